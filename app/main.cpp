@@ -1,0 +1,8 @@
+// Entry point: hands control to the application loop with the main interface file.
+#include "main/MainInterface.h"
+#include "platform/ApplicationMain.h"
+
+int main(int argc, char* argv[])
+{
+    return platform::applicationMain(argc, argv, [] { return std::unique_ptr<QWidget>(loadMainInterface()); });
+}

@@ -1,0 +1,48 @@
+// Address recognition: the rules that cut a text into candidates around each at sign, trim a
+// candidate down to the address, and file it in the good or the bad list without duplicates.
+// Pure logic on QtCore. Lengths and positions count UTF-16 code units; comparisons are exact.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace extraction {
+
+// The good and the bad list of a scan: distinct texts in the order of their first discovery.
+class AddressLists
+{
+public:
+    AddressLists();
+    ~AddressLists();
+    AddressLists(AddressLists&&) noexcept;
+    AddressLists& operator=(AddressLists&&) noexcept;
+
+    // Classifies a trimmed candidate and appends it to the good or the bad list unless that list
+    // already holds it.
+    void addEmail(QStringView trimmed);
+
+    const QStringList& good() const;
+    const QStringList& bad() const;
+    void clear();
+
+private:
+    struct Index;
+    QStringList good_;
+    QStringList bad_;
+    std::unique_ptr<Index> index_;
+};
+
+// Trims a candidate; nullopt when it is rejected outright. The view points into the candidate.
+std::optional<QStringView> justEmail(QStringView candidate);
+
+// The scan. shouldStop() is asked before each candidate (true ends the scan); reached(cursor) is
+// told the cursor, the end of each candidate, after it has been filed.
+void scanText(QStringView text, AddressLists& lists, const std::function<bool()>& shouldStop,
+              const std::function<void(qsizetype)>& reached);
+
+} // namespace extraction

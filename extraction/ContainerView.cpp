@@ -1,0 +1,271 @@
+#include "extraction/ContainerView.h"
+
+#include "extraction/ProgerssWindowController.h"
+#include "main/QVController.h"
+#include "platform/Alert.h"
+#include "platform/FilePanel.h"
+#include "platform/Sheet.h"
+#include "platform/TextFile.h"
+#include "ui_ContainerView.h"
+
+#include <QDialog>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTimer>
+
+namespace {
+constexpr int completionPollMs = 100;
+}
+
+ContainerView::ContainerView(QWidget* parent) : QWidget(parent)
+{
+    Ui::ContainerView ui;
+    ui.setupUi(this);
+    content_m = ui.content_m;
+    getBody_m = ui.getBody_m;
+    getEmails_m = ui.getEmails_m;
+    clean_m = ui.clean_m;
+    emailInfo_m = ui.emailInfo_m;
+    emailInfo_m->setTextFormat(Qt::PlainText);
+
+    connect(content_m, &QPlainTextEdit::textChanged, this, &ContainerView::textDidChange);
+    connect(clean_m, &QAbstractButton::clicked, this, [this] { clean(clean_m); });
+    connect(ui.clear, &QAbstractButton::clicked, this, [this] { clearContent(nullptr); });
+
+    setContentIsDirty(true);
+}
+
+ContainerView::~ContainerView()
+{
+    if (checkExtractingFinished_m)
+        checkExtractingFinished_m->stop();
+    if (scanThread_.joinable())
+        scanThread_.join();
+}
+
+void ContainerView::clean(QObject*)
+{
+    arrayOfEmails_m.clear();
+    arrayOfbadEmails_m.clear();
+    scanLists_.clear();
+    processingExtractingEmails_m.store(true, std::memory_order_release);
+
+    auto* poll = new QTimer(this);
+    poll->setInterval(completionPollMs);
+    connect(poll, &QTimer::timeout, this, [this, poll] { prcossesingEnded(poll); });
+    poll->start();
+    checkExtractingFinished_m = poll;
+
+    // The worker reads its own copy of the text, taken here before it starts.
+    scanText_ = content_m->toPlainText();
+    ProgerssWindowController* progress = controller_m->progressWindowController();
+    progress->setupProgressSheetWithTitle(qtTrId("extractingEmails"));
+    progress->setProgressMaxValue(int(scanText_.size()), true);
+    platform::beginSheet(qobject_cast<QDialog*>(progress->window()), controller_m->window());
+
+    if (scanThread_.joinable())
+        scanThread_.join();
+    scanThread_ = std::thread([this] { extractEmailsInThread(); });
+}
+
+void ContainerView::extractEmailsInThread()
+{
+    ProgerssWindowController* progress = controller_m->progressWindowController();
+    extraction::scanText(
+        scanText_, scanLists_, [progress] { return progress->stopProcess(); },
+        [progress](qsizetype cursor) { progress->setProgressValue(int(cursor)); });
+    processingExtractingEmails_m.store(false, std::memory_order_release);
+}
+
+void ContainerView::prcossesingEnded(QTimer* timer)
+{
+    if (processingExtractingEmails_m.load(std::memory_order_acquire))
+        return;
+    timer->stop();
+    timer->deleteLater();
+    if (scanThread_.joinable())
+        scanThread_.join();
+
+    // Implicitly shared: the lists change hands without being copied.
+    arrayOfEmails_m = scanLists_.good();
+    arrayOfbadEmails_m = scanLists_.bad();
+    scanLists_.clear();
+    scanText_.clear();
+
+    displayEmails();
+    setContentIsDirty(false);
+    controller_m->progressWindowController()->stopLoad(this);
+    if (!arrayOfbadEmails_m.isEmpty())
+        showBadEmailsReport();
+}
+
+void ContainerView::clearContent(QObject*)
+{
+    setTextSilently(QString());
+    setContentIsDirty(false);
+}
+
+void ContainerView::setArrayOfEmails(const QStringList& emails)
+{
+    arrayOfEmails_m = emails;
+}
+
+QString ContainerView::contentString() const
+{
+    return content_m->toPlainText();
+}
+
+QString ContainerView::emailInfoString() const
+{
+    return emailInfo_m->text();
+}
+
+bool ContainerView::hasContent() const
+{
+    return !content_m->document()->isEmpty();
+}
+
+void ContainerView::setContentIsDirty(bool dirty)
+{
+    if (!hasContent()) {
+        emailInfo_m->clear();
+        contentIsDirty_m = false;
+        if (controller_m)
+            controller_m->contentChanged(QVController::contentEmptyTag, this);
+    } else if (dirty) {
+        emailInfo_m->setText(qtTrId("needCleaning"));
+        contentIsDirty_m = true;
+        if (controller_m)
+            controller_m->contentChanged(QVController::contentFilledTag, this);
+    } else {
+        emailInfo_m->setText(qtTrId("numberOfEmails").arg(arrayOfEmails_m.size()));
+        contentIsDirty_m = false;
+        if (controller_m)
+            controller_m->contentChanged(QVController::contentFilledTag, this);
+    }
+    clean_m->setEnabled(contentIsDirty_m);
+}
+
+void ContainerView::displayEmails()
+{
+    qsizetype length = 0;
+    for (const QString& email : std::as_const(arrayOfEmails_m))
+        length += email.size() + 1;
+    QString text;
+    text.reserve(length);
+    for (const QString& email : std::as_const(arrayOfEmails_m)) {
+        text += email;
+        text += QLatin1Char('\n');
+    }
+    setTextSilently(text);
+}
+
+void ContainerView::setString(const QString& text)
+{
+    setTextSilently(text);
+}
+
+void ContainerView::addText(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    setTextSilently(content_m->toPlainText() + QLatin1Char(' ') + text);
+}
+
+void ContainerView::addToTempText(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    tempString_m += text;
+    tempString_m += QLatin1Char(' ');
+}
+
+QString ContainerView::listOfBadEmailsShowAll(bool showAll) const
+{
+    const qsizetype count = showAll ? arrayOfbadEmails_m.size()
+                                    : std::min<qsizetype>(arrayOfbadEmails_m.size(), numberOfBadEmailsToList_k);
+    QString list;
+    for (qsizetype i = 0; i < count; ++i) {
+        list += arrayOfbadEmails_m[i];
+        list += QLatin1Char('\n');
+    }
+    return list;
+}
+
+void ContainerView::textDidChange()
+{
+    setContentIsDirty(true);
+}
+
+void ContainerView::setTextSilently(const QString& text)
+{
+    // A change made by the program is not a user edit: the caller sets the state itself.
+    const QSignalBlocker blocker(content_m);
+    content_m->setPlainText(text);
+}
+
+void ContainerView::showBadEmailsReport()
+{
+    const qsizetype count = arrayOfbadEmails_m.size();
+    const QString listed = listOfBadEmailsShowAll(false);
+    const QString informative = count > numberOfBadEmailsToList_k
+                                    ? qtTrId("listOfBadEmails").arg(listed, QString::number(count - numberOfBadEmailsToList_k))
+                                    : listed;
+    platform::Alert alert;
+    alert.setAlertStyle(platform::Alert::Style::Informational);
+    alert.setMessageText(qtTrId("badEmailsMessage"));
+    alert.setInformativeText(informative);
+    alert.addButtonWithTitle();
+    alert.addButtonWithTitle(qtTrId("saveList"));
+    alert.beginSheetModalForWindow(controller_m->window(), [this](int returnCode) {
+        if (returnCode == 0)
+            beginSaveBadList();
+    });
+}
+
+void ContainerView::beginSaveBadList()
+{
+    platform::beginSavePanel(controller_m->window(), qtTrId("badEmails"), QString(),
+                             [this](QFileDialog* panel, int returnCode) { saveBadListDidEnd(panel, returnCode, nullptr); });
+}
+
+void ContainerView::saveBadListDidEnd(QFileDialog* panel, int returnCode, void*)
+{
+    if (returnCode != 1 || panel->selectedFiles().isEmpty())
+        return;
+    const QString chosen = panel->selectedFiles().constFirst();
+    const QString path = platform::replacingExtension(chosen, "txt");
+    if (path == chosen || !QFileInfo::exists(path)) {
+        writeBadList(path);
+        return;
+    }
+    // The panel asked about the name the user typed; the file written has another, so ask again
+    // before replacing a file of that name.
+    QMetaObject::invokeMethod(this, [this, path] {
+        platform::Alert confirm;
+        confirm.setMessageText(qtTrId("replaceFileMessage").arg(QFileInfo(path).fileName()));
+        confirm.setInformativeText(qtTrId("replaceFileInformative"));
+        confirm.addButtonWithTitle(qtTrId("replace"));
+        confirm.addButtonWithTitle(qtTrId("cancel"));
+        confirm.beginSheetModalForWindow(controller_m->window(), [this, path](int code) {
+            if (code == 1)
+                writeBadList(path);
+        });
+    }, Qt::QueuedConnection);
+}
+
+void ContainerView::writeBadList(const QString& path)
+{
+    const QString error = platform::writeTextFile(path, listOfBadEmailsShowAll(true));
+    if (error.isEmpty())
+        return;
+    QMetaObject::invokeMethod(this, [this, path, error] {
+        platform::Alert alert;
+        alert.setAlertStyle(platform::Alert::Style::Critical);
+        alert.setMessageText(qtTrId("saveFailedMessage").arg(QFileInfo(path).fileName()));
+        alert.setInformativeText(error);
+        alert.addButtonWithTitle();
+        alert.beginSheetModalForWindow(controller_m->window());
+    }, Qt::QueuedConnection);
+}

@@ -1,0 +1,87 @@
+// A content pane: the text to harvest, its buttons and info line, and behind them the list of
+// addresses extracted from the text and the list of rejected candidates. Clean scans the text on a
+// worker thread behind the progress sheet, then replaces the text by the address list and reports
+// the bad candidates, which can be saved to a text file.
+#pragma once
+
+#include "extraction/AddressScanner.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <atomic>
+#include <thread>
+
+class QAbstractButton;
+class QFileDialog;
+class QLabel;
+class QPlainTextEdit;
+class QTimer;
+class QVController;
+
+class ContainerView : public QWidget
+{
+    Q_OBJECT
+public:
+    // How many bad candidates the report lists.
+    static constexpr int numberOfBadEmailsToList_k = 20;
+
+    explicit ContainerView(QWidget* parent = nullptr);
+    ~ContainerView() override;
+
+    void setController(QVController* controller) { controller_m = controller; }
+
+    // Actions.
+    void clean(QObject* sender);
+    void clearContent(QObject* sender);
+
+    // Operations for the main controller and the other subsystems. Apart from setContentIsDirty()
+    // and the notice of a user edit, none of them changes the pane's state.
+    const QStringList& arrayOfEmails() const { return arrayOfEmails_m; }
+    void setArrayOfEmails(const QStringList& emails);
+    QPlainTextEdit* content() const { return content_m; }
+    QString contentString() const;
+    QString emailInfoString() const;
+    bool contentIsDirty() const { return contentIsDirty_m; }
+    bool hasContent() const;
+    void setContentIsDirty(bool dirty);
+    void displayEmails();
+    void setString(const QString& text);
+    void addText(const QString& text);
+    void addToTempText(const QString& text);
+    QString listOfBadEmailsShowAll(bool showAll) const;
+    void textDidChange();
+
+    // The scan, run on the worker thread with the rules of extraction/AddressScanner.h.
+    void extractEmailsInThread();
+
+    // Completion poll of a running scan.
+    void prcossesingEnded(QTimer* timer);
+
+private:
+    void showBadEmailsReport();
+    void beginSaveBadList();
+    void saveBadListDidEnd(QFileDialog* panel, int returnCode, void* contextInfo);
+    void writeBadList(const QString& path);
+    void setTextSilently(const QString& text);
+
+    QVController* controller_m = nullptr;
+    QPlainTextEdit* content_m = nullptr;
+    QAbstractButton* getBody_m = nullptr;
+    QAbstractButton* getEmails_m = nullptr;
+    QAbstractButton* clean_m = nullptr;
+    QLabel* emailInfo_m = nullptr;
+    QStringList arrayOfEmails_m;
+    QString tempString_m;
+    QStringList arrayOfbadEmails_m;
+    std::atomic<bool> processingExtractingEmails_m{false};
+    bool contentIsDirty_m = false;
+    QPointer<QTimer> checkExtractingFinished_m;
+
+    // The scan's working state: the copy of the text it reads and the lists it fills. The worker
+    // is their only user until it lowers processingExtractingEmails_m.
+    QString scanText_;
+    extraction::AddressLists scanLists_;
+    std::thread scanThread_;
+};

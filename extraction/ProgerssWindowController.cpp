@@ -1,0 +1,116 @@
+#include "extraction/ProgerssWindowController.h"
+
+#include "platform/Outlet.h"
+#include "platform/Sheet.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QThread>
+
+namespace {
+constexpr int redrawIntervalMs = 33;
+}
+
+ProgerssWindowController::ProgerssWindowController(QDialog* sheet, QObject* parent)
+    : platform::WindowController(sheet, parent)
+{
+    progressIndicator_m = platform::outlet<QProgressBar>(sheet, "progressIndicator_m");
+    comments_m = platform::outlet<QLabel>(sheet, "comments_m");
+    title_m = platform::outlet<QLabel>(sheet, "title_m");
+    if (auto* stop = platform::outlet<QAbstractButton>(sheet, "stopButton"))
+        connect(stop, &QAbstractButton::clicked, this, [this] { stopLoad(this); });
+    // Escape or closing the sheet's window is a Stop as well.
+    connect(sheet, &QDialog::rejected, this, [this] { stopLoad(this); });
+    redraw_.setInterval(redrawIntervalMs);
+    connect(&redraw_, &QTimer::timeout, this, &ProgerssWindowController::showValue);
+}
+
+template <typename Function>
+void ProgerssWindowController::onUiThread(Function&& function)
+{
+    // Requests from a worker are queued in the order made; on the UI thread they happen at once.
+    if (QThread::currentThread() == thread())
+        function();
+    else
+        QMetaObject::invokeMethod(this, std::forward<Function>(function), Qt::QueuedConnection);
+}
+
+void ProgerssWindowController::setupProgressSheetWithTitle(const QString& title)
+{
+    stopProcess_m.store(false);
+    comments_m->hide();
+    setTitle(title);
+}
+
+void ProgerssWindowController::setTitle(const QString& title)
+{
+    title_m->setText(title);
+}
+
+void ProgerssWindowController::setProgressMaxValue(int max, bool displayInPercent)
+{
+    displayInPercent_m.store(displayInPercent);
+    maximum_.store(max);
+    value_.store(0);
+    onUiThread([this, max] {
+        progressIndicator_m->setRange(0, max);
+        comments_m->show();
+        showValue();
+        redraw_.start();
+    });
+}
+
+void ProgerssWindowController::setProgressValue(int value)
+{
+    value_.store(value, std::memory_order_relaxed);
+}
+
+bool ProgerssWindowController::stopProcess() const
+{
+    return stopProcess_m.load();
+}
+
+void ProgerssWindowController::stopLoad(QObject*)
+{
+    stopProcess_m.store(true);
+    onUiThread([this] { closeSheet(); });
+}
+
+void ProgerssWindowController::closeSheet()
+{
+    redraw_.stop();
+    showValue();
+    if (auto* sheet = qobject_cast<QDialog*>(window())) {
+        platform::endSheet(sheet);
+        sheet->close();
+    }
+}
+
+void ProgerssWindowController::showValue()
+{
+    const int value = value_.load(std::memory_order_relaxed);
+    if (progressIndicator_m->maximum() != maximum_.load())
+        progressIndicator_m->setRange(0, maximum_.load());
+    progressIndicator_m->setValue(value);
+    setProgressInString(value);
+}
+
+void ProgerssWindowController::setProgressInString(int value)
+{
+    comments_m->setText(progressText(value));
+}
+
+QString ProgerssWindowController::progressText(int value) const
+{
+    const int max = progressIndicator_m->maximum();
+    if (displayInPercent_m.load()) {
+        // Single precision, as the percentages have always been computed: 53 of 100 shows 52.
+        // A maximum of 0 shows 0 rather than dividing by it.
+        const float ratio = max == 0 ? 0.0f : float(value) / float(max);
+        const int percent = int(ratio * 100.0f);
+        return qtTrId("completedPercent").arg(QString::number(percent), QStringLiteral("%"));
+    }
+    return qtTrId("completedNos").arg(QString::number(value), QString::number(max));
+}

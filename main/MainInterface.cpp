@@ -1,0 +1,28 @@
+#include "main/MainInterface.h"
+
+#include "extraction/ProgerssWindowController.h"
+#include "main/QVController.h"
+#include "ui_MainWindow.h"
+#include "ui_ProgressSheet.h"
+
+#include <QDialog>
+#include <QMenuBar>
+
+std::unique_ptr<QMainWindow> loadMainInterface()
+{
+    auto window = std::make_unique<QMainWindow>();
+    Ui::MainWindow mainUi;
+    mainUi.setupUi(window.get());
+
+    auto* progressSheet = new QDialog(window.get());
+    Ui::ProgressSheet progressUi;
+    progressUi.setupUi(progressSheet);
+    new ProgerssWindowController(progressSheet, window.get());
+
+    // The content view was laid out for its base size; give the window room for exactly that.
+    window->resize(mainUi.contentView->baseSize() + QSize(0, window->menuBar()->sizeHint().height()));
+
+    auto* controller = new QVController(window.get(), window.get());
+    controller->awakeFromNib();
+    return window;
+}

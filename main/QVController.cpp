@@ -1,0 +1,148 @@
+#include "main/QVController.h"
+
+#include "extraction/ContainerView.h"
+#include "extraction/ProgerssWindowController.h"
+#include "platform/Autoresizing.h"
+#include "platform/Outlet.h"
+#include "platform/PopUpButton.h"
+#include "platform/RadioMatrix.h"
+#include "platform/SegmentedControl.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTimer>
+
+QVController* QVController::QVController_s = nullptr;
+
+namespace {
+constexpr int activationDelayMs = 500;
+}
+
+QVController::QVController(QWidget* mainWindow, QObject* parent) : platform::WindowController(mainWindow, parent)
+{
+    connectOutlets();
+}
+
+QVController::~QVController()
+{
+    if (QVController_s == this)
+        QVController_s = nullptr;
+}
+
+QVController* QVController::shared()
+{
+    return QVController_s;
+}
+
+void QVController::connectOutlets()
+{
+    QWidget* root = window();
+    mainContent_m = platform::outlet<ContainerView>(root, "mainContent_m");
+    removeContent_m = platform::outlet<ContainerView>(root, "removeContent_m");
+    progressWindow_m = platform::outlet<QDialog>(root, "progressWindow_m");
+    batchEmailNumber_m = platform::outlet<platform::PopUpButton>(root, "batchEmailNumber_m");
+    fromEmails_m = platform::outlet<platform::PopUpButton>(root, "fromEmails_m");
+    toField_m = platform::outlet<QLineEdit>(root, "toField_m");
+    whichField_m = platform::outlet<platform::RadioMatrix>(root, "whichField_m");
+    mainMiddleBkg_m = platform::outlet<QLabel>(root, "mainMiddleBkg_m");
+    mainBottomBkg_m = platform::outlet<QLabel>(root, "mainBottomBkg_m");
+    filterBkg_m = platform::outlet<QLabel>(root, "filterBkg_m");
+    filterTitleBkg_m = platform::outlet<QLabel>(root, "filterTitleBkg_m");
+    filterHelpButton_m = platform::outlet<QAbstractButton>(root, "filterHelpButton_m");
+    filter_m = platform::outlet<platform::SegmentedControl>(root, "filter_m");
+    filterOpen_m = platform::outlet<QAbstractButton>(root, "filterOpen_m");
+    for (ContainerView* pane : {mainContent_m, removeContent_m})
+        if (pane)
+            pane->setController(this);
+}
+
+void QVController::connectActions()
+{
+    QWidget* root = window();
+    auto onAction = [root, this](const char* name, auto&& handler) {
+        if (auto* action = platform::outlet<QAction>(root, name))
+            connect(action, &QAction::triggered, this, handler);
+    };
+    onAction("actionQuit", [] { QApplication::closeAllWindows(); QApplication::quit(); });
+    onAction("actionCleanMain", [this] { if (mainContent_m->contentIsDirty()) mainContent_m->clean(nullptr); });
+    onAction("actionClearMain", [this] { mainContent_m->clearContent(nullptr); });
+    onAction("actionCleanFilter", [this] { if (removeContent_m->contentIsDirty()) removeContent_m->clean(nullptr); });
+    onAction("actionClearFilter", [this] { removeContent_m->clearContent(nullptr); });
+
+    // The Edit commands act on whichever text field has the keyboard focus.
+    const std::pair<const char*, const char*> editCommands[] = {
+        {"actionUndo", "undo"}, {"actionRedo", "redo"}, {"actionCut", "cut"},
+        {"actionCopy", "copy"}, {"actionPaste", "paste"}, {"actionSelectAll", "selectAll"}};
+    for (const auto& [name, slot] : editCommands)
+        onAction(name, [slot] {
+            if (QWidget* focus = QApplication::focusWidget())
+                QMetaObject::invokeMethod(focus, slot);
+        });
+}
+
+void QVController::awakeFromNib()
+{
+    QVController_s = this;
+    platform::enableAutoresizing(mainContent_m->parentWidget());
+    MainContentOrigin_m = platform::frame(mainContent_m).origin();
+    setHeightChangeOfMainElements(MainContentOrigin_m.y - mainOnlyYlocation_s, false);
+    printFont_m = QFont("Helvetica", 10);
+    auto* activation = new QTimer(this);
+    activation->setSingleShot(true);
+    connect(activation, &QTimer::timeout, this, [this, activation] { activationSetup(activation); });
+    activation->start(activationDelayMs);
+    setHiddenFilterElements(true, false);
+
+    if (QWidget* main = window()) {
+        const QScreen* screen = main->screen() ? main->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            QRect frame = main->frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            main->move(frame.topLeft());
+        }
+    }
+    ignoreException_m.store(false);
+
+    connectActions();
+}
+
+void QVController::activationSetup(QTimer* timer)
+{
+    timer->stop();
+    timer->deleteLater();
+}
+
+bool QVController::ignoreException() const
+{
+    return ignoreException_m.load(std::memory_order_acquire);
+}
+
+void QVController::setIgnoreException(bool ignore)
+{
+    ignoreException_m.store(ignore, std::memory_order_release);
+}
+
+ProgerssWindowController* QVController::progressWindowController() const
+{
+    return platform::WindowController::windowController<ProgerssWindowController>(progressWindow_m);
+}
+
+void QVController::contentChanged(int tag, ContainerView* sender)
+{
+    if (!filter_m)
+        return;
+    if (tag == contentEmptyTag) {
+        filter_m->setEnabled(false);
+        return;
+    }
+    ContainerView* other = sender == mainContent_m ? removeContent_m : mainContent_m;
+    filter_m->setEnabled(other && other->hasContent());
+}

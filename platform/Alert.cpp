@@ -1,0 +1,58 @@
+#include "platform/Alert.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace platform {
+
+Alert::Alert() = default;
+
+void Alert::setMessageText(const QString& text) { messageText_ = text; }
+void Alert::setInformativeText(const QString& text) { informativeText_ = text; }
+void Alert::setAlertStyle(Style style) { style_ = style; }
+void Alert::addButtonWithTitle(const QString& title) { buttons_.append(title); }
+
+QMessageBox* Alert::beginSheetModalForWindow(QWidget* window, EndHandler didEnd)
+{
+    auto* box = new QMessageBox(window);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(messageText_);
+    box->setInformativeText(informativeText_);
+    // The informative label is a child of the box; make sure it never reads rich text either.
+    if (auto* informative = box->findChild<QLabel*>("qt_msgbox_informativelabel"))
+        informative->setTextFormat(Qt::PlainText);
+    switch (style_) {
+    case Style::Informational: box->setIcon(QMessageBox::Information); break;
+    case Style::Warning: box->setIcon(QMessageBox::Warning); break;
+    case Style::Critical: box->setIcon(QMessageBox::Critical); break;
+    }
+
+    QStringList titles = buttons_.isEmpty() ? QStringList{QString()} : buttons_;
+    const int returnCodes[] = {1, 0, -1};
+    QHash<QAbstractButton*, int> codes;
+    for (int i = 0; i < titles.size() && i < 3; ++i) {
+        QAbstractButton* button = titles[i].isEmpty()
+                                      ? static_cast<QAbstractButton*>(box->addButton(QMessageBox::Ok))
+                                      : box->addButton(titles[i], i == 0 ? QMessageBox::AcceptRole
+                                                                         : i == 1 ? QMessageBox::RejectRole
+                                                                                  : QMessageBox::DestructiveRole);
+        codes.insert(button, returnCodes[i]);
+        if (i == 0)
+            box->setDefaultButton(qobject_cast<QPushButton*>(button));
+    }
+    if (titles.size() == 1)
+        box->setEscapeButton(codes.key(1));
+
+    QObject::connect(box, &QMessageBox::buttonClicked, box, [codes, didEnd, box](QAbstractButton* button) {
+        // Take the alert off the screen first, so that the handler may begin another sheet.
+        box->hide();
+        if (didEnd)
+            didEnd(codes.value(button, 0));
+    });
+    box->open();
+    return box;
+}
+
+} // namespace platform

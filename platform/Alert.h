@@ -1,0 +1,39 @@
+// Alerts shown as sheets on a window: the caller returns at once and the end handler is called
+// later with 1 for the first (default) button, 0 for the second (alternate) and -1 for the third.
+#pragma once
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+namespace platform {
+
+class Alert
+{
+public:
+    enum class Style { Informational, Warning, Critical };
+    using EndHandler = std::function<void(int returnCode)>;
+
+    Alert();
+
+    void setMessageText(const QString& text);
+    // Shown literally: markup and placeholders in it are never interpreted.
+    void setInformativeText(const QString& text);
+    void setAlertStyle(Style style);
+    // Buttons in order: default, alternate, other. An empty title means the platform's own OK.
+    void addButtonWithTitle(const QString& title = {});
+
+    // Opens the alert window-modally on the window and returns at once. The message box deletes
+    // itself after the end handler has run.
+    QMessageBox* beginSheetModalForWindow(QWidget* window, EndHandler didEnd = {});
+
+private:
+    QString messageText_;
+    QString informativeText_;
+    Style style_ = Style::Warning;
+    QStringList buttons_;
+};
+
+} // namespace platform

@@ -1,0 +1,13 @@
+// Decoding of plain-text files whose encoding nobody declared.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+// UTF-16 when a UTF-16 byte-order mark says so; UTF-8 when the bytes are valid UTF-8 (a byte-order
+// mark is dropped); ISO 8859-1 otherwise, one character per byte. Pure ASCII reads the same either way.
+QString decodePlainText(const QByteArray& bytes);
+
+} // namespace platform

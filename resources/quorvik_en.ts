@@ -1,0 +1,63 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name>quorvik</name>
+    <!-- Content panes -->
+    <message id="needCleaning"><source>needCleaning</source><translation>Needs cleaning</translation></message>
+    <message id="numberOfEmails"><source>numberOfEmails</source><translation>%1 addresses</translation></message>
+    <message id="extractingEmails"><source>extractingEmails</source><translation>Extracting e-mail addresses…</translation></message>
+    <message id="badEmailsMessage"><source>badEmailsMessage</source><translation>Some candidates are not valid e-mail addresses.</translation></message>
+    <message id="saveList"><source>saveList</source><translation>Save List…</translation></message>
+    <message id="listOfBadEmails"><source>listOfBadEmails</source><translation>%1…and %2 more.</translation></message>
+    <message id="badEmails"><source>badEmails</source><translation>Bad Addresses</translation></message>
+    <message id="saveFailedMessage"><source>saveFailedMessage</source><translation>The file “%1” could not be saved.</translation></message>
+    <message id="replaceFileMessage"><source>replaceFileMessage</source><translation>“%1” already exists. Do you want to replace it?</translation></message>
+    <message id="replaceFileInformative"><source>replaceFileInformative</source><translation>Replacing it will overwrite its contents.</translation></message>
+    <message id="replace"><source>replace</source><translation>Replace</translation></message>
+    <message id="cancel"><source>cancel</source><translation>Cancel</translation></message>
+    <!-- Progress sheet -->
+    <message id="completedPercent"><source>completedPercent</source><translation>%1%2 done</translation></message>
+    <message id="completedNos"><source>completedNos</source><translation>%1 of %2</translation></message>
+    <!-- Main window -->
+    <message id="window.title"><source>window.title</source><translation>Quorvik</translation></message>
+    <message id="pane.getEmails"><source>pane.getEmails</source><translation>Get Emails</translation></message>
+    <message id="pane.getEmails.tip"><source>pane.getEmails.tip</source><translation>Gather the senders of the messages flagged in your mail</translation></message>
+    <message id="pane.getBody"><source>pane.getBody</source><translation>Get Body</translation></message>
+    <message id="pane.getBody.tip"><source>pane.getBody.tip</source><translation>Gather the text of the messages flagged in your mail</translation></message>
+    <message id="pane.clear"><source>pane.clear</source><translation>Clear</translation></message>
+    <message id="pane.clean"><source>pane.clean</source><translation>Clean</translation></message>
+    <message id="pane.clean.tip"><source>pane.clean.tip</source><translation>Replace the text by the e-mail addresses found in it</translation></message>
+    <message id="pane.main.placeholder"><source>pane.main.placeholder</source><translation>Type, paste or drop text holding e-mail addresses here, then Clean.</translation></message>
+    <message id="pane.filter.placeholder"><source>pane.filter.placeholder</source><translation>Addresses to remove from the list above, or to keep.</translation></message>
+    <message id="main.batchSize"><source>main.batchSize</source><translation>Addresses per message:</translation></message>
+    <message id="main.putIn"><source>main.putIn</source><translation>Put them in:</translation></message>
+    <message id="main.to"><source>main.to</source><translation>To</translation></message>
+    <message id="main.cc"><source>main.cc</source><translation>Cc</translation></message>
+    <message id="main.bcc"><source>main.bcc</source><translation>Bcc</translation></message>
+    <message id="main.toField"><source>main.toField</source><translation>To:</translation></message>
+    <message id="main.toField.placeholder"><source>main.toField.placeholder</source><translation>Address for the To field</translation></message>
+    <message id="main.from"><source>main.from</source><translation>From:</translation></message>
+    <message id="main.filterOpen"><source>main.filterOpen</source><translation>Filter</translation></message>
+    <message id="main.filterOpen.tip"><source>main.filterOpen.tip</source><translation>Show or hide the filter list</translation></message>
+    <message id="main.filterTitle"><source>main.filterTitle</source><translation>Filter list</translation></message>
+    <message id="main.filterRemove"><source>main.filterRemove</source><translation>Remove</translation></message>
+    <message id="main.filterKeep"><source>main.filterKeep</source><translation>Keep</translation></message>
+    <message id="main.filterHelp.tip"><source>main.filterHelp.tip</source><translation>Help on filtering</translation></message>
+    <message id="menu.file"><source>menu.file</source><translation>&amp;File</translation></message>
+    <message id="menu.edit"><source>menu.edit</source><translation>&amp;Edit</translation></message>
+    <message id="menu.addresses"><source>menu.addresses</source><translation>&amp;Addresses</translation></message>
+    <message id="menu.quit"><source>menu.quit</source><translation>&amp;Quit</translation></message>
+    <message id="menu.undo"><source>menu.undo</source><translation>&amp;Undo</translation></message>
+    <message id="menu.redo"><source>menu.redo</source><translation>&amp;Redo</translation></message>
+    <message id="menu.cut"><source>menu.cut</source><translation>Cu&amp;t</translation></message>
+    <message id="menu.copy"><source>menu.copy</source><translation>&amp;Copy</translation></message>
+    <message id="menu.paste"><source>menu.paste</source><translation>&amp;Paste</translation></message>
+    <message id="menu.selectAll"><source>menu.selectAll</source><translation>Select &amp;All</translation></message>
+    <message id="menu.cleanMain"><source>menu.cleanMain</source><translation>&amp;Clean List</translation></message>
+    <message id="menu.clearMain"><source>menu.clearMain</source><translation>C&amp;lear List</translation></message>
+    <message id="menu.cleanFilter"><source>menu.cleanFilter</source><translation>Clean &amp;Filter List</translation></message>
+    <message id="menu.clearFilter"><source>menu.clearFilter</source><translation>Clear Filter List</translation></message>
+    <message id="progress.stop"><source>progress.stop</source><translation>Stop</translation></message>
+</context>
+</TS>
