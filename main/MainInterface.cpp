@@ -19,7 +19,9 @@ std::unique_ptr<QMainWindow> loadMainInterface()
     progressUi.setupUi(progressSheet);
     new ProgerssWindowController(progressSheet, window.get());
 
-    // The content view was laid out for its base size; give the window room for exactly that.
+    // The content view was laid out for its base size; it starts at that size, and the window
+    // gets room for exactly that.
+    mainUi.contentView->resize(mainUi.contentView->baseSize());
     window->resize(mainUi.contentView->baseSize() + QSize(0, window->menuBar()->sizeHint().height()));
 
     auto* controller = new QVController(window.get(), window.get());

@@ -1,0 +1,34 @@
+// Test helpers for the real interface: the main window loaded from its .ui files and shown
+// offscreen, waiting on the event loop, and finding the sheets and alerts a command opens.
+#pragma once
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QTest>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QVController;
+
+struct LoadedInterface {
+    std::unique_ptr<QMainWindow> window;
+    QVController* controller = nullptr;
+};
+
+// Loads the main interface, shows it and waits until it is exposed.
+LoadedInterface showMainInterface();
+
+// Runs the event loop until the condition holds; false if it did not within the time.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
+
+// The visible top-level or window-modal child of the window of type T, or null.
+template <typename T>
+T* visibleSheet(QWidget* window)
+{
+    for (T* candidate : window->findChildren<T*>())
+        if (candidate->isVisible())
+            return candidate;
+    return nullptr;
+}
