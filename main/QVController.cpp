@@ -71,6 +71,9 @@ void QVController::connectActions()
         if (auto* action = platform::outlet<QAction>(root, name))
             connect(action, &QAction::triggered, this, handler);
     };
+    onAction("actionImportText", [this] { importText(nullptr); });
+    connect(filter_m, &platform::SegmentedControl::clicked, this, [this] { filterEmails(filter_m); });
+    connect(filterOpen_m, &QAbstractButton::clicked, this, [this] { openFilter(filterOpen_m); });
     onAction("actionQuit", [] { QApplication::closeAllWindows(); QApplication::quit(); });
     onAction("actionCleanMain", [this] { if (mainContent_m->contentIsDirty()) mainContent_m->clean(nullptr); });
     onAction("actionClearMain", [this] { mainContent_m->clearContent(nullptr); });

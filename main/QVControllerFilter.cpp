@@ -1,12 +1,77 @@
-// The main controller's share of the filter pane and the window layout: moving the main pane's
-// bottom edge and showing or hiding the filter elements.
+// The main controller's share of the filter pane and the window layout: applying the filter list
+// to the main list, refusing while a pane needs cleaning, and opening and closing the filter pane
+// with the window growing or shrinking at its bottom edge while its top edge stays put.
 #include "main/QVController.h"
 
 #include "extraction/ContainerView.h"
+#include "main/FilterMatch.h"
+#include "platform/Alert.h"
+#include "platform/Screen.h"
 #include "platform/SegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QToolButton>
+
+void QVController::filterEmails(QObject*)
+{
+    if (!mainContent_m->hasContent() || !removeContent_m->hasContent())
+        return;
+    if (alertContentIsDirty())
+        return;
+    const FilterMode mode = filter_m->selectedSegment() == 0 ? FilterMode::Remove : FilterMode::Keep;
+    mainContent_m->setArrayOfEmails(filterAddresses(mainContent_m->arrayOfEmails(), removeContent_m->arrayOfEmails(), mode));
+    mainContent_m->displayEmails();
+    mainContent_m->setContentIsDirty(false);
+}
+
+bool QVController::alertContentIsDirty()
+{
+    if (!removeContent_m->contentIsDirty() && !mainContent_m->contentIsDirty())
+        return false;
+    platform::Alert alert;
+    alert.setAlertStyle(platform::Alert::Style::Critical);
+    alert.setMessageText(qtTrId("cleanWarning"));
+    alert.setInformativeText(qtTrId("cleanMessage"));
+    alert.addButtonWithTitle();
+    alert.beginSheetModalForWindow(window());
+    return true;
+}
+
+void QVController::openFilter(QObject*)
+{
+    QWidget* mainWindow = window();
+    const platform::Rect mainFrame = platform::frame(mainContent_m);
+    const platform::Rect windowFrame = platform::windowFrame(mainWindow);
+    const float minimumHeight = platform::minimumWindowHeight(mainWindow);
+    const bool open = filterOpen_m->isChecked();
+    if (auto* disclosure = qobject_cast<QToolButton*>(filterOpen_m))
+        disclosure->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+
+    if (open) {
+        const platform::Rect visible = platform::visibleFrame(mainWindow);
+        const float d = MainContentOrigin_m.y - mainFrame.y;
+        float growth = d;
+        if (visible.y > windowFrame.y - d) {
+            growth = windowFrame.y - visible.y;
+            if (growth < 0 && windowFrame.height + growth < minimumHeight)
+                growth = minimumHeight - windowFrame.height;
+        }
+        setHeightChangeOfMainElements(-d, false);
+        setHiddenFilterElements(false, false);
+        platform::animateWindowFrame(mainWindow, {windowFrame.x, windowFrame.y - growth, windowFrame.width,
+                                                  windowFrame.height + growth});
+    } else {
+        const float c = mainFrame.y - mainOnlyYlocation_s;
+        float shrink = c;
+        if (minimumHeight > windowFrame.height - c)
+            shrink = windowFrame.height - minimumHeight;
+        setHeightChangeOfMainElements(c, false);
+        setHiddenFilterElements(true, false);
+        platform::animateWindowFrame(mainWindow, {windowFrame.x, windowFrame.y + shrink, windowFrame.width,
+                                                  windowFrame.height - shrink});
+    }
+}
 
 QObject* QVController::setHeightChangeOfMainElements(float delta, bool)
 {

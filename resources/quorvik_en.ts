@@ -16,6 +16,13 @@
     <message id="replaceFileInformative"><source>replaceFileInformative</source><translation>Replacing it will overwrite its contents.</translation></message>
     <message id="replace"><source>replace</source><translation>Replace</translation></message>
     <message id="cancel"><source>cancel</source><translation>Cancel</translation></message>
+    <!-- Filter -->
+    <message id="cleanWarning"><source>cleanWarning</source><translation>Clean the lists first</translation></message>
+    <message id="cleanMessage"><source>cleanMessage</source><translation>A list has changed since its addresses were last extracted. Choose Clean under it, then filter again.</translation></message>
+    <!-- Text import -->
+    <message id="selectAFile"><source>selectAFile</source><translation>Choose a text, Word or RTF file to import</translation></message>
+    <message id="importFailedMessage"><source>importFailedMessage</source><translation>“%1” could not be imported.</translation></message>
+    <message id="menu.importText"><source>menu.importText</source><translation>&amp;Import Text…</translation></message>
     <!-- Progress sheet -->
     <message id="completedPercent"><source>completedPercent</source><translation>%1%2 done</translation></message>
     <message id="completedNos"><source>completedNos</source><translation>%1 of %2</translation></message>
@@ -59,5 +66,19 @@
     <message id="menu.cleanFilter"><source>menu.cleanFilter</source><translation>Clean &amp;Filter List</translation></message>
     <message id="menu.clearFilter"><source>menu.clearFilter</source><translation>Clear Filter List</translation></message>
     <message id="progress.stop"><source>progress.stop</source><translation>Stop</translation></message>
+    <!-- Message sheet -->
+    <message id="enterSubject"><source>enterSubject</source><translation>Subject of the messages</translation></message>
+    <message id="message.title"><source>message.title</source><translation>Subject and Message</translation></message>
+    <message id="message.fonts"><source>message.fonts</source><translation>Fonts…</translation></message>
+    <message id="message.fonts.tip"><source>message.fonts.tip</source><translation>Choose the font of the selected text</translation></message>
+    <message id="message.colours"><source>message.colours</source><translation>Colours…</translation></message>
+    <message id="message.colours.tip"><source>message.colours.tip</source><translation>Choose the colour of the selected text</translation></message>
+    <message id="message.plainText"><source>message.plainText</source><translation>Plain Text</translation></message>
+    <message id="message.plainText.tip"><source>message.plainText.tip</source><translation>Remove all fonts and colours from the message</translation></message>
+    <message id="message.revert"><source>message.revert</source><translation>Revert</translation></message>
+    <message id="message.revert.tip"><source>message.revert.tip</source><translation>Go back to the subject and message as they were when this sheet opened</translation></message>
+    <message id="message.ok"><source>message.ok</source><translation>OK</translation></message>
+    <message id="main.message"><source>main.message</source><translation>Message…</translation></message>
+    <message id="main.message.tip"><source>main.message.tip</source><translation>Write the subject and the text of the messages</translation></message>
 </context>
 </TS>

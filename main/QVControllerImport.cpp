@@ -1,0 +1,41 @@
+// The main controller's share of text import: a plain-text, Word or RTF file chosen in the open
+// panel is appended to the pane whose text view has the keyboard focus (the main pane otherwise).
+#include "main/QVController.h"
+
+#include "extraction/ContainerView.h"
+#include "platform/Alert.h"
+#include "platform/FilePanel.h"
+#include "platform/documents/DocumentReader.h"
+
+#include <QFileInfo>
+#include <QPlainTextEdit>
+
+void QVController::importText(QObject*)
+{
+    platform::beginOpenPanel(window(), qtTrId("selectAFile"), {"txt", "doc", "rtf"},
+                             [this](QFileDialog* panel, int returnCode) { openPanelDidEnd(panel, returnCode, nullptr); });
+}
+
+void QVController::openPanelDidEnd(QFileDialog* panel, int returnCode, void*)
+{
+    if (returnCode != 1 || panel->selectedFiles().isEmpty())
+        return;
+    const QString path = panel->selectedFiles().constFirst();
+    ContainerView* target = window()->focusWidget() == removeContent_m->content() ? removeContent_m : mainContent_m;
+
+    const platform::DocumentText document = platform::readDocument(path);
+    if (!document.ok()) {
+        // Reported after the panel has gone, so that the alert can take its place as the sheet.
+        QMetaObject::invokeMethod(this, [this, path, reason = document.error] {
+            platform::Alert alert;
+            alert.setAlertStyle(platform::Alert::Style::Warning);
+            alert.setMessageText(qtTrId("importFailedMessage").arg(QFileInfo(path).fileName()));
+            alert.setInformativeText(reason);
+            alert.addButtonWithTitle();
+            alert.beginSheetModalForWindow(window());
+        }, Qt::QueuedConnection);
+        return;
+    }
+    target->addText(document.text);
+    target->setContentIsDirty(true);
+}

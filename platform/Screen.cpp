@@ -1,0 +1,48 @@
+#include "platform/Screen.h"
+
+#include <QGuiApplication>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <QWidget>
+
+namespace platform {
+namespace {
+
+std::optional<Rect>& visibleFrameOverride()
+{
+    static std::optional<Rect> frame;
+    return frame;
+}
+
+constexpr int frameAnimationMs = 200;
+
+} // namespace
+
+Rect visibleFrame(const QWidget* window)
+{
+    if (visibleFrameOverride())
+        return *visibleFrameOverride();
+    const QScreen* screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? fromScreenRect(screen->availableGeometry()) : Rect{};
+}
+
+void overrideVisibleFrame(std::optional<Rect> frame)
+{
+    visibleFrameOverride() = frame;
+}
+
+void animateWindowFrame(QWidget* window, const Rect& frame)
+{
+    auto* animation = new QPropertyAnimation(window, "geometry", window);
+    animation->setDuration(frameAnimationMs);
+    animation->setEasingCurve(QEasingCurve::InOutQuad);
+    animation->setEndValue(toScreenRect(frame));
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+float minimumWindowHeight(const QWidget* window)
+{
+    return float(std::max(window->minimumHeight(), window->minimumSizeHint().height()));
+}
+
+} // namespace platform

@@ -1,0 +1,92 @@
+// Importing a text file through the File menu's open panel: the target pane by the keyboard
+// focus, the append rule, the state afterwards, and files that cannot be imported.
+#include "extraction/ContainerView.h"
+#include "main/QVController.h"
+#include "support/Interface.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ImportTextTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ui = showMainInterface(); }
+
+    QString writeFile(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    // Runs File > Import Text... and picks the file in the open panel.
+    void import(const QString& path)
+    {
+        ui.window->findChild<QAction*>("actionImportText")->trigger();
+        QFileDialog* panel = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (panel = visibleSheet<QFileDialog>(ui.window.get())) != nullptr; }));
+        panel->selectFile(path);
+        static_cast<QDialog*>(panel)->accept();
+        ASSERT_TRUE(waitUntil([&] { return visibleSheet<QFileDialog>(ui.window.get()) == nullptr; }));
+    }
+
+    LoadedInterface ui;
+    QTemporaryDir dir;
+};
+
+TEST_F(ImportTextTest, TextGoesToTheFocusedFilterPaneOrElseTheMainPane)
+{
+    const QString path = writeFile("names.TXT", QString::fromUtf8("Zo\u00eb <zoe@ab.test>").toUtf8());
+    ContainerView* main = ui.controller->mainContent();
+    ContainerView* filter = ui.controller->removeContent();
+
+    ui.window->findChild<QAbstractButton*>("filterOpen_m")->click();
+    filter->content()->setFocus();
+    import(path);
+    EXPECT_EQ(filter->contentString(), QString::fromUtf8(" Zo\u00eb <zoe@ab.test>"))
+        << "one leading space in an empty pane; UTF-8 read as the letters written";
+    EXPECT_TRUE(filter->contentIsDirty());
+    EXPECT_FALSE(main->hasContent());
+
+    ui.window->findChild<QLineEdit*>("toField_m")->setFocus();
+    main->setString("before");
+    import(path);
+    EXPECT_EQ(main->contentString(), QString::fromUtf8("before Zo\u00eb <zoe@ab.test>"));
+    EXPECT_TRUE(main->contentIsDirty());
+    EXPECT_EQ(main->emailInfoString(), qtTrId("needCleaning"));
+}
+
+TEST_F(ImportTextTest, LatinOneBytesReadAsLatinOne)
+{
+    import(writeFile("latin.txt", "caf\xe9 a@b.test"));
+    EXPECT_EQ(ui.controller->mainContent()->contentString(), QString::fromUtf8(" caf\u00e9 a@b.test"));
+}
+
+TEST_F(ImportTextTest, AFileThatCannotBeImportedIsReportedAndChangesNothing)
+{
+    ContainerView* main = ui.controller->mainContent();
+    main->setArrayOfEmails({"a@b.test"});
+    main->setString("a@b.test\n");
+    main->setContentIsDirty(false);
+
+    const QString damaged = writeFile("damaged.doc", QByteArray("\xD0\xCF\x11\xE0 not really a document", 28));
+    import(damaged);
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (alert = visibleSheet<QMessageBox>(ui.window.get())) != nullptr; }));
+    EXPECT_EQ(alert->text(), qtTrId("importFailedMessage").arg("damaged.doc"));
+    EXPECT_FALSE(alert->informativeText().isEmpty()) << "the reason is given";
+    EXPECT_EQ(main->contentString(), "a@b.test\n");
+    EXPECT_FALSE(main->contentIsDirty()) << "the pane's state does not change";
+}
+
+} // namespace
