@@ -23,8 +23,11 @@ public:
     AddressLists& operator=(AddressLists&&) noexcept;
 
     // Classifies a trimmed candidate and appends it to the good or the bad list unless that list
-    // already holds it.
+    // already holds it. A text left without an at sign is no address and joins neither list.
     void addEmail(QStringView trimmed);
+
+    // Sizes the duplicate index for a scan of a text of this length, so that it seldom grows.
+    void reserveFor(qsizetype textLength);
 
     const QStringList& good() const;
     const QStringList& bad() const;
@@ -41,7 +44,8 @@ private:
 std::optional<QStringView> justEmail(QStringView candidate);
 
 // The scan. shouldStop() is asked before each candidate (true ends the scan); reached(cursor) is
-// told the cursor, the end of each candidate, after it has been filed.
+// told the cursor, the end of each candidate, after it has been filed. Either may be empty. The lists
+// are added to, not emptied first.
 void scanText(QStringView text, AddressLists& lists, const std::function<bool()>& shouldStop,
               const std::function<void(qsizetype)>& reached);
 

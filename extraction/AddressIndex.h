@@ -1,0 +1,126 @@
+// A flat open-addressing hash index beside a list of distinct texts: it finds a text by a view
+// into the scanned text, so a candidate is copied only when it is new.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace extraction {
+
+// A 32-bit hash of the bytes of a text.
+inline std::uint32_t hashBytes(const void* data, std::size_t size)
+{
+    const auto* p = static_cast<const unsigned char*>(data);
+    auto load64 = [](const unsigned char* q) {
+        std::uint64_t v;
+        std::memcpy(&v, q, 8);
+        return v;
+    };
+    auto load32 = [](const unsigned char* q) {
+        std::uint32_t v;
+        std::memcpy(&v, q, 4);
+        return std::uint64_t(v);
+    };
+    auto mix = [](std::uint64_t a, std::uint64_t b) {
+        const unsigned __int128 r = static_cast<unsigned __int128>(a) * b;
+        return std::uint64_t(r) ^ std::uint64_t(r >> 64);
+    };
+    constexpr std::uint64_t k0 = 0xa0761d6478bd642full, k1 = 0xe7037ed1a0b428dbull, k2 = 0x8ebc6af09c88c6e3ull;
+    std::uint64_t h = k0 ^ size;
+    std::size_t n = size;
+    while (n > 16) {
+        h = mix(load64(p) ^ k1, load64(p + 8) ^ h);
+        p += 16;
+        n -= 16;
+    }
+    std::uint64_t a = 0, b = 0;
+    if (n > 8) {
+        a = load64(p);
+        b = load64(p + n - 8);
+    } else if (n >= 4) {
+        a = load32(p);
+        b = load32(p + n - 4);
+    } else if (n > 0) {
+        a = (std::uint64_t(p[0]) << 16) | (std::uint64_t(p[n / 2]) << 8) | p[n - 1];
+    }
+    h = mix(a ^ k1, b ^ h ^ k2);
+    return std::uint32_t(h ^ (h >> 32));
+}
+
+template <class Unit>
+std::uint32_t hashText(std::basic_string_view<Unit> text)
+{
+    return hashBytes(text.data(), text.size() * sizeof(Unit));
+}
+
+// Entry numbers and hashes of the distinct texts of a list. The list keeps the texts; entryAt(i)
+// gives the view of its entry i.
+class AddressIndex
+{
+public:
+    // Inserts the text as entry number next unless an equal text is already there; true when inserted.
+    template <class Unit, class EntryAt>
+    bool insert(std::basic_string_view<Unit> text, std::uint32_t hash, std::uint32_t next, EntryAt&& entryAt)
+    {
+        if ((count_ + 1) * 2 > slots_.size())
+            grow();
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (slot.entry == 0) {
+                slot = {hash, next + 1};
+                ++count_;
+                return true;
+            }
+            if (slot.hash == hash && entryAt(slot.entry - 1) == text)
+                return false;
+        }
+    }
+
+    // Room for this many entries without growing.
+    void reserve(std::size_t entries)
+    {
+        std::size_t size = 16;
+        while (size < entries * 2)
+            size *= 2;
+        if (size > slots_.size())
+            rehash(size);
+    }
+
+    void clear()
+    {
+        slots_.clear();
+        count_ = 0;
+    }
+
+private:
+    struct Slot {
+        std::uint32_t hash;
+        std::uint32_t entry; // entry number + 1; 0 marks a free slot
+    };
+
+    void grow() { rehash(slots_.empty() ? 64 : slots_.size() * 2); }
+
+    void rehash(std::size_t size)
+    {
+        std::vector<Slot> old(size, Slot{0, 0});
+        old.swap(slots_);
+        const std::size_t mask = size - 1;
+        for (const Slot& slot : old) {
+            if (slot.entry == 0)
+                continue;
+            std::size_t i = slot.hash & mask;
+            while (slots_[i].entry != 0)
+                i = (i + 1) & mask;
+            slots_[i] = slot;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+};
+
+} // namespace extraction

@@ -1,0 +1,99 @@
+// The address rules on UTF-16 text (QString): the content pane's lists and scan.
+#include "extraction/AddressScanner.h"
+
+#include "extraction/AddressIndex.h"
+#include "extraction/ScanRules.h"
+
+namespace extraction {
+
+namespace {
+
+rules::View<char16_t> units(QStringView text)
+{
+    return {text.utf16(), std::size_t(text.size())};
+}
+
+// Appends text to list unless the index finds it there already.
+void addDistinct(QStringList& list, AddressIndex& index, rules::View<char16_t> text)
+{
+    const auto entryAt = [&list](std::uint32_t i) { return units(list.at(i)); };
+    if (index.insert(text, hashText(text), std::uint32_t(list.size()), entryAt))
+        list.append(QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size())));
+}
+
+} // namespace
+
+struct AddressLists::Index {
+    AddressIndex good;
+    AddressIndex bad;
+};
+
+AddressLists::AddressLists() : index_(std::make_unique<Index>()) {}
+AddressLists::~AddressLists() = default;
+AddressLists::AddressLists(AddressLists&&) noexcept = default;
+AddressLists& AddressLists::operator=(AddressLists&&) noexcept = default;
+
+void AddressLists::addEmail(QStringView trimmed)
+{
+    rules::View<char16_t> a = units(trimmed);
+    switch (rules::classify(a)) {
+    case rules::Verdict::Good:
+        addDistinct(good_, index_->good, a);
+        break;
+    case rules::Verdict::Bad:
+        addDistinct(bad_, index_->bad, a);
+        break;
+    case rules::Verdict::None:
+        break;
+    }
+}
+
+void AddressLists::reserveFor(qsizetype textLength)
+{
+    // About one new address in every few hundred code units of ordinary text.
+    index_->good.reserve(std::size_t(textLength / 256));
+}
+
+const QStringList& AddressLists::good() const
+{
+    return good_;
+}
+
+const QStringList& AddressLists::bad() const
+{
+    return bad_;
+}
+
+void AddressLists::clear()
+{
+    good_.clear();
+    bad_.clear();
+    index_->good.clear();
+    index_->bad.clear();
+}
+
+std::optional<QStringView> justEmail(QStringView candidate)
+{
+    const std::optional<rules::View<char16_t>> r = rules::trimmed(units(candidate));
+    if (!r)
+        return std::nullopt;
+    return QStringView(r->data(), qsizetype(r->size()));
+}
+
+void scanText(QStringView text, AddressLists& lists, const std::function<bool()>& shouldStop,
+              const std::function<void(qsizetype)>& reached)
+{
+    lists.reserveFor(text.size());
+    struct Filing {
+        AddressLists& lists;
+        void addEmail(rules::View<char16_t> a) { lists.addEmail(QStringView(a.data(), qsizetype(a.size()))); }
+    } filing{lists};
+    rules::scan(
+        units(text), filing, [&] { return shouldStop && shouldStop(); },
+        [&](std::size_t cursor) {
+            if (reached)
+                reached(qsizetype(cursor));
+        });
+}
+
+} // namespace extraction

@@ -1,0 +1,14 @@
+// Reading the inputs of quorvik-extract: each file, or standard input, as its bytes.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+struct Input {
+    QString name;      // as given on the command line; empty for standard input
+    QByteArray bytes;  // the plain-text bytes, decoded by platform::decodePlainText's rule
+    QString error;     // why the input could not be read; empty when it was
+};
+
+// Reads a file, or standard input when the path is empty.
+Input readInput(const QString& path);

@@ -1,0 +1,148 @@
+// quorvik-extract: reads plain-text files (or standard input), joins them as consecutive imports
+// do, scans them with the content pane's rules and prints the address list, one address per line.
+#include "Inputs.h"
+
+#include "extraction/AddressScanner.h"
+#include "extraction/ScanUtf8.h"
+#include "platform/PlainText.h"
+#include "platform/TextFile.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr const char* usage = "usage: quorvik-extract [--bad FILE] [--stats] [FILE...]\n";
+
+struct Options {
+    QStringList files;
+    std::optional<QString> badFile;
+    bool stats = false;
+};
+
+// The options, or nullopt for a command line that is not understood.
+std::optional<Options> parseOptions(int argc, char* argv[])
+{
+    Options options;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg = argv[i];
+        if (optionsEnded || !arg.startsWith('-')) {
+            options.files << QFile::decodeName(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--stats") {
+            options.stats = true;
+        } else if (arg == "--bad" && i + 1 < argc && !options.badFile) {
+            options.badFile = QFile::decodeName(argv[++i]);
+        } else {
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+// The pane's scan over the decoded texts, for inputs that are not all UTF-8: the lists of one scan
+// of the joined text, since the space joining two texts is a word break.
+extraction::Utf8Lists scanDecoded(std::vector<Input>& inputs)
+{
+    extraction::AddressLists lists;
+    for (Input& input : inputs) {
+        const QString text = platform::decodePlainText(input.bytes);
+        input.bytes = QByteArray();
+        extraction::scanText(text, lists, {}, {});
+    }
+    auto lines = [](const QStringList& list) {
+        extraction::Utf8Lines result;
+        for (const QString& entry : list) {
+            result.lines += entry.toStdString();
+            result.lines += '\n';
+        }
+        result.count = std::size_t(list.size());
+        return result;
+    };
+    return {lines(lists.good()), lines(lists.bad())};
+}
+
+double millisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+QByteArray displayName(const Input& input)
+{
+    return input.name.isEmpty() ? QByteArray("standard input") : QFile::encodeName(input.name);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const std::optional<Options> options = parseOptions(argc, argv);
+    if (!options) {
+        std::fputs(usage, stderr);
+        return 1;
+    }
+
+    auto phase = std::chrono::steady_clock::now();
+    std::vector<Input> inputs;
+    const QStringList paths = options->files.isEmpty() ? QStringList{QString()} : options->files;
+    std::size_t totalBytes = 0;
+    for (const QString& path : paths) {
+        inputs.push_back(readInput(path));
+        const Input& input = inputs.back();
+        if (!input.error.isEmpty()) {
+            std::fprintf(stderr, "quorvik-extract: cannot read %s: %s\n", displayName(input).constData(),
+                         input.error.toLocal8Bit().constData());
+            return 2;
+        }
+        totalBytes += std::size_t(input.bytes.size());
+    }
+    const double readMs = millisecondsSince(phase);
+
+    phase = std::chrono::steady_clock::now();
+    std::vector<std::string_view> texts;
+    for (const Input& input : inputs) {
+        const std::optional<std::string_view> text =
+            extraction::utf8PlainText(std::string_view(input.bytes.constData(), std::size_t(input.bytes.size())));
+        if (!text) {
+            texts.clear();
+            break;
+        }
+        texts.push_back(*text);
+    }
+    const bool allUtf8 = texts.size() == inputs.size();
+    const extraction::Utf8Lists lists = allUtf8 ? extraction::scanUtf8(texts) : scanDecoded(inputs);
+    const double scanMs = millisecondsSince(phase);
+
+    phase = std::chrono::steady_clock::now();
+    std::fwrite(lists.good.lines.data(), 1, lists.good.lines.size(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("quorvik-extract: cannot write standard output\n", stderr);
+        return 2;
+    }
+    if (options->badFile) {
+        const QString reason = platform::writeTextFile(*options->badFile, lists.bad.text());
+        if (!reason.isEmpty()) {
+            std::fprintf(stderr, "quorvik-extract: cannot write %s: %s\n",
+                         QFile::encodeName(*options->badFile).constData(), reason.toLocal8Bit().constData());
+            return 2;
+        }
+    }
+    const double outputMs = millisecondsSince(phase);
+
+    if (options->stats) {
+        std::fprintf(stderr,
+                     "inputs: %zu, %zu bytes, %s\n"
+                     "good: %zu, bad: %zu\n"
+                     "read: %.1f ms, scan: %.1f ms, output: %.1f ms\n",
+                     inputs.size(), totalBytes, allUtf8 ? "UTF-8" : "decoded", lists.good.count, lists.bad.count,
+                     readMs, scanMs, outputMs);
+    }
+    return 0;
+}
