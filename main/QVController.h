@@ -70,6 +70,17 @@ public:
     QObject* setHiddenFilterElements(bool hidden, bool forAnimation);
     QObject* setHeightChangeOfMainElements(float delta, bool forAnimation);
 
+    // Report, print and export (main/QVControllerReport.cpp). "export" is a C++ keyword, hence
+    // exportReport for the export action.
+    static constexpr int reportForPrint = 12;
+    static constexpr int reportForExport = 11;
+    QString stringOfAllContentFor(int purpose);
+    QString stringForWidthOfPageWithElemnt(const QString& element);
+    void pageSetup(QObject* sender);
+    void print(QObject* sender);
+    void exportReport(QObject* sender);
+    void exportDidEnd(QFileDialog* panel, int returnCode, void* contextInfo);
+
     // Sender accounts and the Mail-running check (mail/QVControllerMail.cpp).
     QStringList emailAccounts();
     bool isMailRunningWithAlert(bool showAlert);
