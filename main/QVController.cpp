@@ -74,9 +74,6 @@ void QVController::connectActions()
     onAction("actionImportText", [this] { importText(nullptr); });
     connect(filter_m, &platform::SegmentedControl::clicked, this, [this] { filterEmails(filter_m); });
     connect(filterOpen_m, &QAbstractButton::clicked, this, [this] { openFilter(filterOpen_m); });
-    onAction("actionPageSetup", [this] { pageSetup(nullptr); });
-    onAction("actionPrint", [this] { print(nullptr); });
-    onAction("actionExport", [this] { exportReport(nullptr); });
     onAction("actionQuit", [] { QApplication::closeAllWindows(); QApplication::quit(); });
     onAction("actionCleanMain", [this] { if (mainContent_m->contentIsDirty()) mainContent_m->clean(nullptr); });
     onAction("actionClearMain", [this] { mainContent_m->clearContent(nullptr); });
