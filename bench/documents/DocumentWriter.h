@@ -1,0 +1,250 @@
+// Writes RTF and Word 97-2003 documents of any size without an office suite: the benchmark's
+// large inputs, and documents with exactly the structures the reader tests need.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtEndian>
+
+#include <utility>
+#include <vector>
+
+namespace docwriter {
+
+inline void put16(QByteArray& out, qsizetype at, quint16 value) { qToLittleEndian(value, out.data() + at); }
+inline void put32(QByteArray& out, qsizetype at, quint32 value) { qToLittleEndian(value, out.data() + at); }
+
+constexpr quint32 freeSector = 0xFFFFFFFF;
+constexpr quint32 endOfChain = 0xFFFFFFFE;
+constexpr quint32 fatSector = 0xFFFFFFFD;
+constexpr quint32 difatSector = 0xFFFFFFFC;
+constexpr quint32 noStream = 0xFFFFFFFF;
+
+// A version-3 compound file (512-byte sectors) holding the streams in its root. Streams under
+// 4096 bytes go to the mini stream; a file of more than 109 allocation-table sectors lists the
+// rest in DIFAT sectors.
+inline QByteArray compoundFile(const std::vector<std::pair<QString, QByteArray>>& streams)
+{
+    constexpr qsizetype sector = 512, mini = 64, cutoff = 4096;
+    auto sectorsFor = [](qsizetype bytes, qsizetype size) { return (bytes + size - 1) / size; };
+
+    // Mini stream and its allocation table.
+    QByteArray miniStream;
+    std::vector<quint32> miniFat;
+    std::vector<quint32> starts(streams.size(), endOfChain);
+    for (size_t i = 0; i < streams.size(); ++i) {
+        const QByteArray& data = streams[i].second;
+        if (data.size() >= cutoff || data.isEmpty())
+            continue;
+        starts[i] = quint32(miniFat.size());
+        const qsizetype count = sectorsFor(data.size(), mini);
+        for (qsizetype k = 0; k < count; ++k)
+            miniFat.push_back(k + 1 < count ? quint32(miniFat.size() + 1) : endOfChain);
+        miniStream.append(data);
+        miniStream.append(QByteArray(count * mini - data.size(), '\0'));
+    }
+
+    // Regular sectors in this order: FAT, DIFAT, directory, mini FAT, mini stream, big streams.
+    const qsizetype directorySectors = sectorsFor(qsizetype(streams.size() + 1) * 128, sector);
+    const qsizetype miniFatSectors = sectorsFor(qsizetype(miniFat.size()) * 4, sector);
+    const qsizetype miniStreamSectors = sectorsFor(miniStream.size(), sector);
+    qsizetype bigSectors = 0;
+    for (const auto& stream : streams)
+        if (stream.second.size() >= cutoff)
+            bigSectors += sectorsFor(stream.second.size(), sector);
+    const qsizetype dataSectors = directorySectors + miniFatSectors + miniStreamSectors + bigSectors;
+    qsizetype fatCount = 1, difatCount = 0;
+    for (;;) {
+        const qsizetype total = dataSectors + fatCount + difatCount;
+        const qsizetype fat = sectorsFor(total, sector / 4);
+        const qsizetype difat = fat > 109 ? sectorsFor(fat - 109, sector / 4 - 1) : 0;
+        if (fat == fatCount && difat == difatCount)
+            break;
+        fatCount = fat;
+        difatCount = difat;
+    }
+    const qsizetype totalSectors = fatCount + difatCount + dataSectors;
+    std::vector<quint32> fat(size_t(fatCount * (sector / 4)), freeSector);
+    qsizetype next = 0;
+    auto allocate = [&](qsizetype count) -> quint32 {
+        if (count == 0)
+            return endOfChain;
+        const qsizetype first = next;
+        for (qsizetype k = 0; k < count; ++k)
+            fat[size_t(first + k)] = k + 1 < count ? quint32(first + k + 1) : endOfChain;
+        next += count;
+        return quint32(first);
+    };
+    const qsizetype firstFat = next;
+    for (qsizetype k = 0; k < fatCount; ++k)
+        fat[size_t(next++)] = fatSector;
+    const qsizetype firstDifat = next;
+    for (qsizetype k = 0; k < difatCount; ++k)
+        fat[size_t(next++)] = difatSector;
+    const quint32 directoryStart = allocate(directorySectors);
+    const quint32 miniFatStart = allocate(miniFatSectors);
+    const quint32 miniStreamStart = allocate(miniStreamSectors);
+    for (size_t i = 0; i < streams.size(); ++i)
+        if (streams[i].second.size() >= cutoff)
+            starts[i] = allocate(sectorsFor(streams[i].second.size(), sector));
+
+    QByteArray out((totalSectors + 1) * sector, '\0');
+    auto at = [&](qsizetype sectorNumber) { return (sectorNumber + 1) * sector; };
+    // Header.
+    out.replace(0, 8, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+    put16(out, 0x18, 0x3E);
+    put16(out, 0x1A, 3);
+    put16(out, 0x1C, 0xFFFE);
+    put16(out, 0x1E, 9);
+    put16(out, 0x20, 6);
+    put32(out, 0x2C, quint32(fatCount));
+    put32(out, 0x30, directoryStart);
+    put32(out, 0x38, quint32(cutoff));
+    put32(out, 0x3C, miniFatSectors ? miniFatStart : endOfChain);
+    put32(out, 0x40, quint32(miniFatSectors));
+    put32(out, 0x44, difatCount ? quint32(firstDifat) : endOfChain);
+    put32(out, 0x48, quint32(difatCount));
+    for (qsizetype i = 0; i < 109; ++i)
+        put32(out, 0x4C + 4 * i, i < fatCount ? quint32(firstFat + i) : freeSector);
+    // DIFAT sectors: 127 further allocation-table sectors each, then the next DIFAT sector.
+    for (qsizetype d = 0; d < difatCount; ++d) {
+        for (qsizetype j = 0; j < sector / 4 - 1; ++j) {
+            const qsizetype index = 109 + d * (sector / 4 - 1) + j;
+            put32(out, at(firstDifat + d) + 4 * j, index < fatCount ? quint32(firstFat + index) : freeSector);
+        }
+        put32(out, at(firstDifat + d) + sector - 4,
+              d + 1 < difatCount ? quint32(firstDifat + d + 1) : endOfChain);
+    }
+    for (size_t i = 0; i < fat.size(); ++i)
+        put32(out, at(firstFat) + qsizetype(4 * i), fat[i]);
+    // Directory: the root, then the streams as a chain of right siblings.
+    for (qsizetype e = 0; e < directorySectors * (sector / 128); ++e) {
+        const qsizetype base = at(directoryStart) + e * 128;
+        put32(out, base + 0x44, noStream);
+        put32(out, base + 0x48, noStream);
+        put32(out, base + 0x4C, noStream);
+        if (e > qsizetype(streams.size()))
+            continue;
+        const QString name = e == 0 ? QStringLiteral("Root Entry") : streams[size_t(e - 1)].first;
+        for (qsizetype c = 0; c < name.size(); ++c)
+            put16(out, base + 2 * c, name[c].unicode());
+        put16(out, base + 0x40, quint16(2 * (name.size() + 1)));
+        out[base + 0x42] = char(e == 0 ? 5 : 2);
+        out[base + 0x43] = 1;
+        if (e == 0) {
+            put32(out, base + 0x4C, streams.empty() ? noStream : 1);
+            put32(out, base + 0x74, miniStream.isEmpty() ? endOfChain : miniStreamStart);
+            put32(out, base + 0x78, quint32(miniStream.size()));
+        } else {
+            put32(out, base + 0x48, e < qsizetype(streams.size()) ? quint32(e + 1) : noStream);
+            put32(out, base + 0x74, starts[size_t(e - 1)]);
+            put32(out, base + 0x78, quint32(streams[size_t(e - 1)].second.size()));
+        }
+    }
+    for (size_t i = 0; i < miniFat.size(); ++i)
+        put32(out, at(miniFatStart) + qsizetype(4 * i), miniFat[i]);
+    out.replace(at(miniStreamStart), miniStream.size(), miniStream);
+    for (size_t i = 0; i < streams.size(); ++i)
+        if (streams[i].second.size() >= cutoff)
+            out.replace(at(starts[i]), streams[i].second.size(), streams[i].second);
+    return out;
+}
+
+// One run of a Word document's text: 8-bit (Windows-1252 bytes, given as they are stored) or
+// UTF-16.
+struct Piece {
+    QByteArray windows1252;
+    QString utf16;
+    bool compressed = false;
+
+    static Piece eightBit(const QByteArray& bytes) { return {bytes, QString(), true}; }
+    static Piece wide(const QString& text) { return {QByteArray(), text, false}; }
+    qsizetype length() const { return compressed ? windows1252.size() : utf16.size(); }
+};
+
+struct WordOptions {
+    quint16 nFib = 0x00C1;
+    bool encrypted = false;
+    bool tableOne = true; // the table stream is "1Table", else "0Table"
+};
+
+// A Word 97-2003 document whose main text is the pieces, in order, with no formatting.
+inline QByteArray wordFile(const std::vector<Piece>& pieces, const WordOptions& options = {})
+{
+    // The file information block (900 bytes) is followed by the text from offset 1024.
+    constexpr qsizetype textStart = 1024, pairs = 0x9A;
+    QByteArray doc(textStart, '\0');
+    put16(doc, 0x00, 0xA5EC);
+    put16(doc, 0x02, options.nFib);
+    put16(doc, 0x06, 0x0409);
+    put16(doc, 0x0A, quint16(0x1000 | (options.tableOne ? 0x0200 : 0) | (options.encrypted ? 0x0100 : 0)));
+    put16(doc, 0x0C, 0x00BF);
+    put16(doc, 0x20, 14);
+    put16(doc, 0x3E, 22);
+    put16(doc, 0x98, 0x5D);
+
+    QByteArray cps, descriptors;
+    quint32 cp = 0;
+    auto appendCp = [&](quint32 value) {
+        QByteArray four(4, '\0');
+        put32(four, 0, value);
+        cps.append(four);
+    };
+    appendCp(0);
+    for (const Piece& piece : pieces) {
+        const qsizetype offset = doc.size();
+        if (piece.compressed) {
+            doc.append(piece.windows1252);
+        } else {
+            for (QChar c : piece.utf16) {
+                QByteArray two(2, '\0');
+                put16(two, 0, c.unicode());
+                doc.append(two);
+            }
+        }
+        QByteArray descriptor(8, '\0');
+        put32(descriptor, 2, piece.compressed ? quint32(offset * 2) | 0x40000000 : quint32(offset));
+        descriptors.append(descriptor);
+        cp += quint32(piece.length());
+        appendCp(cp);
+    }
+    put32(doc, 0x40 + 4 * 3, cp); // ccpText
+    QByteArray table;
+    table.append('\x02');
+    QByteArray length(4, '\0');
+    put32(length, 0, quint32(cps.size() + descriptors.size()));
+    table.append(length).append(cps).append(descriptors);
+    put32(doc, pairs + 8 * 33, 0);
+    put32(doc, pairs + 8 * 33 + 4, quint32(table.size()));
+    put32(doc, 0x40, quint32(doc.size())); // cbMac
+    return compoundFile({{QStringLiteral("WordDocument"), doc},
+                         {options.tableOne ? QStringLiteral("1Table") : QStringLiteral("0Table"), table}});
+}
+
+// An RTF document as a word processor writes it: Windows-1252 escapes where the code page has the
+// character, \uN with a fallback otherwise, paragraphs ended by \par.
+inline QByteArray rtfFile(const QString& text)
+{
+    QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Helvetica;}}\n"
+                     "{\\colortbl;\\red0\\green0\\blue0;}\n{\\*\\generator DocumentWriter;}\\uc1\\pard\\f0\\fs24 ";
+    out.reserve(text.size() * 11 / 10 + 200);
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\n')
+            out.append("\\par\n");
+        else if (u == u'\t')
+            out.append("\\tab ");
+        else if (u == u'\\' || u == u'{' || u == u'}')
+            out.append('\\').append(char(u));
+        else if (u < 0x80)
+            out.append(char(u));
+        else if (u < 0x100)
+            out.append("\\'").append(QByteArray::number(u, 16));
+        else
+            out.append("\\u").append(QByteArray::number(qint16(u))).append("?");
+    }
+    out.append("}\n");
+    return out;
+}
+
+} // namespace docwriter
