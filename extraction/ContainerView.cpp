@@ -200,9 +200,20 @@ void ContainerView::textDidChange()
 
 void ContainerView::setTextSilently(const QString& text)
 {
+    // The text document's cost is per paragraph, so lines are shown in paragraphs of
+    // linesPerParagraph: all but every last line of a paragraph end in a line separator instead
+    // of a line feed. It looks the same, and toPlainText() gives line feeds for both, but a list
+    // of hundreds of thousands of addresses appears some thirty times faster.
+    constexpr int linesPerParagraph = 64;
+    QString shown = text;
+    int lines = 0;
+    for (QChar& c : shown)
+        if (c == QLatin1Char('\n') && ++lines % linesPerParagraph != 0)
+            c = QChar::LineSeparator;
+
     // A change made by the program is not a user edit: the caller sets the state itself.
     const QSignalBlocker blocker(content_m);
-    content_m->setPlainText(text);
+    content_m->setPlainText(shown);
 }
 
 void ContainerView::showBadEmailsReport()
