@@ -80,6 +80,22 @@ public:
         }
     }
 
+    // The number of the entry equal to the text, or -1 when there is none.
+    template <class Unit, class EntryAt>
+    std::int64_t find(std::basic_string_view<Unit> text, std::uint32_t hash, EntryAt&& entryAt) const
+    {
+        if (slots_.empty())
+            return -1;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& slot = slots_[i];
+            if (slot.entry == 0)
+                return -1;
+            if (slot.hash == hash && entryAt(slot.entry - 1) == text)
+                return std::int64_t(slot.entry) - 1;
+        }
+    }
+
     // Room for this many entries without growing.
     void reserve(std::size_t entries)
     {

@@ -1,0 +1,36 @@
+// Filtering a main list against a filter list of the same length, at 100,000 and 1,000,000
+// addresses in each mode; linear matching makes the larger about ten times the smaller.
+#include "main/FilterMatch.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Half of the filter addresses occur in the main list, in another order.
+std::pair<QStringList, QStringList> makeLists(int count)
+{
+    QStringList main;
+    QStringList filter;
+    main.reserve(count);
+    filter.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        main.append(QString("person%1@example.test").arg(i));
+        filter.append(QString("person%1@example.test").arg(i % 2 ? count - i : count + i));
+    }
+    return {main, filter};
+}
+
+void filterLists(benchmark::State& state, FilterMode mode)
+{
+    const auto [main, filter] = makeLists(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(filterAddresses(main, filter, mode));
+    state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
+}
+
+BENCHMARK_CAPTURE(filterLists, remove, FilterMode::Remove)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(filterLists, keep, FilterMode::Keep)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
