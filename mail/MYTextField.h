@@ -1,0 +1,35 @@
+// The message sheet's subject field: a text view that shows a grey placeholder while it is empty
+// and not being edited, and whose Tab key moves on to the start of the message body.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPointer>
+#include <QTextEdit>
+
+class MYTextField : public QTextEdit
+{
+    Q_OBJECT
+public:
+    explicit MYTextField(QWidget* parent = nullptr);
+
+    // The placeholder: its text (a subject reading exactly so counts as empty), colour and font.
+    static QString initialContent();
+    static QColor initialContentColour();
+    static QFont initialContentFont();
+
+    // The text view that Tab moves to.
+    void setContentTextView(QTextEdit* view) { contentTextView_m = view; }
+    QTextEdit* contentTextView() const { return contentTextView_m; }
+
+    void setTextToInitialContent();
+
+protected:
+    // Entering the field empties a placeholder, leaving it empty brings it back.
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QPointer<QTextEdit> contentTextView_m;
+};

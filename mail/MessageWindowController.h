@@ -1,0 +1,61 @@
+// The message sheet's controller: the subject and body of the mailing, written in a sheet on the
+// main window. Cancel and Revert bring back the texts as they were when the sheet opened; the
+// texts leave the sheet only as plain text, whatever fonts and colours the body shows.
+#pragma once
+
+#include "platform/WindowController.h"
+
+#include <QPointer>
+#include <QTextDocumentFragment>
+
+#include <optional>
+
+class MYTextField;
+class QAbstractButton;
+class QColorDialog;
+class QFontDialog;
+class QTextEdit;
+
+class MessageWindowController : public platform::WindowController
+{
+    Q_OBJECT
+public:
+    // Creates the sheet's window, a dialog that is a child of the main window, from its
+    // interface file. The controller is a child of that window and lives as long as it.
+    explicit MessageWindowController(QWidget* mainWindow);
+
+    // Called once the sheet is up: the placeholder where the subject is empty, the copies that
+    // Cancel and Revert go back to, and no field with the focus.
+    void setupMessageWindow();
+    void saveContent();
+    void revertContent();
+    void closeWindow();
+
+    // Actions.
+    void OKButton(QObject* sender);
+    void cancelButton(QObject* sender);
+    void revert(QObject* sender);
+    void openColourPanel(QObject* sender);
+    void openFontPanel(QObject* sender);
+    void togglePlainText(QObject* sender);
+    void terminate(QObject* sender);
+
+    // The texts as the rest of the program sees them: plain text, a placeholder reading as "".
+    QString subjectString() const;
+    void setSubjectString(const QString& subject);
+    QString messageString() const;
+    void setMessageString(const QString& message);
+
+private:
+    MYTextField* subjectText_m = nullptr;
+    QTextEdit* messageText_m = nullptr;
+    QAbstractButton* fontButton_m = nullptr;
+    QAbstractButton* colourPanel_m = nullptr;
+    QAbstractButton* toggelPlainText_m = nullptr;
+    std::optional<QTextDocumentFragment> savedSubjectText_m;
+    std::optional<QTextDocumentFragment> savedmessageText_m;
+
+    // The panels, made when first asked for; they act on the body's selection.
+    QPointer<QColorDialog> colourDialog_;
+    QPointer<QFontDialog> fontDialog_;
+};

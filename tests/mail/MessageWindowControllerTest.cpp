@@ -1,0 +1,468 @@
+// The message sheet on a real window offscreen: the subject's placeholder and focus, Tab into the
+// body, Cancel, Revert, Escape and OK, the colour, font and plain-text buttons, the frame drawn
+// around the subject, and Quit while the sheet is up.
+#include "mail/MYTextField.h"
+#include "mail/MessageViewBkg.h"
+#include "mail/MessageWindowController.h"
+#include "platform/Sheet.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialog>
+#include <QFontDialog>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+namespace {
+
+// The format of the character at a position of a view's text.
+QTextCharFormat formatAt(const QTextEdit* view, int position)
+{
+    QTextCursor cursor(view->document());
+    cursor.setPosition(position + 1);
+    return cursor.charFormat();
+}
+
+// Waits for the window to be the application's active one; a dialog can report itself active
+// while its parent still is.
+bool becomesActive(QWidget* window)
+{
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
+void selectRange(QTextEdit* view, int from, int to)
+{
+    QTextCursor cursor(view->document());
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    view->setTextCursor(cursor);
+}
+
+class MessageSheetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mainWindow = std::make_unique<QMainWindow>();
+        mainWindow->resize(700, 520);
+        controller = new MessageWindowController(mainWindow.get());
+        sheet = qobject_cast<QDialog*>(controller->window());
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_EQ(sheet->parentWidget(), mainWindow.get());
+        subject = sheet->findChild<MYTextField*>("subjectText_m");
+        body = sheet->findChild<QTextEdit*>("messageText_m");
+        ASSERT_NE(subject, nullptr);
+        ASSERT_NE(body, nullptr);
+        mainWindow->show();
+        ASSERT_TRUE(becomesActive(mainWindow.get()));
+    }
+
+    // Opens the sheet on the main window as the main controller's Message command does.
+    void openSheet()
+    {
+        platform::beginSheet(sheet, mainWindow.get());
+        controller->setupMessageWindow();
+        ASSERT_TRUE(becomesActive(sheet));
+    }
+
+    QPushButton* button(const char* name) const { return sheet->findChild<QPushButton*>(name); }
+
+    void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+    void clickInto(QTextEdit* view) { QTest::mouseClick(view->viewport(), Qt::LeftButton); }
+
+    std::unique_ptr<QMainWindow> mainWindow;
+    MessageWindowController* controller = nullptr;
+    QDialog* sheet = nullptr;
+    MYTextField* subject = nullptr;
+    QTextEdit* body = nullptr;
+};
+
+void expectPlaceholder(const MYTextField* subject)
+{
+    EXPECT_EQ(subject->toPlainText(), MYTextField::initialContent());
+    const QTextCharFormat format = formatAt(subject, 0);
+    EXPECT_EQ(format.foreground().color(), QColor(170, 170, 170));
+    EXPECT_EQ(format.font().family(), "Helvetica");
+    EXPECT_EQ(format.font().pointSize(), 12);
+}
+
+TEST_F(MessageSheetTest, OpeningShowsThePlaceholderOnlyForAnEmptySubject)
+{
+    ASSERT_FALSE(MYTextField::initialContent().isEmpty());
+    ASSERT_NE(MYTextField::initialContent(), "enterSubject") << "the string table is not loaded";
+
+    // An empty subject, as an opened work set or Clear All leaves it, stays empty until the sheet opens.
+    controller->setSubjectString("");
+    EXPECT_EQ(subject->toPlainText(), "");
+    openSheet();
+    expectPlaceholder(subject);
+    EXPECT_EQ(controller->subjectString(), "");
+    // No field has the focus, so the placeholder stays in view.
+    EXPECT_FALSE(subject->hasFocus());
+    EXPECT_FALSE(body->hasFocus());
+    click(button("okButton"));
+    EXPECT_FALSE(sheet->isVisible());
+
+    // A subject set while the placeholder shows turns black and is kept when the sheet opens.
+    controller->setSubjectString("Spring offers");
+    EXPECT_EQ(formatAt(subject, 0).foreground().color(), QColor(Qt::black));
+    EXPECT_EQ(subject->currentCharFormat().foreground().color(), QColor(Qt::black));
+    openSheet();
+    EXPECT_EQ(subject->toPlainText(), "Spring offers");
+    EXPECT_EQ(controller->subjectString(), "Spring offers");
+}
+
+TEST_F(MessageSheetTest, SubjectReadsAsEmptyOnlyWhenItIsExactlyThePlaceholder)
+{
+    const QString placeholder = MYTextField::initialContent();
+    struct Case {
+        QString typed;
+        QString read;
+    };
+    const Case cases[] = {
+        {placeholder, ""},
+        {placeholder + " ", placeholder + " "},
+        {placeholder.chopped(1), placeholder.chopped(1)},
+        {placeholder.toUpper(), placeholder.toUpper()},
+        {"", ""},
+        {"Meeting on Friday", "Meeting on Friday"},
+    };
+    openSheet();
+    for (const Case& c : cases) {
+        clickInto(subject);
+        subject->selectAll();
+        QTest::keyClick(subject, Qt::Key_Delete);
+        QTest::keyClicks(subject, c.typed);
+        EXPECT_EQ(controller->subjectString(), c.read) << c.typed.toStdString();
+    }
+}
+
+TEST_F(MessageSheetTest, FocusEmptiesThePlaceholderAndLeavingAnEmptyFieldBringsItBack)
+{
+    openSheet();
+    expectPlaceholder(subject);
+
+    clickInto(subject);
+    ASSERT_TRUE(subject->hasFocus());
+    EXPECT_EQ(subject->toPlainText(), "");
+    // What is typed now is black, in the placeholder's font.
+    QTest::keyClicks(subject, "Hi");
+    EXPECT_EQ(formatAt(subject, 0).foreground().color(), QColor(Qt::black));
+    EXPECT_EQ(formatAt(subject, 0).font().family(), "Helvetica");
+    EXPECT_EQ(formatAt(subject, 0).font().pointSize(), 12);
+
+    // Leaving a field with text keeps it.
+    clickInto(body);
+    EXPECT_EQ(subject->toPlainText(), "Hi");
+
+    clickInto(subject);
+    subject->selectAll();
+    QTest::keyClick(subject, Qt::Key_Backspace);
+    // Another window taking the keyboard is no leaving of the field: it stays empty for typing.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(becomesActive(&other));
+    EXPECT_EQ(subject->toPlainText(), "");
+    sheet->activateWindow();
+    ASSERT_TRUE(becomesActive(sheet));
+    ASSERT_TRUE(subject->hasFocus());
+    EXPECT_EQ(subject->toPlainText(), "");
+
+    clickInto(body);
+    expectPlaceholder(subject);
+    EXPECT_EQ(controller->subjectString(), "");
+
+    clickInto(subject);
+    EXPECT_EQ(subject->toPlainText(), "");
+}
+
+TEST_F(MessageSheetTest, TabPutsTheCaretAtTheStartOfTheBody)
+{
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Key keys[] = {
+        {Qt::Key_Tab, Qt::NoModifier},
+        {Qt::Key_Backtab, Qt::ShiftModifier},
+        {Qt::Key_Tab, Qt::ControlModifier},
+        {Qt::Key_Tab, Qt::AltModifier},
+    };
+    const QString bodies[] = {"", "x", "Dear all,\nthe offer stands.\n", QString("A long line of text. ").repeated(400)};
+    openSheet();
+    for (const QString& text : bodies)
+        for (const Key& k : keys) {
+            controller->setMessageString(text);
+            body->moveCursor(QTextCursor::End);
+            clickInto(subject);
+            subject->selectAll();
+            QTest::keyClicks(subject, "Subject");
+            QTest::keyClick(subject, k.key, k.modifiers);
+            EXPECT_TRUE(body->hasFocus()) << text.size() << " " << k.key << " " << int(k.modifiers) << " " << QApplication::focusWidget() << " " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+            EXPECT_EQ(body->textCursor().position(), 0) << text.size() << " " << k.key;
+            EXPECT_FALSE(body->textCursor().hasSelection());
+            // The key is not typed into either field.
+            EXPECT_EQ(subject->toPlainText(), "Subject");
+            EXPECT_EQ(controller->messageString(), text);
+        }
+}
+
+// How a test edits the open sheet and ends the editing, and what should come of it.
+struct Ending {
+    const char* name;
+    void (*act)(QDialog* sheet);
+    bool restores;
+    bool staysOpen;
+};
+
+void PrintTo(const Ending& ending, std::ostream* out)
+{
+    *out << ending.name;
+}
+
+class MessageSheetEndingTest : public MessageSheetTest, public ::testing::WithParamInterface<Ending>
+{
+};
+
+TEST_P(MessageSheetEndingTest, EndingTheSheetKeepsOrRestoresBothTextsWithTheirFormats)
+{
+    controller->setSubjectString("Offer");
+    body->setHtml("<p align=center>Dear <b>all</b>,</p><ul><li><span style='color:#c00000'>red</span></li>"
+                  "<li style='font-size:18pt'>big</li></ul><p><i>Bye</i></p>");
+    openSheet();
+    const QString subjectAtOpening = subject->toHtml();
+    const QString bodyAtOpening = body->toHtml();
+
+    clickInto(subject);
+    subject->moveCursor(QTextCursor::End);
+    QTest::keyClicks(subject, " ends soon");
+    clickInto(body);
+    body->selectAll();
+    body->setFontWeight(QFont::Black);
+    body->setTextColor(Qt::blue);
+    body->moveCursor(QTextCursor::End);
+    QTest::keyClicks(body, " and more");
+    const QString subjectEdited = subject->toHtml();
+    const QString bodyEdited = body->toHtml();
+    ASSERT_NE(subjectEdited, subjectAtOpening);
+    ASSERT_NE(bodyEdited, bodyAtOpening);
+
+    GetParam().act(sheet);
+    EXPECT_EQ(sheet->isVisible(), GetParam().staysOpen);
+    EXPECT_EQ(subject->toHtml(), GetParam().restores ? subjectAtOpening : subjectEdited);
+    EXPECT_EQ(body->toHtml(), GetParam().restores ? bodyAtOpening : bodyEdited);
+
+    // Cancel after that still goes back to the texts of this opening.
+    if (GetParam().staysOpen) {
+        QTest::keyClicks(body, "more");
+        click(button("cancelButton"));
+        EXPECT_FALSE(sheet->isVisible());
+        EXPECT_EQ(subject->toHtml(), subjectAtOpening);
+        EXPECT_EQ(body->toHtml(), bodyAtOpening);
+    }
+}
+
+void clickButton(QDialog* sheet, const char* name)
+{
+    QTest::mouseClick(sheet->findChild<QPushButton*>(name), Qt::LeftButton);
+}
+
+void pressKey(QDialog* sheet, Qt::Key key)
+{
+    sheet->setFocus();
+    QTest::keyClick(sheet, key);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, MessageSheetEndingTest,
+    ::testing::Values(Ending{"OK", [](QDialog* s) { clickButton(s, "okButton"); }, false, false},
+                      Ending{"Return", [](QDialog* s) { pressKey(s, Qt::Key_Return); }, false, false},
+                      Ending{"Cancel", [](QDialog* s) { clickButton(s, "cancelButton"); }, true, false},
+                      Ending{"Escape", [](QDialog* s) { pressKey(s, Qt::Key_Escape); }, true, false},
+                      Ending{"CloseButton", [](QDialog* s) { s->close(); }, true, false},
+                      Ending{"Revert", [](QDialog* s) { clickButton(s, "revertButton"); }, true, true}),
+    [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
+
+TEST_F(MessageSheetTest, EachOpeningSavesAfreshForCancel)
+{
+    controller->setSubjectString("First");
+    controller->setMessageString("one");
+    openSheet();
+    controller->setMessageString("two");
+    click(button("okButton"));
+
+    openSheet();
+    controller->setSubjectString("Second");
+    controller->setMessageString("three");
+    click(button("cancelButton"));
+    EXPECT_EQ(controller->subjectString(), "First");
+    EXPECT_EQ(controller->messageString(), "two");
+}
+
+TEST_F(MessageSheetTest, CancelLeavesAnEmptyBodyWithoutTheFormatsTypedSince)
+{
+    openSheet();
+    const QString atOpening = body->toHtml();
+    clickInto(body);
+    body->setAlignment(Qt::AlignRight);
+    body->setFontPointSize(30);
+    body->setTextColor(Qt::red);
+    QTest::keyClicks(body, "Big");
+    click(button("cancelButton"));
+    EXPECT_EQ(body->toHtml(), atOpening);
+}
+
+TEST_F(MessageSheetTest, FontsAndColoursShowInTheSheetButNeverLeaveIt)
+{
+    controller->setMessageString("Hello world");
+    openSheet();
+
+    selectRange(body, 6, 11);
+    click(button("colourPanel_m"));
+    auto* colours = sheet->findChild<QColorDialog*>();
+    ASSERT_NE(colours, nullptr);
+    EXPECT_TRUE(colours->isVisible());
+    EXPECT_FALSE(colours->isModal());
+    colours->setCurrentColor(QColor(200, 0, 0));
+    EXPECT_EQ(formatAt(body, 6).foreground().color(), QColor(200, 0, 0));
+    EXPECT_NE(formatAt(body, 0).foreground().color(), QColor(200, 0, 0));
+
+    selectRange(body, 0, 5);
+    click(button("fontButton_m"));
+    auto* fonts = sheet->findChild<QFontDialog*>();
+    ASSERT_NE(fonts, nullptr);
+    EXPECT_TRUE(fonts->isVisible());
+    fonts->setCurrentFont(QFont("DejaVu Serif", 20));
+    EXPECT_EQ(formatAt(body, 0).font().family(), "DejaVu Serif");
+    EXPECT_EQ(formatAt(body, 0).font().pointSize(), 20);
+    EXPECT_EQ(formatAt(body, 6).foreground().color(), QColor(200, 0, 0));
+
+    // Opening a panel on a selection of several colours and fonts changes none of them, even
+    // where the panel then shows another colour or font than it did.
+    selectRange(body, 11, 0);
+    click(button("colourPanel_m"));
+    selectRange(body, 0, 11);
+    click(button("fontButton_m"));
+    EXPECT_EQ(formatAt(body, 6).foreground().color(), QColor(200, 0, 0));
+    EXPECT_EQ(formatAt(body, 0).font().pointSize(), 20);
+    EXPECT_NE(formatAt(body, 6).font().pointSize(), 20);
+
+    EXPECT_EQ(controller->messageString(), "Hello world");
+    click(button("okButton"));
+    EXPECT_FALSE(colours->isVisible());
+    EXPECT_FALSE(fonts->isVisible());
+    EXPECT_EQ(controller->messageString(), "Hello world");
+}
+
+TEST_F(MessageSheetTest, PlainTextDropsEveryFontAndColourWithoutAsking)
+{
+    body->setHtml("<h2 align=right>Title</h2><p>Some <b>bold</b>, <span style='color:red;font-family:DejaVu Serif'>"
+                  "red</span> and <u>under</u>.</p><ol><li>first</li><li>second</li></ol>");
+    openSheet();
+    const QString text = body->toPlainText();
+    const QString rich = body->toHtml();
+
+    click(button("toggelPlainText_m"));
+    // Nothing asks: the sheet is still the active window and no other dialog is up.
+    EXPECT_EQ(QApplication::activeWindow(), sheet);
+    EXPECT_EQ(QApplication::activeModalWidget(), sheet);
+    EXPECT_EQ(body->toPlainText(), text);
+    for (QTextBlock block = body->document()->begin(); block.isValid(); block = block.next()) {
+        EXPECT_EQ(block.textList(), nullptr) << block.text().toStdString();
+        EXPECT_TRUE(block.blockFormat().properties().isEmpty()) << block.text().toStdString();
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            EXPECT_TRUE(it.fragment().charFormat().properties().isEmpty()) << it.fragment().text().toStdString();
+    }
+    // What is typed next is plain too.
+    EXPECT_TRUE(body->currentCharFormat().properties().isEmpty());
+
+    // The change can be undone.
+    body->undo();
+    EXPECT_EQ(body->toHtml(), rich);
+}
+
+TEST_F(MessageSheetTest, TextsGoInAndOutAsPlainText)
+{
+    const QString texts[] = {"", "One line", "Two\nlines", "Ends with a line end\n", "Tab\tinside",
+                             "Grüße – ☃ 𝄞", "<b>not markup</b> &amp;"};
+    for (const QString& text : texts) {
+        controller->setMessageString(text);
+        EXPECT_EQ(controller->messageString(), text);
+        controller->setSubjectString(text);
+        EXPECT_EQ(controller->subjectString(), text);
+    }
+    controller->setSubjectString(MYTextField::initialContent());
+    EXPECT_EQ(controller->subjectString(), "");
+}
+
+TEST_F(MessageSheetTest, BackgroundFramesTheSubjectFieldTwoAndAHalfPointsOut)
+{
+    openSheet();
+    auto* background = sheet->findChild<MessageViewBkg*>();
+    ASSERT_NE(background, nullptr);
+    ASSERT_EQ(subject->parentWidget(), background);
+    const QImage image = background->grab().toImage();
+    ASSERT_EQ(image.devicePixelRatio(), 1.0);
+    const QRect field = subject->geometry();
+    const QColor window = background->palette().window().color();
+
+    enum Look { White, Frame, Outside };
+    struct Probe {
+        int distance;  // pixels outside the field's edge
+        Look look;
+    };
+    // The box reaches 2.5 points out: two whole pixels of white, then the pixel with the line.
+    const Probe probes[] = {{1, White}, {2, White}, {3, Frame}, {4, Outside}};
+    const QPoint middle = field.center();
+    for (const Probe& probe : probes) {
+        const QPoint points[] = {{field.left() - probe.distance, middle.y()},
+                                 {field.right() + probe.distance, middle.y()},
+                                 {middle.x(), field.top() - probe.distance},
+                                 {middle.x(), field.bottom() + probe.distance}};
+        for (const QPoint& point : points) {
+            ASSERT_TRUE(image.rect().contains(point));
+            const QColor seen = image.pixelColor(point);
+            switch (probe.look) {
+            case White:
+                EXPECT_EQ(seen, QColor(Qt::white)) << point.x() << "," << point.y();
+                break;
+            case Frame:
+                // Grey line over half white, half window: darker than either.
+                EXPECT_LT(seen.lightness(), window.lightness() - 20) << point.x() << "," << point.y();
+                EXPECT_GT(seen.lightness(), 100) << point.x() << "," << point.y();
+                break;
+            case Outside:
+                EXPECT_EQ(seen, window) << point.x() << "," << point.y();
+                break;
+            }
+        }
+    }
+}
+
+TEST_F(MessageSheetTest, QuitWithTheSheetUpClosesItAndEndsTheProgram)
+{
+    openSheet();
+    clickInto(body);
+    QTest::keyClicks(body, "kept");
+    QTimer::singleShot(0, sheet, [this] { QTest::keyClick(body, Qt::Key_Q, Qt::ControlModifier); });
+    // Should the quit not come, the loop ends with another code.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QApplication::exit(2); });
+    guard.start(10000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(controller->messageString(), "kept");
+}
+
+} // namespace
