@@ -1,6 +1,7 @@
 #include "main/MainInterface.h"
 
 #include "extraction/ProgerssWindowController.h"
+#include "mail/MessageWindowController.h"
 #include "main/QVController.h"
 #include "ui_MainWindow.h"
 #include "ui_ProgressSheet.h"
@@ -23,6 +24,8 @@ std::unique_ptr<QMainWindow> loadMainInterface()
     // gets room for exactly that.
     mainUi.contentView->resize(mainUi.contentView->baseSize());
     window->resize(mainUi.contentView->baseSize() + QSize(0, window->menuBar()->sizeHint().height()));
+
+    new MessageWindowController(window.get());
 
     auto* controller = new QVController(window.get(), window.get());
     controller->awakeFromNib();

@@ -48,6 +48,7 @@ void QVController::connectOutlets()
     mainContent_m = platform::outlet<ContainerView>(root, "mainContent_m");
     removeContent_m = platform::outlet<ContainerView>(root, "removeContent_m");
     progressWindow_m = platform::outlet<QDialog>(root, "progressWindow_m");
+    messageWindow_m = platform::outlet<QDialog>(root, "messageWindow_m");
     batchEmailNumber_m = platform::outlet<platform::PopUpButton>(root, "batchEmailNumber_m");
     fromEmails_m = platform::outlet<platform::PopUpButton>(root, "fromEmails_m");
     toField_m = platform::outlet<QLineEdit>(root, "toField_m");
@@ -72,6 +73,12 @@ void QVController::connectActions()
             connect(action, &QAction::triggered, this, handler);
     };
     onAction("actionImportText", [this] { importText(nullptr); });
+    onAction("actionMessage", [this] { messageWindow(nullptr); });
+    if (auto* message = platform::outlet<QAbstractButton>(root, "messageButton"))
+        connect(message, &QAbstractButton::clicked, this, [this, message] { messageWindow(message); });
+    onAction("actionPageSetup", [this] { pageSetup(nullptr); });
+    onAction("actionPrint", [this] { print(nullptr); });
+    onAction("actionExport", [this] { exportReport(nullptr); });
     connect(filter_m, &platform::SegmentedControl::clicked, this, [this] { filterEmails(filter_m); });
     connect(filterOpen_m, &QAbstractButton::clicked, this, [this] { openFilter(filterOpen_m); });
     onAction("actionQuit", [] { QApplication::closeAllWindows(); QApplication::quit(); });

@@ -53,6 +53,7 @@
     <message id="main.filterHelp.tip"><source>main.filterHelp.tip</source><translation>Help on filtering</translation></message>
     <message id="menu.file"><source>menu.file</source><translation>&amp;File</translation></message>
     <message id="menu.edit"><source>menu.edit</source><translation>&amp;Edit</translation></message>
+    <message id="menu.mailing"><source>menu.mailing</source><translation>&amp;Mailing</translation></message>
     <message id="menu.addresses"><source>menu.addresses</source><translation>&amp;Addresses</translation></message>
     <message id="menu.quit"><source>menu.quit</source><translation>&amp;Quit</translation></message>
     <message id="menu.undo"><source>menu.undo</source><translation>&amp;Undo</translation></message>
@@ -80,5 +81,22 @@
     <message id="message.ok"><source>message.ok</source><translation>OK</translation></message>
     <message id="main.message"><source>main.message</source><translation>Message…</translation></message>
     <message id="main.message.tip"><source>main.message.tip</source><translation>Write the subject and the text of the messages</translation></message>
+    <!-- Report, print and export -->
+    <message id="menu.pageSetup"><source>menu.pageSetup</source><translation>Page Set&amp;up…</translation></message>
+    <message id="menu.print"><source>menu.print</source><translation>&amp;Print…</translation></message>
+    <message id="menu.export"><source>menu.export</source><translation>&amp;Export…</translation></message>
+    <message id="printInformation"><source>printInformation</source><translation>Quorvik work set </translation></message>
+    <message id="exportInfo"><source>exportInfo</source><translation>Quorvik work set, exported %1</translation></message>
+    <message id="mainContent"><source>mainContent</source><translation>Addresses</translation></message>
+    <message id="filterContent"><source>filterContent</source><translation>Filter list </translation></message>
+    <message id="emailText"><source>emailText</source><translation>Subject and message</translation></message>
+    <message id="exportFileName"><source>exportFileName</source><translation>Work set report</translation></message>
+    <message id="printFailedMessage"><source>printFailedMessage</source><translation>The report could not be printed.</translation></message>
+    <message id="printFailedInformative"><source>printFailedInformative</source><translation>“%1” could not be opened for printing.</translation></message>
+    <message id="pageSetup.title"><source>pageSetup.title</source><translation>Page Setup</translation></message>
+    <message id="pageSetup.paperSize"><source>pageSetup.paperSize</source><translation>Paper size:</translation></message>
+    <message id="pageSetup.orientation"><source>pageSetup.orientation</source><translation>Orientation:</translation></message>
+    <message id="pageSetup.portrait"><source>pageSetup.portrait</source><translation>Portrait</translation></message>
+    <message id="pageSetup.landscape"><source>pageSetup.landscape</source><translation>Landscape</translation></message>
 </context>
 </TS>

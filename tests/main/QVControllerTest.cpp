@@ -7,6 +7,8 @@
 #include "platform/SegmentedControl.h"
 #include "support/Interface.h"
 
+#include <QAbstractButton>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -61,6 +63,16 @@ TEST(QVControllerTest, FilterControlIsEnabledExactlyWhileBothPanesHoldText)
         step.edit->setPlainText(step.text);
         EXPECT_EQ(filter->isEnabled(), step.enabled) << step.text.toStdString();
     }
+}
+
+TEST(QVControllerTest, MessageCommandOpensTheMessageSheet)
+{
+    LoadedInterface ui = showMainInterface();
+    auto* sheet = ui.window->findChild<QDialog*>("messageWindow_m");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_FALSE(sheet->isVisible());
+    ui.window->findChild<QAbstractButton*>("messageButton")->click();
+    EXPECT_TRUE(waitUntil([&] { return sheet->isVisible(); }));
 }
 
 } // namespace
