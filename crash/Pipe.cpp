@@ -1,0 +1,176 @@
+#include "crash/Pipe.h"
+
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <unistd.h>
+
+namespace crash {
+
+namespace {
+
+constexpr qsizetype chunkSize = 64 * 1024;
+
+// One read of up to chunkSize bytes; an error reads as the end of file.
+QByteArray readOnce(int descriptor)
+{
+    QByteArray chunk(chunkSize, Qt::Uninitialized);
+    ssize_t count;
+    do
+        count = ::read(descriptor, chunk.data(), size_t(chunk.size()));
+    while (count < 0 && errno == EINTR);
+    chunk.resize(count > 0 ? qsizetype(count) : 0);
+    return chunk;
+}
+
+bool readable(int descriptor)
+{
+    pollfd poll{descriptor, POLLIN, 0};
+    int ready;
+    do
+        ready = ::poll(&poll, 1, 0);
+    while (ready < 0 && errno == EINTR);
+    return ready > 0;
+}
+
+// A write to a pipe whose reader has gone fails with EPIPE here instead of killing the program:
+// SIGPIPE is held back for this thread during the write, and the one the write raised is taken.
+ssize_t writeWithoutSigpipe(int descriptor, const char* data, size_t size)
+{
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    sigset_t previousMask;
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previousMask);
+    sigset_t pending;
+    sigpending(&pending);
+    const bool alreadyPending = sigismember(&pending, SIGPIPE);
+
+    ssize_t count;
+    do
+        count = ::write(descriptor, data, size);
+    while (count < 0 && errno == EINTR);
+    const int error = errno;
+
+    if (count < 0 && error == EPIPE && !alreadyPending) {
+        const timespec noWait{};
+        sigtimedwait(&pipeSignal, nullptr, &noWait);
+    }
+    pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+    errno = error;
+    return count;
+}
+
+} // namespace
+
+FileHandle::FileHandle(int descriptor)
+    : descriptor_(descriptor)
+{
+}
+
+FileHandle::~FileHandle()
+{
+    closeFile();
+}
+
+// A pipe end goes one way, so one notifier, made on first use, serves it.
+QSocketNotifier& FileHandle::notifier(int type)
+{
+    if (!notifier_) {
+        notifier_ = std::make_unique<QSocketNotifier>(descriptor_, QSocketNotifier::Type(type));
+        connect(notifier_.get(), &QSocketNotifier::activated, this,
+                type == QSocketNotifier::Read ? &FileHandle::readChunk : &FileHandle::writeMore);
+    }
+    return *notifier_;
+}
+
+void FileHandle::readInBackgroundAndNotify()
+{
+    if (descriptor_ >= 0)
+        notifier(QSocketNotifier::Read).setEnabled(true);
+}
+
+void FileHandle::readChunk()
+{
+    // availableData may have taken what woke the notifier; a read now would block.
+    if (!readable(descriptor_))
+        return;
+    notifier_->setEnabled(false);
+    const QByteArray chunk = readOnce(descriptor_);
+    // The receiver may destroy this handle; nothing may follow the signal.
+    emit readCompleted(chunk);
+}
+
+QByteArray FileHandle::availableData()
+{
+    return descriptor_ >= 0 && readable(descriptor_) ? readOnce(descriptor_) : QByteArray();
+}
+
+QByteArray FileHandle::readDataToEndOfFile()
+{
+    if (notifier_)
+        notifier_->setEnabled(false);
+    QByteArray data;
+    if (descriptor_ < 0)
+        return data;
+    for (QByteArray chunk = readOnce(descriptor_); !chunk.isEmpty(); chunk = readOnce(descriptor_))
+        data += chunk;
+    return data;
+}
+
+void FileHandle::writeInBackgroundAndClose(const QByteArray& data)
+{
+    if (descriptor_ < 0)
+        return;
+    toWrite_ = data;
+    written_ = 0;
+    // This end alone turns non-blocking; the reader's end is a file description of its own.
+    fcntl(descriptor_, F_SETFL, fcntl(descriptor_, F_GETFL) | O_NONBLOCK);
+    notifier(QSocketNotifier::Write);
+    writeMore();
+}
+
+void FileHandle::writeMore()
+{
+    while (written_ < toWrite_.size()) {
+        const ssize_t count =
+            writeWithoutSigpipe(descriptor_, toWrite_.constData() + written_, size_t(toWrite_.size() - written_));
+        if (count > 0) {
+            written_ += count;
+        } else if (count < 0 && errno == EAGAIN) {
+            notifier_->setEnabled(true);
+            return;
+        } else {
+            break; // the reader has gone: the rest has nowhere to go
+        }
+    }
+    closeFile();
+}
+
+void FileHandle::closeFile()
+{
+    // A notifier stays until the handle goes, disabled, so it is never deleted inside its own signal.
+    if (notifier_)
+        notifier_->setEnabled(false);
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+    descriptor_ = -1;
+    toWrite_.clear();
+}
+
+Pipe::Pipe()
+{
+    // A pipe that cannot be made leaves both ends without a descriptor; starting a child on it fails.
+    int ends[2] = {-1, -1};
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        ends[0] = ends[1] = -1;
+    reading_ = std::make_unique<FileHandle>(ends[0]);
+    writing_ = std::make_unique<FileHandle>(ends[1]);
+}
+
+} // namespace crash
