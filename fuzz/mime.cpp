@@ -1,0 +1,25 @@
+// Fuzz target: a received message's MIME parsed by vmime, then its sender and plain text read as
+// the mail component reads them for the selection.
+#include "platform/mail/MailScriptingError.h"
+#include "platform/mail/MessageText.h"
+
+#include <vmime/vmime.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    try {
+        platform::reportingMailFailures([&] {
+            vmime::message message;
+            message.parse(std::string(reinterpret_cast<const char*>(data), size));
+            (void)platform::displayedSender(message);
+            (void)platform::plainTextContent(message);
+        });
+    } catch (const platform::MailScriptingError&) {
+        // What the selection reports to its caller.
+    }
+    return 0;
+}

@@ -1,0 +1,60 @@
+// The workspace on Qt: Mail is the mail component, web addresses go to the desktop's browser.
+#include "platform/Workspace.h"
+
+#include "platform/Bundle.h"
+#include "platform/SystemLog.h"
+#include "platform/mail/MailApplication.h"
+
+#include <QDesktopServices>
+#include <QGuiApplication>
+
+namespace platform {
+namespace {
+
+const QString mailName = QStringLiteral("Mail");
+
+QVariantMap applicationRecord(const QString& name, const QString& bundleIdentifier)
+{
+    return {{"NSApplicationName", name}, {"NSApplicationBundleIdentifier", bundleIdentifier}};
+}
+
+} // namespace
+
+Workspace& Workspace::sharedWorkspace()
+{
+    static Workspace workspace;
+    return workspace;
+}
+
+QList<QVariantMap> Workspace::launchedApplications() const
+{
+    QList<QVariantMap> applications{applicationRecord(
+        QGuiApplication::applicationDisplayName(), Bundle::mainBundle().infoDictionary().value("CFBundleIdentifier").toString())};
+    const auto mail = MailApplication::applicationWithBundleIdentifier(MailApplication::bundleIdentifier);
+    if (mail->isRunning())
+        applications.append(applicationRecord(mailName, MailApplication::bundleIdentifier));
+    return applications;
+}
+
+bool Workspace::launchApplication(const QString& name) const
+{
+    if (name != mailName)
+        return false;
+    try {
+        MailApplication::applicationWithBundleIdentifier(MailApplication::bundleIdentifier)->activate();
+        return true;
+    } catch (const MailScriptingError& failure) {
+        systemLog(QStringLiteral("Mail cannot be launched: %1").arg(failure.reason()));
+        return false;
+    }
+}
+
+bool Workspace::openURL(const QUrl& url, UrlOrigin origin) const
+{
+    const QString scheme = url.scheme().toLower();
+    if (origin == UrlOrigin::Outside && scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return false;
+    return QDesktopServices::openUrl(url);
+}
+
+} // namespace platform
