@@ -10,10 +10,10 @@
 
 NTTaskController::NTTaskController(QObject* delegate)
     : _delegate(delegate)
-    , _task(std::make_unique<crash::ChildProcess>())
-    , _outputPipe(std::make_unique<crash::Pipe>())
-    , _errorPipe(std::make_unique<crash::Pipe>())
-    , _inputPipe(std::make_unique<crash::Pipe>())
+    , _task(std::make_unique<platform::ChildProcess>())
+    , _outputPipe(std::make_unique<platform::Pipe>())
+    , _errorPipe(std::make_unique<platform::Pipe>())
+    , _inputPipe(std::make_unique<platform::Pipe>())
     , _errorReadHandle(_errorPipe->fileHandleForReading())
     , _ouputReadHandle(_outputPipe->fileHandleForReading())
     , _inputWriteHandle(_inputPipe->fileHandleForWriting())
@@ -26,9 +26,9 @@ NTTaskController::NTTaskController(QObject* delegate)
         _sendError = dynamic_cast<NTTaskErrorsDelegate*>(_delegate) != nullptr;
         _sendFinished = dynamic_cast<NTTaskFinishedDelegate*>(_delegate) != nullptr;
     }
-    connect(_ouputReadHandle, &crash::FileHandle::readCompleted, this, &NTTaskController::taskOutputAvailable);
-    connect(_errorReadHandle, &crash::FileHandle::readCompleted, this, &NTTaskController::taskErrorsAvailable);
-    connect(_task.get(), &crash::ChildProcess::terminated, this, &NTTaskController::taskDidTerminate);
+    connect(_ouputReadHandle, &platform::FileHandle::readCompleted, this, &NTTaskController::taskOutputAvailable);
+    connect(_errorReadHandle, &platform::FileHandle::readCompleted, this, &NTTaskController::taskErrorsAvailable);
+    connect(_task.get(), &platform::ChildProcess::terminated, this, &NTTaskController::taskDidTerminate);
 }
 
 NTTaskController::~NTTaskController()

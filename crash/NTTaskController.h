@@ -2,8 +2,8 @@
 // its output gathered over 0.1 s, its error text as each piece arrives, and a notice at the end.
 #pragma once
 
-#include "crash/ChildProcess.h"
-#include "crash/Pipe.h"
+#include "platform/ChildProcess.h"
+#include "platform/Pipe.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -84,13 +84,13 @@ private:
     void finishTask();
 
     QObject* _delegate;
-    std::unique_ptr<crash::ChildProcess> _task;
-    std::unique_ptr<crash::Pipe> _outputPipe;
-    std::unique_ptr<crash::Pipe> _errorPipe;
-    std::unique_ptr<crash::Pipe> _inputPipe;
-    crash::FileHandle* _errorReadHandle;
-    crash::FileHandle* _ouputReadHandle;
-    crash::FileHandle* _inputWriteHandle;
+    std::unique_ptr<platform::ChildProcess> _task;
+    std::unique_ptr<platform::Pipe> _outputPipe;
+    std::unique_ptr<platform::Pipe> _errorPipe;
+    std::unique_ptr<platform::Pipe> _inputPipe;
+    platform::FileHandle* _errorReadHandle;
+    platform::FileHandle* _ouputReadHandle;
+    platform::FileHandle* _inputWriteHandle;
     bool _sendOutput = false;
     bool _sendError = false;
     bool _sendFinished = false;

@@ -10,7 +10,7 @@
 #include <memory>
 #include <sys/types.h>
 
-namespace crash {
+namespace platform {
 
 class ChildProcess : public QObject
 {
@@ -58,4 +58,4 @@ private:
     int status_ = 0;
 };
 
-} // namespace crash
+} // namespace platform

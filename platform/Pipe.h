@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace crash {
+namespace platform {
 
 // One end of a pipe, owning its descriptor. It lives on, and notifies on, the thread that uses it.
 class FileHandle : public QObject
@@ -61,4 +61,4 @@ private:
     std::unique_ptr<FileHandle> writing_;
 };
 
-} // namespace crash
+} // namespace platform

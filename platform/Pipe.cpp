@@ -1,4 +1,4 @@
-#include "crash/Pipe.h"
+#include "platform/Pipe.h"
 
 #include <QSocketNotifier>
 
@@ -10,7 +10,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
-namespace crash {
+namespace platform {
 
 namespace {
 
@@ -173,4 +173,4 @@ Pipe::Pipe()
     writing_ = std::make_unique<FileHandle>(ends[1]);
 }
 
-} // namespace crash
+} // namespace platform

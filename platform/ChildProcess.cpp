@@ -1,4 +1,4 @@
-#include "crash/ChildProcess.h"
+#include "platform/ChildProcess.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -20,7 +20,7 @@ extern "C" {
 
 extern char** environ;
 
-namespace crash {
+namespace platform {
 
 namespace {
 
@@ -143,4 +143,4 @@ void ChildProcess::terminate()
         pidfd_send_signal(pidfd_, SIGTERM, nullptr, 0);
 }
 
-} // namespace crash
+} // namespace platform
