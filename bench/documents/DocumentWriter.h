@@ -221,8 +221,8 @@ inline QByteArray wordFile(const std::vector<Piece>& pieces, const WordOptions& 
                          {options.tableOne ? QStringLiteral("1Table") : QStringLiteral("0Table"), table}});
 }
 
-// An RTF document as a word processor writes it: Windows-1252 escapes where the code page has the
-// character, \uN with a fallback otherwise, paragraphs ended by \par.
+// An RTF document as a word processor writes it: Windows-1252 escapes for Latin-1 letters, \uN
+// with a fallback otherwise, paragraphs ended by \par; other control characters are left out.
 inline QByteArray rtfFile(const QString& text)
 {
     QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Helvetica;}}\n"
@@ -230,15 +230,21 @@ inline QByteArray rtfFile(const QString& text)
     out.reserve(text.size() * 11 / 10 + 200);
     for (QChar c : text) {
         const char16_t u = c.unicode();
-        if (u == u'\n')
+        if (u == u'\n' || u == u'\r')
             out.append("\\par\n");
+        else if (u == u'\v')
+            out.append("\\line ");
+        else if (u == u'\f')
+            out.append("\\page ");
         else if (u == u'\t')
             out.append("\\tab ");
+        else if (u < 0x20)
+            continue;
         else if (u == u'\\' || u == u'{' || u == u'}')
             out.append('\\').append(char(u));
         else if (u < 0x80)
             out.append(char(u));
-        else if (u < 0x100)
+        else if (u >= 0xA0 && u < 0x100)
             out.append("\\'").append(QByteArray::number(u, 16));
         else
             out.append("\\u").append(QByteArray::number(qint16(u))).append("?");

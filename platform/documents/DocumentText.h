@@ -13,13 +13,4 @@ struct DocumentText {
     static DocumentText refused(const QString& reason) { return {QString(), reason}; }
 };
 
-// Ends a table row in plain text: the tab that closed its last cell becomes the line break.
-inline void appendRowEnd(QString& text)
-{
-    if (text.endsWith(u'\t'))
-        text.back() = u'\n';
-    else
-        text.append(u'\n');
-}
-
 } // namespace platform

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -21,42 +22,73 @@ namespace {
 constexpr int maxGroupDepth = 1000;
 constexpr int maxWordLength = 32;
 
-// Destinations whose text is not part of the body.
-constexpr std::array<std::string_view, 60> skippedDestinations = {
-    "annotation", "atnauthor", "atndate", "atnid", "atnparent", "atnref", "atntime", "atrfend",
-    "atrfstart", "author", "bkmkend", "bkmkstart", "buptim", "colortbl", "comment", "creatim",
-    "do", "doccomm", "fldinst", "fonttbl", "footer", "footerf", "footerl", "footerr", "footnote",
-    "header", "headerf", "headerl", "headerr", "info", "keywords", "listoverridetable",
-    "listtable", "listtext", "nonesttables", "nonshppict", "objclass", "objdata", "operator",
-    "pict", "pn", "pntext", "pntxta", "pntxtb", "printim", "revtbl", "revtim", "rsidtbl", "rxe",
-    "shp", "shprslt", "stylesheet", "subject", "tc", "template", "title", "txe", "xe", "NeXTGraphic",
-    "generator",
+// What a control word does for the plain text.
+enum class Meaning : quint8 {
+    Skip,      // a destination without body text
+    Upr,       // a group with an ANSI and a Unicode (\ud) version of the same text
+    Ud,
+    Uc,        // \ucN: the length of the fallback after each \uN
+    Unicode,   // \uN
+    CodePage,  // \ansicpgN
+    Charset,   // \ansi, \mac, \pc, \pca: a code page when \ansicpg gives none
+    Break,     // a line break
+    Cell,
+    Row,
+    Character, // one character
 };
 
-// Control words that stand for one character.
-struct NamedCharacter {
-    std::string_view word;
-    char16_t character;
+struct WordMeaning {
+    Meaning meaning;
+    char16_t value = 0; // the character, or the charset's code page
 };
-constexpr std::array<NamedCharacter, 15> namedCharacters = {{
-    {"bullet", 0x2022}, {"emdash", 0x2014}, {"emspace", 0x2003}, {"endash", 0x2013},
-    {"enspace", 0x2002}, {"ldblquote", 0x201C}, {"lquote", 0x2018}, {"ltrmark", 0x200E},
-    {"qmspace", 0x2005}, {"rdblquote", 0x201D}, {"rquote", 0x2019}, {"rtlmark", 0x200F},
-    {"tab", u'\t'}, {"zwj", 0x200D}, {"zwnj", 0x200C},
-}};
 
-bool isSkippedDestination(std::string_view word)
+const std::unordered_map<std::string_view, WordMeaning>& controlWords()
 {
-    return std::find(skippedDestinations.begin(), skippedDestinations.end(), word)
-        != skippedDestinations.end();
+    static const std::unordered_map<std::string_view, WordMeaning> words = [] {
+        std::unordered_map<std::string_view, WordMeaning> table = {
+            {"upr", {Meaning::Upr}}, {"ud", {Meaning::Ud}}, {"uc", {Meaning::Uc}},
+            {"u", {Meaning::Unicode}}, {"ansicpg", {Meaning::CodePage}},
+            {"ansi", {Meaning::Charset, 1252}}, {"mac", {Meaning::Charset, 10000}},
+            {"pc", {Meaning::Charset, 437}}, {"pca", {Meaning::Charset, 850}},
+            {"par", {Meaning::Break}}, {"line", {Meaning::Break}}, {"sect", {Meaning::Break}},
+            {"page", {Meaning::Break}}, {"column", {Meaning::Break}},
+            {"cell", {Meaning::Cell}}, {"nestcell", {Meaning::Cell}}, {"row", {Meaning::Row}},
+            {"tab", {Meaning::Character, u'\t'}}, {"bullet", {Meaning::Character, 0x2022}},
+            {"emdash", {Meaning::Character, 0x2014}}, {"endash", {Meaning::Character, 0x2013}},
+            {"emspace", {Meaning::Character, 0x2003}}, {"enspace", {Meaning::Character, 0x2002}},
+            {"qmspace", {Meaning::Character, 0x2005}}, {"lquote", {Meaning::Character, 0x2018}},
+            {"rquote", {Meaning::Character, 0x2019}}, {"ldblquote", {Meaning::Character, 0x201C}},
+            {"rdblquote", {Meaning::Character, 0x201D}}, {"ltrmark", {Meaning::Character, 0x200E}},
+            {"rtlmark", {Meaning::Character, 0x200F}}, {"zwj", {Meaning::Character, 0x200D}},
+            {"zwnj", {Meaning::Character, 0x200C}},
+        };
+        // Destinations whose text is not part of the body.
+        for (std::string_view skipped : {
+                 "annotation", "atnauthor", "atndate", "atnid", "atnparent", "atnref", "atntime",
+                 "atrfend", "atrfstart", "author", "bkmkend", "bkmkstart", "buptim", "colortbl",
+                 "comment", "creatim", "do", "doccomm", "fldinst", "fonttbl", "footer", "footerf",
+                 "footerl", "footerr", "footnote", "generator", "header", "headerf", "headerl",
+                 "headerr", "info", "keywords", "listoverridetable", "listtable", "listtext",
+                 "NeXTGraphic", "nonesttables", "nonshppict", "objclass", "objdata", "operator",
+                 "pict", "pn", "pntext", "pntxta", "pntxtb", "printim", "revtbl", "revtim",
+                 "rsidtbl", "rxe", "shp", "shprslt", "stylesheet", "subject", "tc", "template",
+                 "title", "txe", "xe"})
+            table.emplace(skipped, WordMeaning{Meaning::Skip});
+        return table;
+    }();
+    return words;
 }
 
-std::optional<char16_t> namedCharacter(std::string_view word)
+// The bytes that end a run of plain text.
+bool endsPlainText(char c)
 {
-    for (const NamedCharacter& named : namedCharacters)
-        if (named.word == word)
-            return named.character;
-    return std::nullopt;
+    static constexpr auto table = [] {
+        std::array<bool, 256> ends{};
+        for (unsigned char special : {'{', '}', '\\', '\r', '\n'})
+            ends[special] = true;
+        return ends;
+    }();
+    return table[uchar(c)];
 }
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -138,8 +170,7 @@ public:
             } else {
                 // A run of plain text up to the next byte with a meaning of its own.
                 qsizetype end = pos;
-                while (end < size && in_[end] != '{' && in_[end] != '}' && in_[end] != '\\'
-                       && in_[end] != '\r' && in_[end] != '\n')
+                while (end < size && !endsPlainText(in_[end]))
                     ++end;
                 if (!state.skip)
                     addBytes(in_.sliced(pos, end - pos));
@@ -250,56 +281,79 @@ private:
     void controlWord(std::string_view word, bool hasParameter, int parameter, bool afterStar,
                      GroupState& state)
     {
-        if (word == "ud" && state.inUpr) {
+        const auto found = controlWords().find(word);
+        if (found == controlWords().end()) {
+            // An unknown word after \* starts a destination to skip; others are formatting.
+            if (afterStar)
+                state.skip = true;
+            return;
+        }
+        const WordMeaning meaning = found->second;
+        if (meaning.meaning == Meaning::Ud && state.inUpr) {
             state.skip = state.skipOutsideUpr;
             state.inUpr = false;
             return;
         }
-        if (word == "upr") {
+        if (meaning.meaning == Meaning::Upr) {
             state.skipOutsideUpr = state.skip;
             state.inUpr = true;
             state.skip = true;
             return;
         }
-        if (afterStar || isSkippedDestination(word)) {
+        if (afterStar || meaning.meaning == Meaning::Skip) {
             state.skip = true;
             return;
         }
-        if (word == "uc") {
+        switch (meaning.meaning) {
+        case Meaning::Uc:
             state.fallbackCount = hasParameter ? std::max(parameter, 0) : 1;
-        } else if (word == "u") {
+            return;
+        case Meaning::Unicode:
             if (hasParameter && !state.skip)
                 emitUnicode(char16_t(parameter & 0xFFFF));
             fallbackLeft_ = state.fallbackCount;
-        } else if (word == "ansicpg") {
-            if (hasParameter)
-                setCodePage(parameter);
-        } else if (word == "ansi") {
-            setCodePage(1252);
-        } else if (word == "mac") {
-            setCodePage(10000);
-        } else if (word == "pc") {
-            setCodePage(437);
-        } else if (word == "pca") {
-            setCodePage(850);
-        } else if (state.skip) {
             return;
-        } else if (word == "par" || word == "line" || word == "sect" || word == "page"
-                   || word == "column") {
-            put(u'\n');
-        } else if (word == "cell" || word == "nestcell") {
-            put(u'\t');
-        } else if (word == "row") {
-            resolveSurrogate();
-            appendRowEnd(text_);
-        } else if (const std::optional<char16_t> named = namedCharacter(word)) {
-            put(*named);
+        case Meaning::CodePage:
+            // The document's code page is set once, in its header; a decoder is made at most
+            // twice however many times the words repeat.
+            if (hasParameter && !codePageGiven_) {
+                codePageGiven_ = true;
+                decoder_ = decoderForCodePage(parameter);
+            }
+            return;
+        case Meaning::Charset:
+            if (!codePageGiven_ && !charsetGiven_) {
+                charsetGiven_ = true;
+                decoder_ = decoderForCodePage(meaning.value);
+            }
+            return;
+        default:
+            break;
         }
-    }
-
-    void setCodePage(int codePage)
-    {
-        decoder_ = decoderForCodePage(codePage);
+        if (state.skip)
+            return;
+        switch (meaning.meaning) {
+        case Meaning::Break:
+            put(u'\n');
+            break;
+        case Meaning::Cell:
+            put(u'\t');
+            break;
+        case Meaning::Row:
+            // The tab that ended the row's last cell becomes the line break.
+            flushBytes();
+            resolveSurrogate();
+            if (text_.endsWith(u'\t'))
+                text_.back() = u'\n';
+            else
+                text_.append(u'\n');
+            break;
+        case Meaning::Character:
+            put(meaning.value);
+            break;
+        default:
+            break;
+        }
     }
 
     void addByte(char byte)
@@ -319,9 +373,13 @@ private:
             return;
         }
         resolveSurrogate();
+        const qsizetype start = text_.size();
+        text_.resize(start + run.size());
+        QChar* out = text_.data() + start;
         for (char byte : run)
             if (byte == '\t' || uchar(byte) >= 0x20)
-                text_.append(QChar(windows1252ToUnicode(uchar(byte))));
+                *out++ = QChar(windows1252ToUnicode(uchar(byte)));
+        text_.resize(out - text_.constData());
     }
 
     // Decodes the bytes gathered in a code page other than Windows-1252.
@@ -390,6 +448,8 @@ private:
     std::optional<char16_t> highSurrogate_;
     int fallbackLeft_ = 0;
     bool afterStar_ = false;
+    bool codePageGiven_ = false;
+    bool charsetGiven_ = false;
 };
 
 } // namespace

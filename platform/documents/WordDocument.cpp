@@ -184,16 +184,22 @@ std::vector<Range> rowEndParagraphs(QByteArrayView doc, QByteArrayView table, co
     return ranges;
 }
 
-// Turns the characters of the main text into plain text.
+// Turns the characters of the main text into plain text, at most one character for each.
 class TextBuilder {
 public:
-    TextBuilder(const std::vector<Range>& rowEnds, qsizetype expected) : rowEnds_(rowEnds)
+    TextBuilder(const std::vector<Range>& rowEnds, qsizetype characters) : rowEnds_(rowEnds)
     {
-        text_.reserve(expected);
+        text_.resize(characters);
+        out_ = text_.data();
     }
 
     void add(char16_t unit, quint32 position)
     {
+        if (unit >= 0x20) {
+            if (hiddenFields_ == 0)
+                *out_++ = QChar(unit);
+            return;
+        }
         // Fields: begin, instructions, separator, result, end. Only results are shown, and a
         // field nested in another's instructions is hidden with them.
         switch (unit) {
@@ -224,27 +230,32 @@ public:
         case 0x0B: // line break
         case 0x0C: // page or section break
         case 0x0E: // column break
-            text_.append(u'\n');
+            *out_++ = u'\n';
             break;
-        case 0x07: // cell end, or row end
-            if (isRowEnd(position))
-                appendRowEnd(text_);
+        case 0x07: // cell end, or row end: the tab that ended the row's last cell becomes a break
+            if (!isRowEnd(position))
+                *out_++ = u'\t';
+            else if (out_ != text_.constData() && out_[-1] == u'\t')
+                out_[-1] = u'\n';
             else
-                text_.append(u'\t');
+                *out_++ = u'\n';
             break;
         case 0x09:
-            text_.append(u'\t');
+            *out_++ = u'\t';
             break;
         case 0x1E: // non-breaking hyphen
-            text_.append(QChar(0x2011));
+            *out_++ = QChar(0x2011);
             break;
         default: // pictures (0x01), drawn objects (0x08), note marks, optional hyphens (0x1F)
-            if (unit >= 0x20)
-                text_.append(QChar(unit));
+            break;
         }
     }
 
-    QString take() { return std::move(text_); }
+    QString take()
+    {
+        text_.resize(out_ - text_.constData());
+        return std::move(text_);
+    }
 
 private:
     bool isRowEnd(quint32 position) const
@@ -255,6 +266,7 @@ private:
 
     const std::vector<Range>& rowEnds_;
     QString text_;
+    QChar* out_ = nullptr;
     std::vector<bool> fieldInResult_;
     qsizetype hiddenFields_ = 0;
 };
@@ -295,7 +307,10 @@ DocumentText readWordDocument(QByteArrayView bytes)
         return DocumentText::refused(damaged(QStringLiteral("its piece table is not valid")));
 
     const std::vector<Range> rowEnds = rowEndParagraphs(*doc, *table, *fib);
-    TextBuilder builder(rowEnds, std::min<qsizetype>(fib->ccpText, doc->size()));
+        // Each character of the main text takes at least a byte of the document stream.
+    if (fib->ccpText > doc->size())
+        return DocumentText::refused(damaged(QStringLiteral("its text is incomplete")));
+    TextBuilder builder(rowEnds, fib->ccpText);
     const qint64 count = (pieces->size() - 4) / 12;
     quint32 covered = 0;
     for (qint64 i = 0; i < count && covered < fib->ccpText; ++i) {
