@@ -50,6 +50,35 @@ inline std::uint32_t hashBytes(const void* data, std::size_t size)
     return std::uint32_t(h ^ (h >> 32));
 }
 
+// Whether two texts of the same size are equal, compared eight bytes at a time: the texts are short,
+// and a call of memcmp would cost more than the comparison.
+inline bool equalBytes(const void* a, const void* b, std::size_t size)
+{
+    const auto* p = static_cast<const unsigned char*>(a);
+    const auto* q = static_cast<const unsigned char*>(b);
+    auto load64 = [](const unsigned char* r) {
+        std::uint64_t v;
+        std::memcpy(&v, r, 8);
+        return v;
+    };
+    if (size < 8) {
+        for (std::size_t i = 0; i < size; ++i)
+            if (p[i] != q[i])
+                return false;
+        return true;
+    }
+    for (std::size_t i = 0; i + 8 < size; i += 8)
+        if (load64(p + i) != load64(q + i))
+            return false;
+    return load64(p + size - 8) == load64(q + size - 8);
+}
+
+template <class Unit>
+bool equalTexts(std::basic_string_view<Unit> a, std::basic_string_view<Unit> b)
+{
+    return a.size() == b.size() && equalBytes(a.data(), b.data(), a.size() * sizeof(Unit));
+}
+
 template <class Unit>
 std::uint32_t hashText(std::basic_string_view<Unit> text)
 {
@@ -75,7 +104,7 @@ public:
                 ++count_;
                 return true;
             }
-            if (slot.hash == hash && entryAt(slot.entry - 1) == text)
+            if (slot.hash == hash && equalTexts(entryAt(slot.entry - 1), text))
                 return false;
         }
     }
@@ -91,7 +120,7 @@ public:
             const Slot& slot = slots_[i];
             if (slot.entry == 0)
                 return -1;
-            if (slot.hash == hash && entryAt(slot.entry - 1) == text)
+            if (slot.hash == hash && equalTexts(entryAt(slot.entry - 1), text))
                 return std::int64_t(slot.entry) - 1;
         }
     }

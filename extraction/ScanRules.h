@@ -6,47 +6,56 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string_view>
-#include <type_traits>
 
 namespace extraction::rules {
 
 template <class Unit>
 using View = std::basic_string_view<Unit>;
 
-// The ASCII members of the character classes, one bit each.
-enum : unsigned char { WordBreak = 1, StartMarker = 2, EndMarker = 4, Confusing = 8, BadChar = 16 };
+// The character classes, one bit each, and for UTF-8 the bytes that may begin or end a non-ASCII
+// word break or begin the ellipsis, which are then looked at more closely.
+enum : std::uint16_t {
+    WordBreak = 1,
+    StartMarker = 2,
+    EndMarker = 4,
+    Confusing = 8,
+    BadChar = 16,
+    AtSign = 32,
+    FullStop = 64,
+    Colon = 128,
+    BreakLead = 256,
+    BreakTail = 512,
+    EllipsisLead = 1024,
+};
 
-constexpr std::array<unsigned char, 128> asciiClasses = [] {
-    std::array<unsigned char, 128> table{};
+constexpr std::array<std::uint16_t, 256> byteClasses = [] {
+    std::array<std::uint16_t, 256> table{};
+    auto add = [&](std::string_view members, std::uint16_t bit) {
+        for (unsigned char c : members)
+            table[c] |= bit;
+    };
     for (int c = 0x09; c <= 0x0D; ++c)
         table[c] |= WordBreak;
-    for (unsigned char c : std::string_view(" ,;"))
-        table[c] |= WordBreak;
-    for (unsigned char c : std::string_view(" :<({[\"'"))
-        table[c] |= StartMarker;
-    for (unsigned char c : std::string_view(" :)>}]\"'"))
-        table[c] |= EndMarker;
-    for (unsigned char c : std::string_view("/!#$%"))
-        table[c] |= Confusing;
-    for (unsigned char c : std::string_view(":\"'|"))
-        table[c] |= BadChar;
+    add(" ,;", WordBreak);
+    add(" :<({[\"'", StartMarker);
+    add(" :)>}]\"'", EndMarker);
+    add("/!#$%", Confusing);
+    add(":\"'|", BadChar);
+    add("@", AtSign);
+    add(".", FullStop);
+    add(":", Colon);
+    // UTF-8 only: C2 85, C2 A0, E1 9A 80, E2 80 80-8A, E2 80 A8/A9/AF, E2 81 9F, E3 80 80; E2 80 A6.
+    add("\xC2\xE1\xE2\xE3", BreakLead);
+    for (int c = 0x80; c <= 0x8A; ++c)
+        table[c] |= BreakTail;
+    add("\x85\xA0\xA8\xA9\xAF\x9F", BreakTail);
+    add("\xE2", EllipsisLead);
     return table;
 }();
-
-template <class Unit>
-constexpr bool isAscii(Unit u)
-{
-    return static_cast<std::make_unsigned_t<Unit>>(u) < 0x80;
-}
-
-template <class Unit>
-constexpr bool hasClass(Unit u, unsigned char classes)
-{
-    return isAscii(u) && (asciiClasses[static_cast<unsigned char>(u)] & classes);
-}
 
 // The non-ASCII word breaks: Unicode Zs, NEL, the line and paragraph separators.
 constexpr bool isNonAsciiWordBreak(char32_t c)
@@ -57,6 +66,20 @@ constexpr bool isNonAsciiWordBreak(char32_t c)
 
 constexpr char32_t horizontalEllipsis = 0x2026;
 
+// The classes of a code unit. A UTF-16 unit is a whole character (surrogates belong to no class);
+// a UTF-8 byte outside ASCII gets only the hints above.
+constexpr std::uint16_t classOf(char16_t u)
+{
+    if (u < 0x80)
+        return byteClasses[u];
+    return isNonAsciiWordBreak(u) ? WordBreak : u == horizontalEllipsis ? Confusing : 0;
+}
+
+constexpr std::uint16_t classOf(char b)
+{
+    return byteClasses[static_cast<unsigned char>(b)];
+}
+
 // How word breaks, the ellipsis and UTF-16 lengths look in one kind of code unit.
 template <class Unit>
 struct Units;
@@ -64,21 +87,15 @@ struct Units;
 template <>
 struct Units<char16_t> {
     // The length of the word break that starts at text[i], or 0.
-    static std::size_t wordBreakAt(View<char16_t> text, std::size_t i)
-    {
-        const char16_t u = text[i];
-        return (isAscii(u) ? hasClass(u, WordBreak) : isNonAsciiWordBreak(u)) ? 1 : 0;
-    }
-    // The length of the word break that ends just before text[i], or 0; text[0, i) is whole characters.
+    static std::size_t wordBreakAt(View<char16_t> text, std::size_t i) { return classOf(text[i]) & WordBreak; }
+    // The length of the word break that ends just before text[i], or 0.
     static std::size_t wordBreakBefore(View<char16_t> text, std::size_t i) { return wordBreakAt(text, i - 1); }
-    static bool holdsEllipsis(View<char16_t> text) { return text.find(char16_t(horizontalEllipsis)) != text.npos; }
+    static bool ellipsisAt(View<char16_t>, std::size_t) { return false; } // a Confusing unit already
     static bool utf16LengthAbove(View<char16_t> text, std::size_t n) { return text.size() > n; }
-    static std::size_t utf16Length(View<char16_t> text) { return text.size(); }
 };
 
-// Valid UTF-8 only. Every ASCII byte is a character of its own, so the ASCII markers are found
-// bytewise; the non-ASCII word breaks are two or three bytes: C2 85, C2 A0, E1 9A 80, E2 80 80-8A,
-// E2 80 A8/A9/AF, E2 81 9F, E3 80 80; the ellipsis is E2 80 A6.
+// Valid UTF-8 only: every ASCII byte is a character of its own, so the ASCII classes hold
+// bytewise; the non-ASCII word breaks and the ellipsis have the fixed forms listed above.
 template <>
 struct Units<char> {
     static constexpr unsigned char byte(char c) { return static_cast<unsigned char>(c); }
@@ -92,108 +109,112 @@ struct Units<char> {
 
     static std::size_t wordBreakAt(View<char> text, std::size_t i)
     {
+        const std::uint16_t k = classOf(text[i]);
+        if (!(k & (WordBreak | BreakLead)))
+            return 0;
+        if (k & WordBreak)
+            return 1;
         const unsigned char a = byte(text[i]);
-        if (a < 0x80)
-            return (asciiClasses[a] & WordBreak) ? 1 : 0;
-        if (a == 0xC2 && i + 1 < text.size())
-            return (byte(text[i + 1]) == 0x85 || byte(text[i + 1]) == 0xA0) ? 2 : 0;
-        if (a >= 0xE1 && a <= 0xE3 && i + 2 < text.size())
-            return isBreak3(a, byte(text[i + 1]), byte(text[i + 2])) ? 3 : 0;
-        return 0;
+        if (a == 0xC2)
+            return i + 1 < text.size() && (byte(text[i + 1]) == 0x85 || byte(text[i + 1]) == 0xA0) ? 2 : 0;
+        return i + 2 < text.size() && isBreak3(a, byte(text[i + 1]), byte(text[i + 2])) ? 3 : 0;
     }
 
+    // text[0, i) ends with a whole character.
     static std::size_t wordBreakBefore(View<char> text, std::size_t i)
     {
-        const unsigned char last = byte(text[i - 1]);
-        if (last < 0x80)
-            return (asciiClasses[last] & WordBreak) ? 1 : 0;
-        if (last >= 0xC0 || i < 2)
+        const std::uint16_t k = classOf(text[i - 1]);
+        if (!(k & (WordBreak | BreakTail)))
             return 0;
-        if (byte(text[i - 2]) == 0xC2)
+        if (k & WordBreak)
+            return 1;
+        const unsigned char last = byte(text[i - 1]);
+        if (i >= 2 && byte(text[i - 2]) == 0xC2)
             return (last == 0x85 || last == 0xA0) ? 2 : 0;
         return i >= 3 && isBreak3(byte(text[i - 3]), byte(text[i - 2]), last) ? 3 : 0;
     }
 
-    static bool holdsEllipsis(View<char> text) { return text.find("\xE2\x80\xA6") != text.npos; }
-
-    // One UTF-16 unit per character, two for the four-byte characters.
-    static std::size_t utf16Length(View<char> text)
+    static bool ellipsisAt(View<char> text, std::size_t i)
     {
-        std::size_t n = 0;
-        for (char c : text) {
-            const unsigned char b = byte(c);
-            n += (b & 0xC0) != 0x80;
-            n += b >= 0xF0;
-        }
-        return n;
+        return i + 2 < text.size() && byte(text[i + 1]) == 0x80 && byte(text[i + 2]) == 0xA6;
     }
 
-    // A character takes at most three bytes per UTF-16 unit, and never fewer than one.
+    // One UTF-16 unit per character, two for the four-byte ones; so at most three bytes a unit.
     static bool utf16LengthAbove(View<char> text, std::size_t n)
     {
         if (text.size() <= n)
             return false;
         if (text.size() > 3 * n)
             return true;
-        return utf16Length(text) > n;
+        std::size_t units = 0;
+        for (char c : text)
+            units += ((byte(c) & 0xC0) != 0x80) + (byte(c) >= 0xF0);
+        return units > n;
     }
 };
 
-template <class Unit>
-bool holdsClass(View<Unit> text, unsigned char classes)
-{
-    for (Unit u : text)
-        if (hasClass(u, classes))
-            return true;
-    return false;
-}
-
 // Trims a candidate down to the address: nullopt when it holds a confusing character or is five
-// code units long or shorter; otherwise the part after its first start marker and before the last
-// end marker that follows.
+// UTF-16 code units long or shorter; otherwise the part after its first start marker, cut before
+// the last end marker that follows. One pass finds all three.
 template <class Unit>
 std::optional<View<Unit>> trimmed(View<Unit> candidate)
 {
-    if (holdsClass(candidate, Confusing) || Units<Unit>::holdsEllipsis(candidate))
-        return std::nullopt;
     if (!Units<Unit>::utf16LengthAbove(candidate, 5))
         return std::nullopt;
-    View<Unit> r = candidate;
-    for (std::size_t i = 0; i < r.size(); ++i) {
-        if (hasClass(r[i], StartMarker)) {
-            r.remove_prefix(i + 1);
-            break;
-        }
+    constexpr std::size_t none = View<Unit>::npos;
+    std::size_t firstStart = none, lastEnd = none;
+    for (std::size_t i = 0; i < candidate.size(); ++i) {
+        const std::uint16_t k = classOf(candidate[i]);
+        if (!(k & (StartMarker | EndMarker | Confusing | EllipsisLead)))
+            continue;
+        if ((k & Confusing) || ((k & EllipsisLead) && Units<Unit>::ellipsisAt(candidate, i)))
+            return std::nullopt;
+        if ((k & StartMarker) && firstStart == none)
+            firstStart = i;
+        if (k & EndMarker)
+            lastEnd = i;
     }
-    for (std::size_t i = r.size(); i > 0; --i) {
-        if (hasClass(r[i - 1], EndMarker)) {
-            r = r.substr(0, i - 1);
-            break;
-        }
-    }
-    return r;
+    const std::size_t begin = firstStart == none ? 0 : firstStart + 1;
+    const std::size_t end = lastEnd != none && lastEnd >= begin ? lastEnd : candidate.size();
+    return candidate.substr(begin, end - begin);
 }
 
 enum class Verdict { Good, Bad, None };
 
-// Classifies a trimmed text: drops everything up to and including its first "mailto:" and one
-// final full stop, then it is bad if it holds a colon, quotation mark, apostrophe, vertical line or
-// two full stops in a row. A text without an at sign is no address and goes nowhere.
+// Classifies a trimmed text, cutting it to the text filed: everything up to and including its first
+// "mailto:" goes, then one final full stop. It is bad if it holds a colon, quotation mark,
+// apostrophe, vertical line or two full stops in a row. A text without an at sign is no address.
 template <class Unit>
 Verdict classify(View<Unit>& a)
 {
-    static constexpr Unit mailto[] = {'m', 'a', 'i', 'l', 't', 'o', ':'};
-    const std::size_t prefix = a.find(View<Unit>(mailto, 7));
-    if (prefix != a.npos)
-        a.remove_prefix(prefix + 7);
+    // A final full stop is no part of a "mailto:", so it may go first.
     if (!a.empty() && a.back() == Unit('.'))
         a.remove_suffix(1);
-    if (a.find(Unit('@')) == a.npos)
+    std::uint16_t all = 0;
+    bool twoStops = false;
+    auto survey = [&] {
+        all = 0;
+        twoStops = false;
+        std::uint16_t previous = 0;
+        for (Unit u : a) {
+            const std::uint16_t k = classOf(u);
+            all |= k;
+            twoStops |= (k & previous & FullStop) != 0;
+            previous = k;
+        }
+    };
+    survey();
+    if (all & Colon) {
+        static constexpr Unit mailto[] = {'m', 'a', 'i', 'l', 't', 'o', ':'};
+        const std::size_t prefix = a.find(View<Unit>(mailto, 7));
+        if (prefix != a.npos) {
+            a.remove_prefix(prefix + 7);
+            survey();
+        }
+    }
+    if (!(all & AtSign))
         return Verdict::None;
-    if (holdsClass(a, BadChar))
-        return Verdict::Bad;
-    static constexpr Unit twoStops[] = {'.', '.'};
-    return a.find(View<Unit>(twoStops, 2)) != a.npos ? Verdict::Bad : Verdict::Good;
+    return (all & BadChar) || twoStops ? Verdict::Bad : Verdict::Good;
 }
 
 // The first at sign at or after from, or npos.

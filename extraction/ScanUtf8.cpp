@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <thread>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace extraction {
 
 namespace {
@@ -50,6 +54,17 @@ void parallelFor(std::size_t n, unsigned threads, Work&& work)
 class PieceList
 {
 public:
+    // Room for about as many distinct texts as a piece of this size holds in ordinary text, so that
+    // the list seldom grows; no more, so that the index stays in the cache.
+    void reserveFor(std::size_t pieceBytes)
+    {
+        const std::size_t entries = pieceBytes / 256;
+        lines_.reserve(entries * 24);
+        starts_.reserve(entries);
+        hashes_.reserve(entries);
+        index_.reserve(entries);
+    }
+
     void add(std::string_view text)
     {
         const std::uint32_t hash = hashText(text);
@@ -103,7 +118,7 @@ void cutPieces(std::string_view text, std::size_t pieceSize, std::vector<std::st
     std::size_t start = 0;
     while (text.size() - start > pieceSize + pieceSize / 2) {
         std::size_t cut = start + pieceSize;
-        while (cut < text.size() && !rules::hasClass(text[cut], rules::WordBreak))
+        while (cut < text.size() && !(rules::classOf(text[cut]) & rules::WordBreak))
             ++cut;
         if (cut == text.size())
             break;
@@ -114,7 +129,8 @@ void cutPieces(std::string_view text, std::size_t pieceSize, std::vector<std::st
 }
 
 // Joins the pieces' lists of one kind in piece order, keeping the first of equal texts. Each thread
-// rules on the texts of one share of the hash values, so the threads need no lock.
+// rules on the texts of one share of the hash values, so the threads need no lock; then each
+// piece copies what it keeps to its place in the joined lines.
 Utf8Lines joinInOrder(std::vector<PieceList*> lists, unsigned threads)
 {
     Utf8Lines joined;
@@ -123,58 +139,67 @@ Utf8Lines joinInOrder(std::vector<PieceList*> lists, unsigned threads)
         joined.lines = std::move(lists.front()->lines());
         return joined;
     }
-    std::vector<std::vector<char>> keep(lists.size());
-    for (std::size_t k = 0; k < lists.size(); ++k)
-        keep[k].assign(lists[k]->size(), 0);
-
+    struct Id {
+        std::uint32_t piece, entry;
+    };
     const unsigned shares = threads;
+    std::vector<std::vector<Id>> firsts(shares);
     parallelFor(shares, threads, [&](std::size_t share) {
-        struct Id {
-            std::uint32_t piece, entry;
-        };
-        std::vector<Id> ids;
+        std::vector<Id>& ids = firsts[share];
         AddressIndex seen;
+        seen.reserve(lists.front()->size() * 2 / shares);
         const auto entryAt = [&](std::uint32_t j) { return lists[ids[j].piece]->at(ids[j].entry); };
         for (std::size_t k = 0; k < lists.size(); ++k) {
             const PieceList& list = *lists[k];
             for (std::size_t i = 0; i < list.size(); ++i) {
                 const std::uint32_t hash = list.hashAt(i);
-                if ((std::uint64_t(hash) * shares) >> 32 != share)
-                    continue;
-                if (seen.insert(list.at(i), hash, std::uint32_t(ids.size()), entryAt)) {
+                if ((std::uint64_t(hash) * shares) >> 32 == share
+                    && seen.insert(list.at(i), hash, std::uint32_t(ids.size()), entryAt))
                     ids.push_back({std::uint32_t(k), std::uint32_t(i)});
-                    keep[k][i] = 1;
-                }
             }
         }
     });
 
-    for (std::size_t k = 0; k < lists.size(); ++k) {
+    std::vector<std::vector<char>> keep(lists.size());
+    for (std::size_t k = 0; k < lists.size(); ++k)
+        keep[k].assign(lists[k]->size(), 0);
+    for (const std::vector<Id>& ids : firsts)
+        for (const Id& id : ids)
+            keep[id.piece][id.entry] = 1;
+
+    std::vector<std::size_t> offsets(lists.size() + 1, 0), counts(lists.size(), 0);
+    parallelFor(lists.size(), threads, [&](std::size_t k) {
         for (std::size_t i = 0; i < lists[k]->size(); ++i) {
-            if (!keep[k][i])
-                continue;
-            joined.lines.append(lists[k]->at(i));
-            joined.lines.push_back('\n');
-            ++joined.count;
+            if (keep[k][i]) {
+                offsets[k + 1] += lists[k]->at(i).size() + 1;
+                ++counts[k];
+            }
         }
+    });
+    for (std::size_t k = 0; k < lists.size(); ++k) {
+        offsets[k + 1] += offsets[k];
+        joined.count += counts[k];
     }
+    joined.lines.resize(offsets.back());
+    parallelFor(lists.size(), threads, [&](std::size_t k) {
+        char* out = joined.lines.data() + offsets[k];
+        for (std::size_t i = 0; i < lists[k]->size(); ++i) {
+            if (keep[k][i]) {
+                const std::string_view entry = lists[k]->at(i);
+                std::memcpy(out, entry.data(), entry.size());
+                out[entry.size()] = '\n';
+                out += entry.size() + 1;
+            }
+        }
+    });
     return joined;
 }
 
-// Whether the sequences that start in [p, end) are valid UTF-8; the last may run on up to limit.
-bool validUtf8Range(const unsigned char* p, const unsigned char* end, const unsigned char* limit)
+// Whether [p, end) is valid UTF-8 when followed by ASCII: so a chunk that starts at the first byte
+// of a character and ends before the first byte of another is judged on its own.
+bool validUtf8Scalar(const unsigned char* p, const unsigned char* end)
 {
-    constexpr std::uint64_t highBits = 0x8080808080808080ull;
     while (p < end) {
-        if (end - p >= 16) {
-            std::uint64_t a, b;
-            std::memcpy(&a, p, 8);
-            std::memcpy(&b, p + 8, 8);
-            if (((a | b) & highBits) == 0) {
-                p += 16;
-                continue;
-            }
-        }
         const unsigned char lead = *p;
         if (lead < 0x80) {
             ++p;
@@ -195,7 +220,7 @@ bool validUtf8Range(const unsigned char* p, const unsigned char* end, const unsi
         } else {
             return false;
         }
-        if (limit - p <= more || p[1] < low || p[1] > high)
+        if (end - p <= more || p[1] < low || p[1] > high)
             return false;
         for (std::ptrdiff_t k = 2; k <= more; ++k)
             if ((p[k] & 0xC0) != 0x80)
@@ -204,6 +229,96 @@ bool validUtf8Range(const unsigned char* p, const unsigned char* end, const unsi
     }
     return true;
 }
+
+#if defined(__x86_64__)
+#define QV_SSSE3 __attribute__((target("ssse3")))
+
+// The same judgement sixteen bytes at a time (the table method of Keiser and Lemire, "Validating
+// UTF-8 in less than one instruction per byte"): three table lookups on the nibbles of each byte
+// and the one before it flag every bad pair, and the bytes two and three back say where a
+// continuation byte must follow another.
+class Utf8Blocks
+{
+public:
+    QV_SSSE3 Utf8Blocks()
+    {
+        constexpr char tooShort = 1 << 0, tooLong = 1 << 1, overlong3 = 1 << 2, tooLarge = 1 << 3,
+                       surrogate = 1 << 4, overlong2 = 1 << 5, tooLarge1000 = 1 << 6, overlong4 = 1 << 6;
+        constexpr char twoConts = char(1 << 7);
+        constexpr char carry = tooShort | tooLong | twoConts;
+        constexpr char large = carry | tooLarge | tooLarge1000;
+        // By the high nibble of the byte before.
+        byte1High_ = _mm_setr_epi8(tooLong, tooLong, tooLong, tooLong, tooLong, tooLong, tooLong, tooLong,
+                                   twoConts, twoConts, twoConts, twoConts, tooShort | overlong2, tooShort,
+                                   tooShort | overlong3 | surrogate, tooShort | tooLarge | tooLarge1000 | overlong4);
+        // By the low nibble of the byte before.
+        byte1Low_ = _mm_setr_epi8(carry | overlong3 | overlong2 | overlong4, carry | overlong2, carry, carry,
+                                  carry | tooLarge, large, large, large, large, large, large, large, large,
+                                  large | surrogate, large, large);
+        // By the high nibble of the byte itself.
+        byte2High_ = _mm_setr_epi8(tooShort, tooShort, tooShort, tooShort, tooShort, tooShort, tooShort, tooShort,
+                                   tooLong | overlong2 | twoConts | overlong3 | tooLarge1000 | overlong4,
+                                   tooLong | overlong2 | twoConts | overlong3 | tooLarge,
+                                   tooLong | overlong2 | twoConts | surrogate | tooLarge,
+                                   tooLong | overlong2 | twoConts | surrogate | tooLarge, tooShort, tooShort, tooShort,
+                                   tooShort);
+        // A lead byte this close to the end of a block needs bytes of the next one.
+        unfinished_ = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, char(0xF0 - 1),
+                                    char(0xE0 - 1), char(0xC0 - 1));
+        previous_ = error_ = _mm_setzero_si128();
+    }
+
+    QV_SSSE3 void check(__m128i input)
+    {
+        if (_mm_movemask_epi8(input) == 0) {
+            error_ = _mm_or_si128(error_, _mm_subs_epu8(previous_, unfinished_));
+        } else {
+            const __m128i lowNibble = _mm_set1_epi8(0x0F);
+            const __m128i prev1 = _mm_alignr_epi8(input, previous_, 15);
+            const __m128i prev2 = _mm_alignr_epi8(input, previous_, 14);
+            const __m128i prev3 = _mm_alignr_epi8(input, previous_, 13);
+            const __m128i flags = _mm_and_si128(
+                _mm_and_si128(_mm_shuffle_epi8(byte1High_, _mm_and_si128(_mm_srli_epi16(prev1, 4), lowNibble)),
+                              _mm_shuffle_epi8(byte1Low_, _mm_and_si128(prev1, lowNibble))),
+                _mm_shuffle_epi8(byte2High_, _mm_and_si128(_mm_srli_epi16(input, 4), lowNibble)));
+            const __m128i third = _mm_subs_epu8(prev2, _mm_set1_epi8(char(0xE0 - 0x80)));
+            const __m128i fourth = _mm_subs_epu8(prev3, _mm_set1_epi8(char(0xF0 - 0x80)));
+            const __m128i mustContinue = _mm_and_si128(_mm_or_si128(third, fourth), _mm_set1_epi8(char(0x80)));
+            error_ = _mm_or_si128(error_, _mm_xor_si128(mustContinue, flags));
+        }
+        previous_ = input;
+    }
+
+    QV_SSSE3 bool valid() const { return _mm_movemask_epi8(_mm_cmpeq_epi8(error_, _mm_setzero_si128())) == 0xFFFF; }
+
+private:
+    __m128i byte1High_, byte1Low_, byte2High_, unfinished_, previous_, error_;
+};
+
+QV_SSSE3 bool validUtf8Ssse3(const unsigned char* p, const unsigned char* end)
+{
+    Utf8Blocks blocks;
+    for (; end - p >= 16; p += 16)
+        blocks.check(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    // The rest padded with ASCII, then one block of ASCII to end the last character.
+    alignas(16) unsigned char tail[16] = {};
+    std::memcpy(tail, p, std::size_t(end - p));
+    blocks.check(_mm_load_si128(reinterpret_cast<const __m128i*>(tail)));
+    blocks.check(_mm_setzero_si128());
+    return blocks.valid();
+}
+
+bool validUtf8Chunk(const unsigned char* p, const unsigned char* end)
+{
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    return ssse3 ? validUtf8Ssse3(p, end) : validUtf8Scalar(p, end);
+}
+#else
+bool validUtf8Chunk(const unsigned char* p, const unsigned char* end)
+{
+    return validUtf8Scalar(p, end);
+}
+#endif
 
 } // namespace
 
@@ -246,6 +361,7 @@ Utf8Lists scanUtf8(const std::vector<std::string_view>& texts, unsigned threads)
 
     std::vector<PieceLists> found(pieces.size());
     parallelFor(pieces.size(), threads, [&](std::size_t k) {
+        found[k].good.reserveFor(pieces[k].size());
         rules::scan(pieces[k], found[k], [] { return false; }, [](std::size_t) {});
     });
 
@@ -268,9 +384,10 @@ bool isValidUtf8(std::string_view bytes, unsigned threads)
     const unsigned char* limit = data + bytes.size();
     threads = threadCount(threads);
     if (bytes.size() < 4 * minimumPiece || threads == 1)
-        return validUtf8Range(data, limit, limit);
+        return validUtf8Chunk(data, limit);
 
-    // Chunks start at a byte that begins a character, so each judges whole sequences.
+    // Chunks start at a byte that begins a character (moved on over at most three continuation bytes),
+    // so each judges whole sequences.
     const std::size_t chunks = std::size_t(threads) * 4;
     std::vector<const unsigned char*> starts{data};
     for (std::size_t k = 1; k < chunks; ++k) {
@@ -282,7 +399,7 @@ bool isValidUtf8(std::string_view bytes, unsigned threads)
     starts.push_back(limit);
     std::atomic<bool> valid{true};
     parallelFor(chunks, threads, [&](std::size_t k) {
-        if (valid.load(std::memory_order_relaxed) && !validUtf8Range(starts[k], starts[k + 1], limit))
+        if (valid.load(std::memory_order_relaxed) && !validUtf8Chunk(starts[k], starts[k + 1]))
             valid.store(false, std::memory_order_relaxed);
     });
     return valid.load();

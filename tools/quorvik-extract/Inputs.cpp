@@ -4,33 +4,37 @@
 #include <QFile>
 
 #include <cstdio>
+#include <sys/mman.h>
+
+namespace {
+
+// The whole file mapped read-only, its pages loaded at once; nullptr when it cannot be mapped.
+std::shared_ptr<const void> mapWhole(QFile& file, qint64 size)
+{
+    void* address = mmap(nullptr, std::size_t(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.handle(), 0);
+    if (address == MAP_FAILED)
+        return nullptr;
+    return std::shared_ptr<const void>(address, [size](const void* a) { munmap(const_cast<void*>(a), std::size_t(size)); });
+}
+
+} // namespace
 
 Input readInput(const QString& path)
 {
-    Input input{path, {}, {}};
+    Input input{path, {}, {}, {}};
     QFile file(path);
-    const bool opened = path.isEmpty() ? file.open(stdin, QIODevice::ReadOnly)
-                                       : file.open(QIODevice::ReadOnly);
+    const bool opened = path.isEmpty() ? file.open(stdin, QIODevice::ReadOnly) : file.open(QIODevice::ReadOnly);
     if (!opened) {
         input.error = file.errorString();
         return input;
     }
-    // A regular file is read in one go into a buffer of its size; a pipe until its end.
     const qint64 size = file.isSequential() ? 0 : file.size();
-    if (size > 0) {
-        input.bytes.resize(size);
-        const qint64 got = file.read(input.bytes.data(), size);
-        if (got < 0) {
-            input.error = file.errorString();
-            return input;
-        }
-        input.bytes.truncate(got);
-    }
-    const QByteArray rest = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        input.error = file.errorString();
+    if (size > 0 && (input.mapping = mapWhole(file, size))) {
+        input.bytes = QByteArray::fromRawData(static_cast<const char*>(input.mapping.get()), qsizetype(size));
         return input;
     }
-    input.bytes += rest;
+    input.bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        input.error = file.errorString();
     return input;
 }

@@ -4,11 +4,15 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 struct Input {
     QString name;      // as given on the command line; empty for standard input
     QByteArray bytes;  // the plain-text bytes, decoded by platform::decodePlainText's rule
     QString error;     // why the input could not be read; empty when it was
+    std::shared_ptr<const void> mapping; // the mapped file that bytes may refer to
 };
 
-// Reads a file, or standard input when the path is empty.
+// Reads a file, or standard input when the path is empty. A regular file is mapped into memory
+// rather than copied.
 Input readInput(const QString& path);

@@ -55,6 +55,7 @@ extraction::Utf8Lists scanDecoded(std::vector<Input>& inputs)
     for (Input& input : inputs) {
         const QString text = platform::decodePlainText(input.bytes);
         input.bytes = QByteArray();
+        input.mapping.reset();
         extraction::scanText(text, lists, {}, {});
     }
     auto lines = [](const QStringList& list) {

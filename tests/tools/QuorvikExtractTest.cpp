@@ -1,0 +1,196 @@
+// quorvik-extract end to end as a child process: inputs from files and standard input, their
+// joining, the bad-address file, the statistics, the exit statuses and the text encodings.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Outcome extract(const QStringList& arguments, const QByteArray& input = {})
+{
+    QProcess process;
+    process.start(QV_BIN "/quorvik-extract", arguments);
+    EXPECT_TRUE(process.waitForStarted());
+    process.write(input);
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+class QuorvikExtract : public ::testing::Test
+{
+protected:
+    QString file(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    }
+
+    QByteArray contents(const QString& path)
+    {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        return f.readAll();
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(QuorvikExtract, ReadsStandardInputWhenGivenNoFile)
+{
+    const Outcome run = extract({}, "Write to <ann@ab.test>, mailto:bob@ab.test; ann@ab.test x..y@ab.test\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "ann@ab.test\nbob@ab.test\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(QuorvikExtract, PrintsNothingForATextWithoutAddresses)
+{
+    const Outcome run = extract({}, "no address here");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "");
+}
+
+// Texts are joined by a space, as consecutive imports are: a word never runs on into the next
+// file, and an address found in an earlier file is not repeated.
+TEST_F(QuorvikExtract, JoinsFilesInOrder)
+{
+    const QString first = file("first.txt", "zed@ab.test x..y@ab.test and then ab");
+    const QString empty = file("empty.txt", "");
+    const QString second = file("second.txt", "c@de.test zed@ab.test amy@ab.test");
+    const Outcome run = extract({first, empty, second});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "zed@ab.test\nc@de.test\namy@ab.test\n");
+}
+
+TEST_F(QuorvikExtract, WritesTheBadListToAFile)
+{
+    const QString bad = dir.filePath("bad.txt");
+    file("bad.txt", "old contents that must go");
+    const QString input = file("in.txt", "x..y@ab.test ok@ab.test jü..rgen@ab.test x..y@ab.test a|b@ab.test");
+    const Outcome run = extract({"--bad", bad, input});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "ok@ab.test\n");
+    EXPECT_EQ(contents(bad), "x..y@ab.test\nj\xC3\xBC..rgen@ab.test\na|b@ab.test\n");
+
+    // No bad candidate: an empty file.
+    const Outcome clean = extract({"--bad", bad}, "ok@ab.test");
+    EXPECT_EQ(clean.exitCode, 0);
+    EXPECT_EQ(contents(bad), "");
+}
+
+TEST_F(QuorvikExtract, PrintsStatisticsToStandardError)
+{
+    const Outcome run = extract({"--stats"}, "one@ab.test two@ab.test x..y@ab.test");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "one@ab.test\ntwo@ab.test\n");
+    EXPECT_TRUE(run.err.contains("good: 2, bad: 1")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("36 bytes")) << run.err.toStdString();
+    for (const char* phase : {"read: ", "scan: ", "output: "})
+        EXPECT_TRUE(run.err.contains(phase)) << phase;
+}
+
+TEST_F(QuorvikExtract, RejectsBadUsage)
+{
+    const QString input = file("in.txt", "one@ab.test");
+    const QStringList usages[] = {{"--nope", input}, {input, "--bad"}, {"-x"}, {"--bad", "a", "--bad", "b", input}};
+    for (const QStringList& arguments : usages) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const Outcome run = extract(arguments);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.startsWith("usage: quorvik-extract")) << run.err.toStdString();
+    }
+    // After "--" every argument is a file.
+    const QString dashed = file("--stats", "dash@ab.test");
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(QV_BIN "/quorvik-extract", {"--", "--stats"});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(process.readAllStandardOutput(), "dash@ab.test\n");
+    EXPECT_EQ(process.readAllStandardError(), "");
+}
+
+TEST_F(QuorvikExtract, FailsOnAFileItCannotReadOrWrite)
+{
+    const QString input = file("in.txt", "one@ab.test");
+    const QString missing = dir.filePath("missing.txt");
+    const Outcome unreadable = extract({input, missing});
+    EXPECT_EQ(unreadable.exitCode, 2);
+    EXPECT_EQ(unreadable.out, "");
+    EXPECT_TRUE(unreadable.err.contains(QFile::encodeName(missing))) << unreadable.err.toStdString();
+
+    const Outcome folder = extract({dir.path()});
+    EXPECT_EQ(folder.exitCode, 2);
+    EXPECT_TRUE(folder.err.contains(QFile::encodeName(dir.path()))) << folder.err.toStdString();
+
+    const QString badInMissingFolder = dir.filePath("no/such/folder/bad.txt");
+    const Outcome unwritable = extract({"--bad", badInMissingFolder, input});
+    EXPECT_EQ(unwritable.exitCode, 2);
+    EXPECT_TRUE(unwritable.err.contains(QFile::encodeName(badInMissingFolder))) << unwritable.err.toStdString();
+}
+
+// UTF-8 (with or without a byte-order mark), UTF-16 by its byte-order mark, ISO 8859-1 otherwise;
+// the output is UTF-8 whatever the input was, and a mix of encodings is one joined text.
+TEST_F(QuorvikExtract, DecodesEachInputByThePlainTextRule)
+{
+    const QString address = QString::fromUtf8("jürgen@straße.test");
+    const QByteArray expected = address.toUtf8() + "\nann@ab.test\n";
+    const QByteArray text = address.toUtf8() + "\xC2\xA0" "ann@ab.test";
+    auto utf16 = [&](QStringConverter::Encoding encoding) {
+        QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+        return QByteArray(encoder.encode(QString::fromUtf8(text)));
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } inputs[] = {
+        {"utf8.txt", text},
+        {"utf8-bom.txt", "\xEF\xBB\xBF" + text},
+        {"latin1.txt", address.toLatin1() + "\xA0" "ann@ab.test"},
+        {"utf16le.txt", utf16(QStringConverter::Utf16LE)},
+        {"utf16be.txt", utf16(QStringConverter::Utf16BE)},
+    };
+    QStringList all;
+    for (const auto& input : inputs) {
+        SCOPED_TRACE(input.name);
+        all << file(input.name, input.bytes);
+        const Outcome run = extract({all.last()});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, expected);
+    }
+    const Outcome mixed = extract(all);
+    EXPECT_EQ(mixed.exitCode, 0);
+    EXPECT_EQ(mixed.out, expected);
+}
+
+// An input large enough to be cut into pieces and scanned on several threads.
+TEST_F(QuorvikExtract, ScansLargeInputsInOrder)
+{
+    QByteArray text;
+    QByteArray expected;
+    for (int i = 0; i < 400000; ++i) {
+        const QByteArray address = "user" + QByteArray::number(qint64(i) * 7919 % 400000) + "@host.test";
+        expected += address + '\n';
+        text += address + (i % 5 ? " " : "\n<" + address + ">\t");
+    }
+    ASSERT_GT(text.size(), 8 << 20);
+    const Outcome run = extract({file("large.txt", text)});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out == expected);
+}
+
+} // namespace
