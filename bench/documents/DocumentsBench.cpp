@@ -14,37 +14,47 @@
 
 namespace {
 
-constexpr std::size_t textSize = std::size_t(10) << 20;
+// The text, in UTF-8; its Word and RTF forms each come to about 10 MB.
+constexpr std::size_t textSize = 7600000;
 
-// Word keeps runs that Windows-1252 can hold as 8-bit pieces and the rest as UTF-16; Latin-1
-// without its control range is enough to choose here.
-bool fitsEightBit(QStringView paragraph)
+// Word stores runs of text that Windows-1252 can hold as 8-bit pieces and the rest as UTF-16.
+// Latin-1 without its control range is enough to choose here; 8-bit runs shorter than a few
+// words join the UTF-16 text around them, so that pieces stay of a realistic length.
+bool isEightBit(QChar c)
 {
-    for (QChar c : paragraph)
-        if (c.unicode() >= 0x100 || (c.unicode() >= 0x80 && c.unicode() < 0xA0))
-            return false;
-    return true;
+    return c.unicode() < 0x80 || (c.unicode() >= 0xA0 && c.unicode() < 0x100);
 }
 
-std::vector<docwriter::Piece> pieces(const QString& text)
+std::vector<docwriter::Piece> pieces(QString text)
 {
+    constexpr qsizetype shortestEightBitRun = 32;
+    text.replace(u'\n', u'\r'); // paragraph marks
     std::vector<docwriter::Piece> result;
-    QString run;
-    bool runIsEightBit = true;
-    auto close = [&] {
-        if (run.isEmpty())
-            return;
-        result.push_back(runIsEightBit ? docwriter::Piece::eightBit(run.toLatin1()) : docwriter::Piece::wide(run));
-        run.clear();
+    qsizetype wideStart = -1; // start of the UTF-16 piece being gathered
+    qsizetype pos = 0;
+    auto closeWide = [&](qsizetype end) {
+        if (wideStart >= 0)
+            result.push_back(docwriter::Piece::wide(text.mid(wideStart, end - wideStart)));
+        wideStart = -1;
     };
-    for (QStringView paragraph : QStringTokenizer(text, u'\n')) {
-        const bool eightBit = fitsEightBit(paragraph);
-        if (eightBit != runIsEightBit)
-            close();
-        runIsEightBit = eightBit;
-        run.append(paragraph).append(u'\r');
+    while (pos < text.size()) {
+        qsizetype end = pos;
+        while (end < text.size() && isEightBit(text[end]))
+            ++end;
+        if (end - pos >= shortestEightBitRun || (wideStart < 0 && end > pos)) {
+            closeWide(pos);
+            result.push_back(docwriter::Piece::eightBit(text.mid(pos, end - pos).toLatin1()));
+        } else if (wideStart < 0) {
+            wideStart = pos;
+        }
+        pos = end;
+        while (pos < text.size() && !isEightBit(text[pos])) {
+            if (wideStart < 0)
+                wideStart = pos;
+            ++pos;
+        }
     }
-    close();
+    closeWide(text.size());
     return result;
 }
 
