@@ -98,5 +98,12 @@
     <message id="pageSetup.orientation"><source>pageSetup.orientation</source><translation>Orientation:</translation></message>
     <message id="pageSetup.portrait"><source>pageSetup.portrait</source><translation>Portrait</translation></message>
     <message id="pageSetup.landscape"><source>pageSetup.landscape</source><translation>Landscape</translation></message>
+    <!-- Sender accounts and the Mail-running check -->
+    <message id="mailNotRunning"><source>mailNotRunning</source><translation>Mail is not running.</translation></message>
+    <message id="mailRunningComment"><source>mailRunningComment</source><translation>Quorvik reads the selected messages and creates the new messages in Mail's mailboxes, which cannot be opened now. Open Mail, then give the command again.</translation></message>
+    <message id="openMail"><source>openMail</source><translation>Open Mail</translation></message>
+    <message id="later"><source>later</source><translation>Later</translation></message>
+    <message id="alertCreatingEmails"><source>alertCreatingEmails</source><translation>Quorvik could not talk to Mail.</translation></message>
+    <message id="alertCreatingEmailsSolution"><source>alertCreatingEmailsSolution</source><translation>Check that Mail's preferences file (~/.config/quorvik/Mail.plist) can be read and that the mailbox folders of its accounts can be opened, then give the command again.</translation></message>
 </context>
 </TS>
