@@ -126,6 +126,8 @@ void QVController::awakeFromNib()
 
 void QVController::activationSetup(QTimer* timer)
 {
+    // Fills the sender pop-up when the mail component runs, or shows its alert; start-up goes on.
+    isMailRunningWithAlert(true);
     timer->stop();
     timer->deleteLater();
 }

@@ -8,6 +8,8 @@
 #include "support/Interface.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QMessageBox>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
@@ -63,6 +65,17 @@ TEST(QVControllerTest, FilterControlIsEnabledExactlyWhileBothPanesHoldText)
         step.edit->setPlainText(step.text);
         EXPECT_EQ(filter->isEnabled(), step.enabled) << step.text.toStdString();
     }
+}
+
+TEST(QVControllerTest, DeferredStartUpFillsTheSenderPopUp)
+{
+    // With no mail preferences yet, the first use sets up a local account, so the check succeeds.
+    LoadedInterface ui = showMainInterface();
+    auto* senders = ui.window->findChild<QComboBox*>("fromEmails_m");
+    EXPECT_EQ(senders->count(), 0) << "nothing happens before the deferred start-up";
+    ASSERT_TRUE(waitUntil([&] { return senders->count() > 0; }));
+    EXPECT_TRUE(senders->currentText().contains('@'));
+    EXPECT_EQ(visibleSheet<QMessageBox>(ui.window.get()), nullptr);
 }
 
 TEST(QVControllerTest, MessageCommandOpensTheMessageSheet)
