@@ -1,0 +1,92 @@
+// The main controller's share of the report: the work set as one text, printed in one column
+// fitted to the shared print settings, or exported to a text file chosen in the save panel.
+#include "main/QVController.h"
+
+#include "extraction/ContainerView.h"
+#include "mail/MessageWindowController.h"
+#include "main/Report.h"
+#include "platform/Alert.h"
+#include "platform/FilePanel.h"
+#include "platform/PageSetup.h"
+#include "platform/Printing.h"
+#include "platform/TextFile.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QTextDocument>
+
+QString QVController::stringOfAllContentFor(int purpose)
+{
+    ReportContents contents;
+    contents.mainInfo = mainContent_m->emailInfoString();
+    contents.mainText = mainContent_m->contentString();
+    contents.filterInfo = removeContent_m->emailInfoString();
+    contents.filterText = removeContent_m->contentString();
+    // Without the message sheet there is no subject and no body yet.
+    if (auto* message = platform::WindowController::windowController<MessageWindowController>(messageWindow_m)) {
+        contents.subject = message->subjectString();
+        contents.message = message->messageString();
+    }
+    if (purpose == reportForExport)
+        return reportText(exportHeading(QDateTime::currentDateTime()), exportSeparators(), contents);
+    const ReportSeparators fitted{stringForWidthOfPageWithElemnt("-"), stringForWidthOfPageWithElemnt(".")};
+    return reportText(printHeading(contents.mainInfo), fitted, contents);
+}
+
+QString QVController::stringForWidthOfPageWithElemnt(const QString& element)
+{
+    const QPageLayout layout = platform::sharedPrinter().pageLayout();
+    const float paperWidth = float(layout.fullRect(QPageLayout::Point).width());
+    const QMarginsF margins = layout.margins(QPageLayout::Point);
+    const float printableWidth = paperWidth - (float(margins.right()) + float(margins.left()));
+    return fittedSeparator(element, printableWidth, platform::textWidth(element, printFont_m));
+}
+
+void QVController::pageSetup(QObject*)
+{
+    platform::beginPageSetup(window());
+}
+
+void QVController::print(QObject*)
+{
+    auto report = std::make_unique<QTextDocument>();
+    report->setDefaultFont(printFont_m);
+    report->setPlainText(stringOfAllContentFor(reportForPrint));
+    platform::beginPrintOperation(window(), std::move(report), [this](const QString& destination) {
+        QMetaObject::invokeMethod(this, [this, destination] {
+            platform::Alert alert;
+            alert.setAlertStyle(platform::Alert::Style::Critical);
+            alert.setMessageText(qtTrId("printFailedMessage"));
+            alert.setInformativeText(qtTrId("printFailedInformative").arg(destination));
+            alert.addButtonWithTitle();
+            alert.beginSheetModalForWindow(window());
+        }, Qt::QueuedConnection);
+    });
+}
+
+void QVController::exportReport(QObject*)
+{
+    platform::beginSavePanel(window(), qtTrId("exportFileName"), "txt",
+                             [this](QFileDialog* panel, int returnCode) { exportDidEnd(panel, returnCode, nullptr); });
+}
+
+void QVController::exportDidEnd(QFileDialog* panel, int returnCode, void*)
+{
+    if (returnCode != 1 || panel->selectedFiles().isEmpty())
+        return;
+    const QString path = panel->selectedFiles().constFirst();
+    const QString error = platform::writeTextFile(path, stringOfAllContentFor(reportForExport));
+    if (error.isEmpty())
+        return;
+    // Reported after the panel has gone, so that the alert can take its place as the sheet.
+    QMetaObject::invokeMethod(this, [this, path, error] {
+        platform::Alert alert;
+        alert.setAlertStyle(platform::Alert::Style::Critical);
+        alert.setMessageText(qtTrId("saveFailedMessage").arg(QFileInfo(path).fileName()));
+        alert.setInformativeText(error);
+        alert.addButtonWithTitle();
+        alert.beginSheetModalForWindow(window());
+    }, Qt::QueuedConnection);
+}
