@@ -255,9 +255,9 @@ TEST_F(ReportPrintTest, PrintDialogIsASheetThatPrintsOnlyWhenConfirmed)
         EXPECT_NE(dialog->printer(), &shared) << "a printer of its own";
         confirmed ? dialog->accept() : dialog->reject();
         ASSERT_TRUE(waitUntil([&] { return visibleSheet<QPrintDialog>(ui.window.get()) == nullptr; }));
-        QTest::qWait(50);
         EXPECT_EQ(QFileInfo(pdf).size() > 0, confirmed);
     }
+    shared.setOutputFileName({});
 }
 
 } // namespace
