@@ -79,7 +79,7 @@ TEST_F(ImportTextTest, AFileThatCannotBeImportedIsReportedAndChangesNothing)
     main->setString("a@b.test\n");
     main->setContentIsDirty(false);
 
-    const QString damaged = writeFile("damaged.doc", QByteArray("\xD0\xCF\x11\xE0 not really a document", 28));
+    const QString damaged = writeFile("damaged.doc", QByteArray("\xD0\xCF\x11\xE0 not really a document"));
     import(damaged);
     QMessageBox* alert = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (alert = visibleSheet<QMessageBox>(ui.window.get())) != nullptr; }));
