@@ -20,7 +20,7 @@ const std::string& corpus()
 
 void reportInput(benchmark::State& state)
 {
-    state.counters["MB/s"] =
+    state.counters["input_MB"] =
         benchmark::Counter(double(corpus().size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 

@@ -60,7 +60,7 @@ public:
     {
         const std::size_t entries = pieceBytes / 256;
         lines_.reserve(entries * 24);
-        starts_.reserve(entries);
+        entries_.reserve(entries);
         hashes_.reserve(entries);
         index_.reserve(entries);
     }
@@ -68,26 +68,25 @@ public:
     void add(std::string_view text)
     {
         const std::uint32_t hash = hashText(text);
-        if (!index_.insert(text, hash, std::uint32_t(starts_.size()), [this](std::uint32_t i) { return at(i); }))
+        if (!index_.insert(text, hash, std::uint32_t(entries_.size()), [this](std::uint32_t i) { return at(i); }))
             return;
-        starts_.push_back(lines_.size());
+        entries_.push_back({lines_.size(), text.size()});
         hashes_.push_back(hash);
         lines_.append(text);
         lines_.push_back('\n');
     }
 
-    std::size_t size() const { return starts_.size(); }
+    std::size_t size() const { return entries_.size(); }
     std::uint32_t hashAt(std::size_t i) const { return hashes_[i]; }
-    std::string_view at(std::size_t i) const
-    {
-        const std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] : lines_.size();
-        return std::string_view(lines_).substr(starts_[i], end - 1 - starts_[i]);
-    }
+    std::string_view at(std::size_t i) const { return std::string_view(lines_).substr(entries_[i].start, entries_[i].size); }
     std::string& lines() { return lines_; }
 
 private:
+    struct Entry {
+        std::size_t start, size;
+    };
     std::string lines_;
-    std::vector<std::size_t> starts_;
+    std::vector<Entry> entries_;
     std::vector<std::uint32_t> hashes_;
     AddressIndex index_;
 };
@@ -129,8 +128,8 @@ void cutPieces(std::string_view text, std::size_t pieceSize, std::vector<std::st
 }
 
 // Joins the pieces' lists of one kind in piece order, keeping the first of equal texts. Each thread
-// rules on the texts of one share of the hash values, so the threads need no lock; then each
-// piece copies what it keeps to its place in the joined lines.
+// rules on the texts of one share of the hash values, so the threads need no lock; then each piece
+// gathers what it keeps and copies it to its place in the joined lines.
 Utf8Lines joinInOrder(std::vector<PieceList*> lists, unsigned threads)
 {
     Utf8Lines joined;
@@ -139,39 +138,48 @@ Utf8Lines joinInOrder(std::vector<PieceList*> lists, unsigned threads)
         joined.lines = std::move(lists.front()->lines());
         return joined;
     }
-    struct Id {
-        std::uint32_t piece, entry;
+    std::size_t total = 0;
+    for (const PieceList* list : lists)
+        total += list->size();
+
+    // A share's first discoveries in piece order, and where each piece's begin among them.
+    struct Share {
+        std::vector<std::string_view> texts;
+        std::vector<std::uint32_t> entries;
+        std::vector<std::size_t> pieceStarts;
     };
     const unsigned shares = threads;
-    std::vector<std::vector<Id>> firsts(shares);
-    parallelFor(shares, threads, [&](std::size_t share) {
-        std::vector<Id>& ids = firsts[share];
+    std::vector<Share> firsts(shares);
+    parallelFor(shares, threads, [&](std::size_t s) {
+        Share& share = firsts[s];
         AddressIndex seen;
-        seen.reserve(lists.front()->size() * 2 / shares);
-        const auto entryAt = [&](std::uint32_t j) { return lists[ids[j].piece]->at(ids[j].entry); };
+        seen.reserve(total / shares);
+        const auto entryAt = [&](std::uint32_t j) { return share.texts[j]; };
         for (std::size_t k = 0; k < lists.size(); ++k) {
+            share.pieceStarts.push_back(share.entries.size());
             const PieceList& list = *lists[k];
             for (std::size_t i = 0; i < list.size(); ++i) {
                 const std::uint32_t hash = list.hashAt(i);
-                if ((std::uint64_t(hash) * shares) >> 32 == share
-                    && seen.insert(list.at(i), hash, std::uint32_t(ids.size()), entryAt))
-                    ids.push_back({std::uint32_t(k), std::uint32_t(i)});
+                if ((std::uint64_t(hash) * shares) >> 32 != s)
+                    continue;
+                const std::string_view text = list.at(i);
+                if (seen.insert(text, hash, std::uint32_t(share.texts.size()), entryAt)) {
+                    share.texts.push_back(text);
+                    share.entries.push_back(std::uint32_t(i));
+                }
             }
         }
+        share.pieceStarts.push_back(share.entries.size());
     });
 
     std::vector<std::vector<char>> keep(lists.size());
-    for (std::size_t k = 0; k < lists.size(); ++k)
-        keep[k].assign(lists[k]->size(), 0);
-    for (const std::vector<Id>& ids : firsts)
-        for (const Id& id : ids)
-            keep[id.piece][id.entry] = 1;
-
     std::vector<std::size_t> offsets(lists.size() + 1, 0), counts(lists.size(), 0);
     parallelFor(lists.size(), threads, [&](std::size_t k) {
-        for (std::size_t i = 0; i < lists[k]->size(); ++i) {
-            if (keep[k][i]) {
-                offsets[k + 1] += lists[k]->at(i).size() + 1;
+        keep[k].assign(lists[k]->size(), 0);
+        for (const Share& share : firsts) {
+            for (std::size_t j = share.pieceStarts[k]; j < share.pieceStarts[k + 1]; ++j) {
+                keep[k][share.entries[j]] = 1;
+                offsets[k + 1] += share.texts[j].size() + 1;
                 ++counts[k];
             }
         }
@@ -354,7 +362,9 @@ Utf8Lists scanUtf8(const std::vector<std::string_view>& texts, unsigned threads)
     std::size_t total = 0;
     for (std::string_view text : texts)
         total += text.size();
-    const std::size_t pieceSize = std::max(minimumPiece, total / (std::size_t(threads) * 4) + 1);
+    // Four pieces a thread, so that a thread held up elsewhere delays little; one piece for one thread.
+    const std::size_t pieceSize =
+        threads == 1 ? total + 1 : std::max(minimumPiece, total / (std::size_t(threads) * 4) + 1);
     std::vector<std::string_view> pieces;
     for (std::string_view text : texts)
         cutPieces(text, pieceSize, pieces);
