@@ -5,11 +5,13 @@
 #include "extraction/ScanRules.h"
 
 #include <QStringDecoder>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
+#include <latch>
+#include <memory>
 #include <cstdint>
-#include <thread>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -22,33 +24,52 @@ namespace {
 // Below this a text is not worth cutting or checking in parallel.
 constexpr std::size_t minimumPiece = std::size_t(1) << 20;
 
-unsigned threadCount(unsigned threads)
+// The threads of one job: the calling thread and helpers from a thread pool, which stay between the
+// job's phases. Without a number, one per core, from the application's pool.
+class Workers
 {
-    return threads ? threads : std::max(1u, std::thread::hardware_concurrency());
-}
-
-// Runs work(i) for every i below n on up to threads threads, each taking the next i in turn.
-template <class Work>
-void parallelFor(std::size_t n, unsigned threads, Work&& work)
-{
-    const std::size_t workers = std::min<std::size_t>(threads, n);
-    if (workers <= 1) {
-        for (std::size_t i = 0; i < n; ++i)
-            work(i);
-        return;
+public:
+    explicit Workers(unsigned threads)
+    {
+        if (threads == 0) {
+            pool_ = QThreadPool::globalInstance();
+            count_ = unsigned(std::max(1, pool_->maxThreadCount()));
+        } else {
+            own_ = std::make_unique<QThreadPool>();
+            own_->setMaxThreadCount(int(threads));
+            pool_ = own_.get();
+            count_ = threads;
+        }
     }
-    std::atomic<std::size_t> next{0};
-    auto run = [&] {
-        for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < n;)
-            work(i);
-    };
-    std::vector<std::thread> pool;
-    for (std::size_t w = 1; w < workers; ++w)
-        pool.emplace_back(run);
-    run();
-    for (std::thread& t : pool)
-        t.join();
-}
+
+    unsigned count() const { return count_; }
+
+    // Runs work(i) for every i below n, each thread taking the next i in turn.
+    template <class Work>
+    void forEach(std::size_t n, Work&& work)
+    {
+        std::atomic<std::size_t> next{0};
+        auto run = [&] {
+            for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < n;)
+                work(i);
+        };
+        const std::size_t helpers = std::min<std::size_t>(count_, n) - (n > 0);
+        std::latch done{std::ptrdiff_t(helpers)};
+        for (std::size_t h = 0; h < helpers; ++h) {
+            pool_->start([&] {
+                run();
+                done.count_down();
+            });
+        }
+        run();
+        done.wait();
+    }
+
+private:
+    std::unique_ptr<QThreadPool> own_;
+    QThreadPool* pool_ = nullptr;
+    unsigned count_ = 1;
+};
 
 // One piece's list: its distinct texts end to end, each followed by a line feed, with their hashes.
 class PieceList
@@ -130,7 +151,7 @@ void cutPieces(std::string_view text, std::size_t pieceSize, std::vector<std::st
 // Joins the pieces' lists of one kind in piece order, keeping the first of equal texts. Each thread
 // rules on the texts of one share of the hash values, so the threads need no lock; then each piece
 // gathers what it keeps and copies it to its place in the joined lines.
-Utf8Lines joinInOrder(std::vector<PieceList*> lists, unsigned threads)
+Utf8Lines joinInOrder(std::vector<PieceList*> lists, Workers& workers)
 {
     Utf8Lines joined;
     if (lists.size() == 1) {
@@ -148,9 +169,9 @@ Utf8Lines joinInOrder(std::vector<PieceList*> lists, unsigned threads)
         std::vector<std::uint32_t> entries;
         std::vector<std::size_t> pieceStarts;
     };
-    const unsigned shares = threads;
+    const unsigned shares = workers.count();
     std::vector<Share> firsts(shares);
-    parallelFor(shares, threads, [&](std::size_t s) {
+    workers.forEach(shares, [&](std::size_t s) {
         Share& share = firsts[s];
         AddressIndex seen;
         seen.reserve(total / shares);
@@ -174,7 +195,7 @@ Utf8Lines joinInOrder(std::vector<PieceList*> lists, unsigned threads)
 
     std::vector<std::vector<char>> keep(lists.size());
     std::vector<std::size_t> offsets(lists.size() + 1, 0), counts(lists.size(), 0);
-    parallelFor(lists.size(), threads, [&](std::size_t k) {
+    workers.forEach(lists.size(), [&](std::size_t k) {
         keep[k].assign(lists[k]->size(), 0);
         for (const Share& share : firsts) {
             for (std::size_t j = share.pieceStarts[k]; j < share.pieceStarts[k + 1]; ++j) {
@@ -189,7 +210,7 @@ Utf8Lines joinInOrder(std::vector<PieceList*> lists, unsigned threads)
         joined.count += counts[k];
     }
     joined.lines.resize(offsets.back());
-    parallelFor(lists.size(), threads, [&](std::size_t k) {
+    workers.forEach(lists.size(), [&](std::size_t k) {
         char* out = joined.lines.data() + offsets[k];
         for (std::size_t i = 0; i < lists[k]->size(); ++i) {
             if (keep[k][i]) {
@@ -358,7 +379,8 @@ QStringList Utf8Lines::list() const
 
 Utf8Lists scanUtf8(const std::vector<std::string_view>& texts, unsigned threads)
 {
-    threads = threadCount(threads);
+    Workers workers(threads);
+    threads = workers.count();
     std::size_t total = 0;
     for (std::string_view text : texts)
         total += text.size();
@@ -370,7 +392,7 @@ Utf8Lists scanUtf8(const std::vector<std::string_view>& texts, unsigned threads)
         cutPieces(text, pieceSize, pieces);
 
     std::vector<PieceLists> found(pieces.size());
-    parallelFor(pieces.size(), threads, [&](std::size_t k) {
+    workers.forEach(pieces.size(), [&](std::size_t k) {
         found[k].good.reserveFor(pieces[k].size());
         rules::scan(pieces[k], found[k], [] { return false; }, [](std::size_t) {});
     });
@@ -382,8 +404,8 @@ Utf8Lists scanUtf8(const std::vector<std::string_view>& texts, unsigned threads)
     }
     Utf8Lists result;
     if (!found.empty()) {
-        result.good = joinInOrder(good, threads);
-        result.bad = joinInOrder(bad, threads);
+        result.good = joinInOrder(good, workers);
+        result.bad = joinInOrder(bad, workers);
     }
     return result;
 }
@@ -392,13 +414,13 @@ bool isValidUtf8(std::string_view bytes, unsigned threads)
 {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const unsigned char* limit = data + bytes.size();
-    threads = threadCount(threads);
     if (bytes.size() < 4 * minimumPiece || threads == 1)
         return validUtf8Chunk(data, limit);
+    Workers workers(threads);
 
     // Chunks start at a byte that begins a character (moved on over at most three continuation bytes),
     // so each judges whole sequences.
-    const std::size_t chunks = std::size_t(threads) * 4;
+    const std::size_t chunks = std::size_t(workers.count()) * 4;
     std::vector<const unsigned char*> starts{data};
     for (std::size_t k = 1; k < chunks; ++k) {
         const unsigned char* cut = data + bytes.size() / chunks * k;
@@ -408,7 +430,7 @@ bool isValidUtf8(std::string_view bytes, unsigned threads)
     }
     starts.push_back(limit);
     std::atomic<bool> valid{true};
-    parallelFor(chunks, threads, [&](std::size_t k) {
+    workers.forEach(chunks, [&](std::size_t k) {
         if (valid.load(std::memory_order_relaxed) && !validUtf8Chunk(starts[k], starts[k + 1]))
             valid.store(false, std::memory_order_relaxed);
     });

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <malloc.h>
 #include <optional>
 #include <vector>
 
@@ -84,6 +85,12 @@ QByteArray displayName(const Input& input)
 
 int main(int argc, char* argv[])
 {
+    // The scan's lists grow on every core at once. Large steps of the allocator's heaps, and no
+    // mapping of its own for each large block, spare a system call per growth, each of which would
+    // hold up the other threads' page faults.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TOP_PAD, 64 << 20);
+
     const std::optional<Options> options = parseOptions(argc, argv);
     if (!options) {
         std::fputs(usage, stderr);
