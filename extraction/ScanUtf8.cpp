@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <latch>
 #include <memory>
-#include <cstdint>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -163,7 +163,8 @@ Utf8Lines joinInOrder(std::vector<PieceList*> lists, Workers& workers)
     for (const PieceList* list : lists)
         total += list->size();
 
-    // A share's first discoveries in piece order, and where each piece's begin among them.
+    // The first discoveries of one share of the hash values, in piece order, and where each piece's
+    // ones begin among them.
     struct Share {
         std::vector<std::string_view> texts;
         std::vector<std::uint32_t> entries;
