@@ -271,12 +271,5 @@ void ContainerView::writeBadList(const QString& path)
     const QString error = platform::writeTextFile(path, listOfBadEmailsShowAll(true));
     if (error.isEmpty())
         return;
-    QMetaObject::invokeMethod(this, [this, path, error] {
-        platform::Alert alert;
-        alert.setAlertStyle(platform::Alert::Style::Critical);
-        alert.setMessageText(qtTrId("saveFailedMessage").arg(QFileInfo(path).fileName()));
-        alert.setInformativeText(error);
-        alert.addButtonWithTitle();
-        alert.beginSheetModalForWindow(controller_m->window());
-    }, Qt::QueuedConnection);
+    platform::Alert::showFailure(controller_m->window(), qtTrId("saveFailedMessage").arg(QFileInfo(path).fileName()), error);
 }

@@ -25,15 +25,8 @@ void QVController::openPanelDidEnd(QFileDialog* panel, int returnCode, void*)
 
     const platform::DocumentText document = platform::readDocument(path);
     if (!document.ok()) {
-        // Reported after the panel has gone, so that the alert can take its place as the sheet.
-        QMetaObject::invokeMethod(this, [this, path, reason = document.error] {
-            platform::Alert alert;
-            alert.setAlertStyle(platform::Alert::Style::Warning);
-            alert.setMessageText(qtTrId("importFailedMessage").arg(QFileInfo(path).fileName()));
-            alert.setInformativeText(reason);
-            alert.addButtonWithTitle();
-            alert.beginSheetModalForWindow(window());
-        }, Qt::QueuedConnection);
+        platform::Alert::showFailure(window(), qtTrId("importFailedMessage").arg(QFileInfo(path).fileName()),
+                                     document.error, platform::Alert::Style::Warning);
         return;
     }
     target->addText(document.text);

@@ -55,14 +55,8 @@ void QVController::print(QObject*)
     report->setDefaultFont(printFont_m);
     report->setPlainText(stringOfAllContentFor(reportForPrint));
     platform::beginPrintOperation(window(), std::move(report), [this](const QString& destination) {
-        QMetaObject::invokeMethod(this, [this, destination] {
-            platform::Alert alert;
-            alert.setAlertStyle(platform::Alert::Style::Critical);
-            alert.setMessageText(qtTrId("printFailedMessage"));
-            alert.setInformativeText(qtTrId("printFailedInformative").arg(destination));
-            alert.addButtonWithTitle();
-            alert.beginSheetModalForWindow(window());
-        }, Qt::QueuedConnection);
+        platform::Alert::showFailure(window(), qtTrId("printFailedMessage"),
+                                     qtTrId("printFailedInformative").arg(destination));
     });
 }
 
@@ -80,13 +74,5 @@ void QVController::exportDidEnd(QFileDialog* panel, int returnCode, void*)
     const QString error = platform::writeTextFile(path, stringOfAllContentFor(reportForExport));
     if (error.isEmpty())
         return;
-    // Reported after the panel has gone, so that the alert can take its place as the sheet.
-    QMetaObject::invokeMethod(this, [this, path, error] {
-        platform::Alert alert;
-        alert.setAlertStyle(platform::Alert::Style::Critical);
-        alert.setMessageText(qtTrId("saveFailedMessage").arg(QFileInfo(path).fileName()));
-        alert.setInformativeText(error);
-        alert.addButtonWithTitle();
-        alert.beginSheetModalForWindow(window());
-    }, Qt::QueuedConnection);
+    platform::Alert::showFailure(window(), qtTrId("saveFailedMessage").arg(QFileInfo(path).fileName()), error);
 }

@@ -1,6 +1,7 @@
 #include "platform/Alert.h"
 
 #include <QLabel>
+#include <QTimer>
 #include <QPushButton>
 
 namespace platform {
@@ -53,6 +54,18 @@ QMessageBox* Alert::beginSheetModalForWindow(QWidget* window, EndHandler didEnd)
     });
     box->open();
     return box;
+}
+
+void Alert::showFailure(QWidget* window, const QString& message, const QString& reason, Style style)
+{
+    QTimer::singleShot(0, window, [window, message, reason, style] {
+        Alert alert;
+        alert.setAlertStyle(style);
+        alert.setMessageText(message);
+        alert.setInformativeText(reason);
+        alert.addButtonWithTitle();
+        alert.beginSheetModalForWindow(window);
+    });
 }
 
 } // namespace platform

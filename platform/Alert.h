@@ -29,6 +29,12 @@ public:
     // itself after the end handler has run.
     QMessageBox* beginSheetModalForWindow(QWidget* window, EndHandler didEnd = {});
 
+    // Reports a failure as an alert sheet with one OK button: the message, and the reason as its
+    // informative text. It opens once the current event is over, so that a panel that is closing
+    // has left the window first.
+    static void showFailure(QWidget* window, const QString& message, const QString& reason,
+                            Style style = Style::Critical);
+
 private:
     QString messageText_;
     QString informativeText_;
