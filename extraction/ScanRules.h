@@ -120,7 +120,7 @@ struct Units<char> {
         return i + 2 < text.size() && isBreak3(a, byte(text[i + 1]), byte(text[i + 2])) ? 3 : 0;
     }
 
-    // text[0, i) ends with a whole character.
+    // i may lie inside a character: the byte patterns match whole characters only.
     static std::size_t wordBreakBefore(View<char> text, std::size_t i)
     {
         const std::uint16_t k = classOf(text[i - 1]);

@@ -286,6 +286,8 @@ std::string generatedCorpus(int seed, int size)
 // Several pieces per thread count, cut at word breaks, joined in order: the one-pass lists.
 TEST(AddressScanner, Utf8AndParallelScansGiveTheOnePassLists)
 {
+    if (!QFile::exists(QV_BIN "/quorvik-corpus"))
+        GTEST_SKIP() << "quorvik-corpus is built with the benchmarks (QV_BENCH)";
     for (int seed : {1, 2, 3}) {
         SCOPED_TRACE(seed);
         const std::string corpus = generatedCorpus(seed, 5 << 20);
