@@ -3,6 +3,7 @@
 
 #include "extraction/AddressIndex.h"
 #include "extraction/ScanRules.h"
+#include "platform/PlainText.h"
 
 #include <QStringDecoder>
 #include <QThreadPool>
@@ -438,16 +439,37 @@ bool isValidUtf8(std::string_view bytes, unsigned threads)
     return valid.load();
 }
 
-std::optional<std::string_view> utf8PlainText(std::string_view bytes, unsigned threads)
+std::optional<Utf8PlainText> utf8PlainText(std::string_view bytes, unsigned threads)
 {
-    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
-        return std::nullopt;
-    if (!isValidUtf8(bytes, threads))
-        return std::nullopt;
-    // The decoder skips a leading byte-order mark, and decodePlainText drops one more.
-    for (int i = 0; i < 2 && bytes.starts_with("\xEF\xBB\xBF"); ++i)
-        bytes.remove_prefix(3);
-    return bytes;
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        const QString text = platform::decodePlainText(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())));
+        if (!QStringView(text).isValidUtf16())
+            return std::nullopt;
+        return Utf8PlainText(text.toStdString());
+    }
+    if (isValidUtf8(bytes, threads)) {
+        // The decoder skips a leading byte-order mark, and decodePlainText drops one more.
+        for (int i = 0; i < 2 && bytes.starts_with("\xEF\xBB\xBF"); ++i)
+            bytes.remove_prefix(3);
+        return Utf8PlainText(bytes);
+    }
+    // ISO 8859-1: each byte is the character of that number, two bytes in UTF-8 from 0x80 on.
+    std::size_t high = 0;
+    for (char c : bytes)
+        high += static_cast<unsigned char>(c) >> 7;
+    std::string converted;
+    converted.resize(bytes.size() + high);
+    char* out = converted.data();
+    for (char c : bytes) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            *out++ = c;
+        } else {
+            *out++ = char(0xC0 | (b >> 6));
+            *out++ = char(0x80 | (b & 0x3F));
+        }
+    }
+    return Utf8PlainText(std::move(converted));
 }
 
 } // namespace extraction

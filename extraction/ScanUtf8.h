@@ -39,9 +39,24 @@ Utf8Lists scanUtf8(const std::vector<std::string_view>& texts, unsigned threads 
 // nothing above U+10FFFF; noncharacters pass). Checked on every core for large inputs.
 bool isValidUtf8(std::string_view bytes, unsigned threads = 0);
 
-// The text of a plain-text file as decoded by platform::decodePlainText, as UTF-8 bytes without
-// decoding: the bytes after the byte-order marks that decoding drops, when the file is UTF-8;
-// nullopt when it is UTF-16 or ISO 8859-1.
-std::optional<std::string_view> utf8PlainText(std::string_view bytes, unsigned threads = 0);
+// The text of a plain-text file as platform::decodePlainText decodes it, in UTF-8: the file's own
+// bytes after the byte-order marks that decoding drops when they are UTF-8, else converted from
+// ISO 8859-1 or UTF-16. Moving it keeps the text where it is.
+class Utf8PlainText
+{
+public:
+    explicit Utf8PlainText(std::string_view bytes) : bytes_(bytes) {}
+    explicit Utf8PlainText(std::string converted) : converted_(std::move(converted)) {}
+
+    std::string_view text() const { return converted_ ? std::string_view(*converted_) : bytes_; }
+    bool isConverted() const { return converted_.has_value(); }
+
+private:
+    std::string_view bytes_;
+    std::optional<std::string> converted_;
+};
+
+// nullopt when the decoded text has no exact UTF-8 form: UTF-16 holding a lone surrogate.
+std::optional<Utf8PlainText> utf8PlainText(std::string_view bytes, unsigned threads = 0);
 
 } // namespace extraction

@@ -1,6 +1,6 @@
 // Differential fuzzing of the address scanner: arbitrary bytes are decoded as plain text and scanned
 // by the pane's UTF-16 scan and by the UTF-8 scan, cut into several texts on several threads; the
-// good and bad lists must be equal, and the UTF-8 fast path must read the text the decoder reads.
+// good and bad lists must be equal, and the UTF-8 form of the text must be the decoded text.
 #include "extraction/AddressScanner.h"
 #include "extraction/ScanUtf8.h"
 #include "platform/PlainText.h"
@@ -55,19 +55,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     extraction::AddressLists lists;
     extraction::scanText(text, lists, {}, {});
 
-    // UTF-8 bytes: the file's own when it is UTF-8, else the decoded text's, which is exact
-    // unless the text holds a lone surrogate.
+    // The same text as UTF-8: the file's own bytes when the decoder reads them as UTF-8, else
+    // converted; there is none only for a lone surrogate.
     const std::string_view raw(bytes.constData(), size);
-    const std::optional<std::string_view> plain = extraction::utf8PlainText(raw);
+    const std::optional<extraction::Utf8PlainText> plain = extraction::utf8PlainText(raw);
+    check(plain.has_value() == QStringView(text).isValidUtf16(), "a UTF-8 form is missing or should be");
+    if (!plain)
+        return 0;
+    check(extraction::Utf8Lines{std::string(plain->text()), 0}.text() == text, "the UTF-8 text differs from the decoded one");
     QStringDecoder utf8Decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString asUtf8 = utf8Decoder.decode(bytes);
     const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
-    check(plain.has_value() == (!utf8Decoder.hasError() && !utf16), "the UTF-8 check differs from the decoder's");
-    if (plain)
-        check(extraction::Utf8Lines{std::string(*plain), 0}.text() == text, "the UTF-8 text differs from the decoded one");
-    if (!plain && !QStringView(text).isValidUtf16())
-        return 0;
-    const std::string utf8 = plain ? std::string(*plain) : text.toStdString();
+    check(plain->isConverted() == (utf16 || utf8Decoder.hasError()), "the UTF-8 check differs from the decoder's");
+    const std::string_view utf8 = plain->text();
 
     const unsigned every = size ? 1 + data[0] % 4 : 1;
     const extraction::Utf8Lists found = extraction::scanUtf8(cutAtBreaks(utf8, every), 4);

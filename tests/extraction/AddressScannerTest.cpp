@@ -316,31 +316,36 @@ TEST(AddressScanner, Utf8AndParallelScansGiveTheOnePassLists)
     }
 }
 
-// The UTF-8 fast path reads exactly the text that decodePlainText gives, and takes the UTF-8 path
-// exactly when that decoding would.
+// The UTF-8 fast path reads exactly the text that decodePlainText gives, its own bytes exactly when
+// that decoding reads them as UTF-8, and gives up only on a lone surrogate.
 TEST(AddressScanner, Utf8PlainTextAgreesWithPlainTextDecoding)
 {
-    std::vector<QByteArray> inputs = {
+    const std::vector<QByteArray> inputs = {
         "", "plain ascii ab@cd.test", "\xEF\xBB\xBF" "bom ab@cd.test", "\xEF\xBB\xBF\xEF\xBB\xBF" "two boms",
-        "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF" "three", "caf\xE9 latin-1", "\xFF\xFE" "a\0b\0", "\xFE\xFF\0a\0b",
+        "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF" "three", "caf\xE9 latin-1 \xFF\x80\xA0", QByteArray("\xFF\xFE" "a\0b\0", 6),
+        QByteArray("\xFE\xFF\0a\0b\xFE\xFF", 8), QByteArray("\xFF\xFE\xFF\xFE" "a\0", 6),
         "overlong \xC0\xAF", "overlong \xE0\x80\xAF", "overlong \xF0\x80\x80\xAF", "surrogate \xED\xA0\x80",
         "too large \xF4\x90\x80\x80", "\xF5\x80\x80\x80", "cut short \xE2\x80", "stray \x80 byte",
         "noncharacters \xEF\xBF\xBE \xF4\x8F\xBF\xBF", "four bytes \xF0\x9F\x98\x80",
         "\xC2\xA0\xE2\x80\xA8\xE3\x80\x80", QByteArray("nul \0 inside", 12)};
-
     for (const QByteArray& bytes : inputs) {
-        SCOPED_TRACE(bytes.left(40).toHex().toStdString());
+        SCOPED_TRACE(bytes.toHex().toStdString());
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString decodedText = utf8.decode(bytes);
         const std::string_view view(bytes.constData(), std::size_t(bytes.size()));
         EXPECT_EQ(extraction::isValidUtf8(view, 8), !utf8.hasError());
-        const std::optional<std::string_view> text = extraction::utf8PlainText(view, 8);
+        const std::optional<extraction::Utf8PlainText> text = extraction::utf8PlainText(view, 8);
+        ASSERT_TRUE(text);
+        EXPECT_EQ(fromUtf8(text->text()), platform::decodePlainText(bytes));
         const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
-        EXPECT_EQ(text.has_value(), !utf8.hasError() && !utf16);
-        if (text) {
-            EXPECT_EQ(fromUtf8(*text), platform::decodePlainText(bytes));
+        EXPECT_EQ(text->isConverted(), utf16 || utf8.hasError());
+        if (!text->isConverted()) {
+            EXPECT_GE(text->text().data(), bytes.constData());
+            EXPECT_LE(text->text().data() + text->text().size(), bytes.constData() + bytes.size());
         }
     }
+    const QByteArray loneSurrogate("\xFF\xFE" "a\0\x00\xD8" "b\0", 8);
+    EXPECT_FALSE(extraction::utf8PlainText(std::string_view(loneSurrogate.constData(), 8)));
 }
 
 // Large inputs are checked in chunks on several threads: characters of one to four bytes lie

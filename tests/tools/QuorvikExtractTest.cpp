@@ -177,6 +177,28 @@ TEST_F(QuorvikExtract, DecodesEachInputByThePlainTextRule)
     EXPECT_EQ(mixed.out, expected);
 }
 
+// A UTF-16 text with a lone surrogate has no exact UTF-8 form: every input is then scanned as the
+// pane scans its text, with the same lists.
+TEST_F(QuorvikExtract, ScansTextsWithALoneSurrogateAsThePaneDoes)
+{
+    const QString latin1 = file("latin1.txt", "jos\xE9@ab.test x..y@ab.test");
+    QByteArray utf16("\xFF\xFE", 2);
+    for (char16_t unit : u"ab@cd.test \xD800x@cd.test jos\u00E9@ab.test")
+        if (unit)
+            utf16.append(char(unit & 0xFF)).append(char(unit >> 8));
+    const QString lone = file("lone.txt", utf16);
+    const QString bad = dir.filePath("bad.txt");
+    const Outcome run = extract({"--stats", "--bad", bad, latin1, lone});
+    EXPECT_EQ(run.exitCode, 0);
+    const QList<QByteArray> lines = run.out.split('\n');
+    ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
+    EXPECT_EQ(lines[0], "jos\xC3\xA9@ab.test");
+    EXPECT_EQ(lines[1], "ab@cd.test");
+    EXPECT_TRUE(lines[2].endsWith("x@cd.test"));
+    EXPECT_EQ(contents(bad), "x..y@ab.test\n");
+    EXPECT_TRUE(run.err.contains("decoded")) << run.err.toStdString();
+}
+
 // An input large enough to be cut into pieces and scanned on several threads.
 TEST_F(QuorvikExtract, ScansLargeInputsInOrder)
 {

@@ -48,8 +48,8 @@ std::optional<Options> parseOptions(int argc, char* argv[])
     return options;
 }
 
-// The pane's scan over the decoded texts, for inputs that are not all UTF-8: the lists of one scan
-// of the joined text, since the space joining two texts is a word break.
+// The pane's scan over the decoded texts, for inputs of which one has no exact UTF-8 form: the lists
+// of one scan of the joined text, since the space joining two texts is a word break.
 extraction::Utf8Lists scanDecoded(std::vector<Input>& inputs)
 {
     extraction::AddressLists lists;
@@ -114,17 +114,29 @@ int main(int argc, char* argv[])
     const double readMs = millisecondsSince(phase);
 
     phase = std::chrono::steady_clock::now();
-    std::vector<std::string_view> texts;
+    // Each text as UTF-8, unless one has no exact UTF-8 form.
+    std::vector<extraction::Utf8PlainText> plainTexts;
     for (const Input& input : inputs) {
-        const std::optional<std::string_view> text =
+        std::optional<extraction::Utf8PlainText> text =
             extraction::utf8PlainText(std::string_view(input.bytes.constData(), std::size_t(input.bytes.size())));
         if (!text) {
-            texts.clear();
+            plainTexts.clear();
             break;
         }
-        texts.push_back(*text);
+        plainTexts.push_back(std::move(*text));
     }
-    const bool allUtf8 = texts.size() == inputs.size();
+    const bool allUtf8 = plainTexts.size() == inputs.size();
+    bool converted = false;
+    std::vector<std::string_view> texts;
+    for (std::size_t i = 0; i < plainTexts.size(); ++i) {
+        texts.push_back(plainTexts[i].text());
+        if (plainTexts[i].isConverted()) {
+            // The converted text no longer needs the file's bytes.
+            converted = true;
+            inputs[i].bytes = QByteArray();
+            inputs[i].mapping.reset();
+        }
+    }
     const extraction::Utf8Lists lists = allUtf8 ? extraction::scanUtf8(texts) : scanDecoded(inputs);
     const double scanMs = millisecondsSince(phase);
 
@@ -149,7 +161,8 @@ int main(int argc, char* argv[])
                      "inputs: %zu, %zu bytes, %s\n"
                      "good: %zu, bad: %zu\n"
                      "read: %.1f ms, scan: %.1f ms, output: %.1f ms\n",
-                     inputs.size(), totalBytes, allUtf8 ? "UTF-8" : "decoded", lists.good.count, lists.bad.count,
+                     inputs.size(), totalBytes, !allUtf8 ? "decoded" : converted ? "converted to UTF-8" : "UTF-8",
+                     lists.good.count, lists.bad.count,
                      readMs, scanMs, outputMs);
     }
     return 0;
