@@ -215,4 +215,55 @@ TEST_F(QuorvikExtract, ScansLargeInputsInOrder)
     EXPECT_TRUE(run.out == expected);
 }
 
+// RTF and Word files are read as the import reads them, by extension in any case.
+TEST_F(QuorvikExtract, ReadsDocumentsByTheirExtension)
+{
+    const QString rtf = file("Letter.RTF", contents(QV_FIXTURES "/documents/sample.rtf"));
+    const QString doc = file("letter.doc", contents(QV_FIXTURES "/documents/sample.doc"));
+    const QString rtfInDoc = file("saved-as.doc", "{\\rtf1\\ansi write to amy@ab.test\\par}");
+    for (const QString& path : {rtf, doc}) {
+        const Outcome run = extract({path});
+        EXPECT_EQ(run.exitCode, 0) << path.toStdString();
+        EXPECT_EQ(run.out, "anna.muller@example.org\njorg@example.net\n") << path.toStdString();
+    }
+    EXPECT_EQ(extract({rtfInDoc}).out, "amy@ab.test\n");
+
+    const Outcome refused = extract({file("broken.doc", "not a document at all")});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.err.contains("broken.doc"));
+}
+
+TEST_F(QuorvikExtract, PrintsTheImportedTextJoinedAsImportsAre)
+{
+    const QString rtf = file("a.rtf", "{\\rtf1\\ansi caf\\'e9\\par next}");
+    const QString text = file("b.txt", "plain");
+    const Outcome run = extract({"--print-text", rtf, file("empty.txt", ""), text});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(QString::fromUtf8(run.out), QString::fromUtf8(" caf\u00e9\nnext plain"));
+}
+
+struct FilterRun {
+    QStringList options;
+    QByteArray out;
+};
+
+TEST_F(QuorvikExtract, FiltersByASecondSource)
+{
+    const QString main = file("main.txt", "a@x.test B@x.test c@x.test x..y@x.test");
+    const QString filter = file("filter.rtf", "{\\rtf1 c@x.test x@x.test a@x.test b@x.test}");
+    const FilterRun runs[] = {
+        {{"--filter", filter}, "B@x.test\n"},
+        {{"--filter", filter, "--keep"}, "c@x.test\na@x.test\n"},
+    };
+    for (const FilterRun& r : runs) {
+        const Outcome run = extract(r.options + QStringList{"--bad", dir.filePath("bad.txt"), main});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, r.out) << r.options.join(' ').toStdString();
+        EXPECT_EQ(contents(dir.filePath("bad.txt")), "x..y@x.test\n") << "the bad list is the main source's";
+    }
+    EXPECT_EQ(extract({"--keep", main}).exitCode, 1) << "--keep needs --filter";
+    EXPECT_EQ(extract({"--filter", dir.filePath("missing.txt"), main}).exitCode, 2);
+}
+
 } // namespace
+

@@ -1,7 +1,10 @@
 // Reading the inputs of quorvik-extract.
 #include "Inputs.h"
 
+#include "platform/documents/DocumentReader.h"
+
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <sys/mman.h>
@@ -17,9 +20,8 @@ std::shared_ptr<const void> mapWhole(QFile& file, qint64 size)
     return std::shared_ptr<const void>(address, [size](const void* a) { munmap(const_cast<void*>(a), std::size_t(size)); });
 }
 
-} // namespace
-
-Input readInput(const QString& path)
+// The file's bytes, mapped when it is a regular file.
+Input readBytes(const QString& path)
 {
     Input input{path, {}, {}, {}};
     QFile file(path);
@@ -36,5 +38,21 @@ Input readInput(const QString& path)
     input.bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         input.error = file.errorString();
+    return input;
+}
+
+} // namespace
+
+Input readInput(const QString& path)
+{
+    Input input = readBytes(path);
+    // RTF and Word documents are read as the import reads them; their text goes on as UTF-8.
+    const QString extension = QFileInfo(path).suffix().toLower();
+    if (!input.error.isEmpty() || (extension != "rtf" && extension != "doc"))
+        return input;
+    const platform::DocumentText document = platform::readDocumentBytes(input.bytes, extension);
+    input.mapping.reset();
+    input.bytes = document.ok() ? document.text.toUtf8() : QByteArray();
+    input.error = document.error;
     return input;
 }

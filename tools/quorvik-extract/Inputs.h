@@ -1,4 +1,4 @@
-// Reading the inputs of quorvik-extract: each file, or standard input, as its bytes.
+// Reading the inputs of quorvik-extract: each file, or standard input, as the bytes of its text.
 #pragma once
 
 #include <QByteArray>
@@ -14,5 +14,6 @@ struct Input {
 };
 
 // Reads a file, or standard input when the path is empty. A regular file is mapped into memory
-// rather than copied.
+// rather than copied. A file named .rtf or .doc (in any case) is read as a document, its text
+// given as UTF-8; a document the reader refuses gives its reason as the error.
 Input readInput(const QString& path);

@@ -1,9 +1,11 @@
-// quorvik-extract: reads plain-text files (or standard input), joins them as consecutive imports
-// do, scans them with the content pane's rules and prints the address list, one address per line.
+// quorvik-extract: reads plain-text, RTF and Word files (or standard input), joins them as
+// consecutive imports do, scans them with the content pane's rules and prints the address list,
+// one address per line; optionally filtered by a second source's addresses.
 #include "Inputs.h"
 
 #include "extraction/AddressScanner.h"
 #include "extraction/ScanUtf8.h"
+#include "main/FilterMatch.h"
 #include "platform/PlainText.h"
 #include "platform/TextFile.h"
 
@@ -18,11 +20,15 @@
 
 namespace {
 
-constexpr const char* usage = "usage: quorvik-extract [--bad FILE] [--stats] [FILE...]\n";
+constexpr const char* usage =
+    "usage: quorvik-extract [--bad FILE] [--filter FILE [--keep]] [--print-text] [--stats] [FILE...]\n";
 
 struct Options {
     QStringList files;
     std::optional<QString> badFile;
+    std::optional<QString> filterFile;
+    bool keep = false;
+    bool printText = false;
     bool stats = false;
 };
 
@@ -41,11 +47,31 @@ std::optional<Options> parseOptions(int argc, char* argv[])
             options.stats = true;
         } else if (arg == "--bad" && i + 1 < argc && !options.badFile) {
             options.badFile = QFile::decodeName(argv[++i]);
+        } else if (arg == "--filter" && i + 1 < argc && !options.filterFile) {
+            options.filterFile = QFile::decodeName(argv[++i]);
+        } else if (arg == "--keep") {
+            options.keep = true;
+        } else if (arg == "--print-text") {
+            options.printText = true;
         } else {
             return std::nullopt;
         }
     }
+    if (options.keep && !options.filterFile)
+        return std::nullopt;
     return options;
+}
+
+// The list as UTF-8 lines.
+extraction::Utf8Lines linesOf(const QStringList& list)
+{
+    extraction::Utf8Lines lines;
+    for (const QString& entry : list) {
+        lines.lines += entry.toStdString();
+        lines.lines += '\n';
+    }
+    lines.count = std::size_t(list.size());
+    return lines;
 }
 
 // The pane's scan over the decoded texts, for inputs of which one has no exact UTF-8 form: the lists
@@ -59,16 +85,7 @@ extraction::Utf8Lists scanDecoded(std::vector<Input>& inputs)
         input.mapping.reset();
         extraction::scanText(text, lists, {}, {});
     }
-    auto lines = [](const QStringList& list) {
-        extraction::Utf8Lines result;
-        for (const QString& entry : list) {
-            result.lines += entry.toStdString();
-            result.lines += '\n';
-        }
-        result.count = std::size_t(list.size());
-        return result;
-    };
-    return {lines(lists.good()), lines(lists.bad())};
+    return {linesOf(lists.good()), linesOf(lists.bad())};
 }
 
 double millisecondsSince(std::chrono::steady_clock::time_point start)
@@ -79,6 +96,68 @@ double millisecondsSince(std::chrono::steady_clock::time_point start)
 QByteArray displayName(const Input& input)
 {
     return input.name.isEmpty() ? QByteArray("standard input") : QFile::encodeName(input.name);
+}
+
+// The scan of the inputs as one joined text: straight on UTF-8 on every core, unless a text has no
+// exact UTF-8 form. form tells which way the texts were scanned.
+extraction::Utf8Lists scanInputs(std::vector<Input>& inputs, const char*& form)
+{
+    // Each text as UTF-8, unless one has no exact UTF-8 form.
+    std::vector<extraction::Utf8PlainText> plainTexts;
+    for (const Input& input : inputs) {
+        std::optional<extraction::Utf8PlainText> text =
+            extraction::utf8PlainText(std::string_view(input.bytes.constData(), std::size_t(input.bytes.size())));
+        if (!text) {
+            plainTexts.clear();
+            break;
+        }
+        plainTexts.push_back(std::move(*text));
+    }
+    const bool allUtf8 = plainTexts.size() == inputs.size();
+    form = allUtf8 ? "UTF-8" : "decoded";
+    std::vector<std::string_view> texts;
+    for (std::size_t i = 0; i < plainTexts.size(); ++i) {
+        texts.push_back(plainTexts[i].text());
+        if (plainTexts[i].isConverted()) {
+            // The converted text no longer needs the file's bytes.
+            form = "converted to UTF-8";
+            inputs[i].bytes = QByteArray();
+            inputs[i].mapping.reset();
+        }
+    }
+    return allUtf8 ? extraction::scanUtf8(texts) : scanDecoded(inputs);
+}
+
+// The imported text itself: the inputs joined as consecutive imports join them, each text that is
+// not empty after one space.
+int printJoinedText(const std::vector<Input>& inputs)
+{
+    QString joined;
+    for (const Input& input : inputs) {
+        const QString text = platform::decodePlainText(input.bytes);
+        if (!text.isEmpty())
+            joined += QLatin1Char(' ') + text;
+    }
+    const QByteArray bytes = joined.toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2;
+}
+
+// Reads the files (standard input for an empty path) into inputs; false, with the reason on
+// standard error, when one cannot be read.
+bool readAll(const QStringList& paths, std::vector<Input>& inputs, std::size_t& totalBytes)
+{
+    for (const QString& path : paths) {
+        inputs.push_back(readInput(path));
+        const Input& input = inputs.back();
+        if (!input.error.isEmpty()) {
+            std::fprintf(stderr, "quorvik-extract: cannot read %s: %s\n", displayName(input).constData(),
+                         input.error.toLocal8Bit().constData());
+            return false;
+        }
+        totalBytes += std::size_t(input.bytes.size());
+    }
+    return true;
 }
 
 } // namespace
@@ -101,43 +180,25 @@ int main(int argc, char* argv[])
     std::vector<Input> inputs;
     const QStringList paths = options->files.isEmpty() ? QStringList{QString()} : options->files;
     std::size_t totalBytes = 0;
-    for (const QString& path : paths) {
-        inputs.push_back(readInput(path));
-        const Input& input = inputs.back();
-        if (!input.error.isEmpty()) {
-            std::fprintf(stderr, "quorvik-extract: cannot read %s: %s\n", displayName(input).constData(),
-                         input.error.toLocal8Bit().constData());
-            return 2;
-        }
-        totalBytes += std::size_t(input.bytes.size());
-    }
+    if (!readAll(paths, inputs, totalBytes))
+        return 2;
     const double readMs = millisecondsSince(phase);
 
+    if (options->printText)
+        return printJoinedText(inputs);
+
     phase = std::chrono::steady_clock::now();
-    // Each text as UTF-8, unless one has no exact UTF-8 form.
-    std::vector<extraction::Utf8PlainText> plainTexts;
-    for (const Input& input : inputs) {
-        std::optional<extraction::Utf8PlainText> text =
-            extraction::utf8PlainText(std::string_view(input.bytes.constData(), std::size_t(input.bytes.size())));
-        if (!text) {
-            plainTexts.clear();
-            break;
-        }
-        plainTexts.push_back(std::move(*text));
+    const char* form = "";
+    extraction::Utf8Lists lists = scanInputs(inputs, form);
+    if (options->filterFile) {
+        std::vector<Input> filterInput;
+        if (!readAll({*options->filterFile}, filterInput, totalBytes))
+            return 2;
+        const char* filterForm = "";
+        const extraction::Utf8Lists filter = scanInputs(filterInput, filterForm);
+        lists.good = linesOf(filterAddresses(lists.good.list(), filter.good.list(),
+                                             options->keep ? FilterMode::Keep : FilterMode::Remove));
     }
-    const bool allUtf8 = plainTexts.size() == inputs.size();
-    bool converted = false;
-    std::vector<std::string_view> texts;
-    for (std::size_t i = 0; i < plainTexts.size(); ++i) {
-        texts.push_back(plainTexts[i].text());
-        if (plainTexts[i].isConverted()) {
-            // The converted text no longer needs the file's bytes.
-            converted = true;
-            inputs[i].bytes = QByteArray();
-            inputs[i].mapping.reset();
-        }
-    }
-    const extraction::Utf8Lists lists = allUtf8 ? extraction::scanUtf8(texts) : scanDecoded(inputs);
     const double scanMs = millisecondsSince(phase);
 
     phase = std::chrono::steady_clock::now();
@@ -161,7 +222,7 @@ int main(int argc, char* argv[])
                      "inputs: %zu, %zu bytes, %s\n"
                      "good: %zu, bad: %zu\n"
                      "read: %.1f ms, scan: %.1f ms, output: %.1f ms\n",
-                     inputs.size(), totalBytes, !allUtf8 ? "decoded" : converted ? "converted to UTF-8" : "UTF-8",
+                     inputs.size(), totalBytes, form,
                      lists.good.count, lists.bad.count,
                      readMs, scanMs, outputMs);
     }
