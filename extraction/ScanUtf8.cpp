@@ -448,8 +448,8 @@ std::optional<Utf8PlainText> utf8PlainText(std::string_view bytes, unsigned thre
         return Utf8PlainText(text.toStdString());
     }
     if (isValidUtf8(bytes, threads)) {
-        // The decoder skips a leading byte-order mark, and decodePlainText drops one more.
-        for (int i = 0; i < 2 && bytes.starts_with("\xEF\xBB\xBF"); ++i)
+        // decodePlainText drops one leading byte-order mark.
+        if (bytes.starts_with("\xEF\xBB\xBF"))
             bytes.remove_prefix(3);
         return Utf8PlainText(bytes);
     }

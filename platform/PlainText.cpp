@@ -10,10 +10,11 @@ QString decodePlainText(const QByteArray& bytes)
         QStringDecoder utf16(QStringDecoder::Utf16, QStringDecoder::Flag::Default);
         return utf16.decode(bytes);
     }
+    // The decoder drops one leading byte-order mark; a second one is text.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
-        return text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text;
+        return text;
     return QString::fromLatin1(bytes);
 }
 
