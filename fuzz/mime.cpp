@@ -3,20 +3,21 @@
 #include "platform/mail/MailScriptingError.h"
 #include "platform/mail/MessageText.h"
 
+#include <QByteArray>
+
 #include <vmime/vmime.hpp>
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     try {
         platform::reportingMailFailures([&] {
-            vmime::message message;
-            message.parse(std::string(reinterpret_cast<const char*>(data), size));
-            (void)platform::displayedSender(message);
-            (void)platform::plainTextContent(message);
+            const auto message = platform::parseReceivedMessage(
+                QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));
+            (void)platform::displayedSender(*message);
+            (void)platform::plainTextContent(*message);
         });
     } catch (const platform::MailScriptingError&) {
         // What the selection reports to its caller.

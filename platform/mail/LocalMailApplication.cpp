@@ -69,8 +69,7 @@ private:
             QFile file(path_);
             if (!file.open(QIODevice::ReadOnly))
                 throw MailScriptingError(QStringLiteral("The message %1 cannot be read: %2").arg(path_, file.errorString()));
-            message_ = vmime::make_shared<vmime::message>();
-            message_->parse(file.readAll().toStdString());
+            message_ = parseReceivedMessage(file.readAll());
         }
         return *message_;
     }

@@ -1,8 +1,9 @@
 // Sender and plain text of a received message, read from its MIME structure with vmime.
 #include "platform/mail/MessageText.h"
 
+#include "platform/mail/HtmlText.h"
+
 #include <QStringList>
-#include <QTextDocumentFragment>
 
 #include <vmime/contentDisposition.hpp>
 #include <vmime/contentTypeField.hpp>
@@ -10,6 +11,8 @@
 
 namespace platform {
 namespace {
+
+constexpr qsizetype multipartLimit = 100;
 
 QString fromCharset(const std::string& bytes, const std::string& charsetName)
 {
@@ -109,11 +112,21 @@ QString textOf(const vmime::bodyPart& part)
     if (minor == QLatin1String("plain"))
         return decodedText(part);
     if (minor == QLatin1String("html"))
-        return QTextDocumentFragment::fromHtml(decodedText(part)).toPlainText();
+        return htmlToPlainText(decodedText(part));
     return {};
 }
 
 } // namespace
+
+std::shared_ptr<vmime::message> parseReceivedMessage(const QByteArray& raw)
+{
+    auto message = vmime::make_shared<vmime::message>();
+    if (raw.toLower().count("multipart/") > multipartLimit)
+        message->getHeader()->parse(raw.toStdString());
+    else
+        message->parse(raw.toStdString());
+    return message;
+}
 
 QString displayedSender(const vmime::message& message)
 {

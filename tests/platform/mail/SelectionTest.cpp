@@ -64,7 +64,7 @@ TEST_F(SelectionTest, SendersAndContentsReadAsAUserReadsThem)
         {"quoted-printable-latin1.eml", "Jörg Müller <joerg@example.de>", "Grüße aus München, schreib an anna@example.org\n"},
         {"base64-utf8.eml", "Ivan Petrov <ivan@example.ru>", "Привет! Пишите: ivan@example.ru\n"},
         {"alternative.eml", "Alt Sender <alt@example.com>", "Plain version, café"},
-        {"html-only.eml", "news@example.com", "Hello world & x@example.com\nsecond line "},
+        {"html-only.eml", "news@example.com", "Hello world & x@example.com\nsecond line\n"},
         {"mixed-with-attachments.eml", "Mix <mix@example.com>", "First text\nSecond text: 10 €"},
         {"no-sender.eml", "", "Text without a sender.\n"},
     };
@@ -110,6 +110,27 @@ TEST_F(SelectionTest, FlaggedInboxMessagesOfEnabledAccountsInAccountThenDelivery
               (QStringList{"early@example.org", "late@example.org", "second@example.org"}));
     // Nothing was moved or renamed: new/ stays new for the user's other mail programs.
     EXPECT_EQ(snapshot(folder.path()), before);
+}
+
+TEST_F(SelectionTest, DeeplyNestedMultipartsAreReadUpToAReasonableDepth)
+{
+    auto nested = [](int levels) {
+        QByteArray message = "From: Deep <deep@example.org>\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b0\n\n";
+        for (int i = 0; i < levels; ++i)
+            message += "--b" + QByteArray::number(i) + "\nContent-Type: multipart/mixed; boundary=b" + QByteArray::number(i + 1) + "\n\n";
+        return message + "--b" + QByteArray::number(levels) + "\nContent-Type: text/plain\n\ninner@example.org\n";
+    };
+    const QString inbox = store("inbox");
+    mailtest::deliver(inbox, "1700000001.M1P1.host", "F", nested(20));
+    // Deep enough to overrun vmime's recursive parser: only the header is read.
+    mailtest::deliver(inbox, "1700000002.M1P1.host", "F", nested(5000));
+    mailtest::writeMailPreferences({mailtest::maildirAccount("Local", inbox, {"me@example.org"})});
+
+    const auto selection = mail()->selection();
+    ASSERT_EQ(selection.size(), 2);
+    EXPECT_EQ(selection[0]->content(), "inner@example.org\n");
+    EXPECT_EQ(selection[1]->sender(), "Deep <deep@example.org>");
+    EXPECT_EQ(selection[1]->content(), "");
 }
 
 TEST_F(SelectionTest, NoFlaggedMessageGivesAnEmptySelection)
