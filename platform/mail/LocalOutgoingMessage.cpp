@@ -6,6 +6,7 @@
 #include "platform/mail/MaildirStore.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <vmime/vmime.hpp>
 
