@@ -91,8 +91,8 @@ void QVController::connectActions()
     const std::pair<const char*, const char*> editCommands[] = {
         {"actionUndo", "undo"}, {"actionRedo", "redo"}, {"actionCut", "cut"},
         {"actionCopy", "copy"}, {"actionPaste", "paste"}, {"actionSelectAll", "selectAll"}};
-    for (const auto& [name, slot] : editCommands)
-        onAction(name, [slot] {
+    for (const auto& command : editCommands)
+        onAction(command.first, [slot = command.second] {
             if (QWidget* focus = QApplication::focusWidget())
                 QMetaObject::invokeMethod(focus, slot);
         });
