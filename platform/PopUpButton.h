@@ -16,7 +16,6 @@ public:
     QString titleOfSelectedItem() const { return currentText(); }
     void addItemWithTitle(const QString& title) { addItem(title); }
     void removeAllItems() { clear(); }
-    void selectItemAtIndex(int index) { setCurrentIndex(index); }
     void selectItemWithTitle(const QString& title) { setCurrentIndex(findText(title, Qt::MatchExactly)); }
 };
 

@@ -41,14 +41,4 @@ void SegmentedControl::setSegmentLabels(const QStringList& labels)
     }
 }
 
-int SegmentedControl::segmentCount() const
-{
-    return int(buttons_->buttons().size());
-}
-
-void SegmentedControl::setSelectedSegment(int segment)
-{
-    selected_ = segment;
-}
-
 } // namespace platform

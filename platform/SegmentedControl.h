@@ -19,11 +19,9 @@ public:
 
     QStringList segmentLabels() const;
     void setSegmentLabels(const QStringList& labels);
-    int segmentCount() const;
 
-    // The segment last clicked or selected; -1 before any.
+    // The segment last clicked; -1 before any.
     int selectedSegment() const { return selected_; }
-    void setSelectedSegment(int segment);
 
 signals:
     void clicked();
