@@ -1,13 +1,12 @@
 #include "platform/Pipe.h"
 
+#include "platform/SigpipeGuard.h"
+
 #include <QSocketNotifier>
 
 #include <cerrno>
-#include <csignal>
-#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
 #include <unistd.h>
 
 namespace platform {
@@ -38,30 +37,18 @@ bool readable(int descriptor)
     return ready > 0;
 }
 
-// A write to a pipe whose reader has gone fails with EPIPE here instead of killing the program:
-// SIGPIPE is held back for this thread during the write, and the one the write raised is taken.
+// A write to a pipe whose reader has gone fails with EPIPE here instead of killing the program.
 ssize_t writeWithoutSigpipe(int descriptor, const char* data, size_t size)
 {
-    sigset_t pipeSignal;
-    sigemptyset(&pipeSignal);
-    sigaddset(&pipeSignal, SIGPIPE);
-    sigset_t previousMask;
-    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previousMask);
-    sigset_t pending;
-    sigpending(&pending);
-    const bool alreadyPending = sigismember(&pending, SIGPIPE);
-
     ssize_t count;
-    do
-        count = ::write(descriptor, data, size);
-    while (count < 0 && errno == EINTR);
-    const int error = errno;
-
-    if (count < 0 && error == EPIPE && !alreadyPending) {
-        const timespec noWait{};
-        sigtimedwait(&pipeSignal, nullptr, &noWait);
+    int error;
+    {
+        const SigpipeGuard guard;
+        do
+            count = ::write(descriptor, data, size);
+        while (count < 0 && errno == EINTR);
+        error = errno;
     }
-    pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
     errno = error;
     return count;
 }

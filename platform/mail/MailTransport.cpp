@@ -1,6 +1,7 @@
 // Sending through vmime's SMTP and sendmail transports.
 #include "platform/mail/MailTransport.h"
 
+#include "platform/SigpipeGuard.h"
 #include "platform/mail/MailPreferences.h"
 #include "platform/mail/MailScriptingError.h"
 
@@ -48,6 +49,9 @@ void sendThroughAccount(const std::shared_ptr<vmime::message>& message, const Ma
             const QString program = account.sendmailPath.isEmpty() ? QStringLiteral("/usr/sbin/sendmail") : account.sendmailPath;
             properties["transport.sendmail.binpath"] = program.toStdString();
         }
+        // A sendmail program or server that goes away mid-message is a failure to send, not the
+        // end of the program.
+        const SigpipeGuard guard;
         auto transport = session->getTransport(protocol);
         transport->setTimeoutHandlerFactory(std::make_shared<TransferTimeoutFactory>());
         transport->connect();
