@@ -40,8 +40,11 @@ ContainerView::~ContainerView()
 {
     if (checkExtractingFinished_m)
         checkExtractingFinished_m->stop();
-    if (scanThread_.joinable())
+    if (scanThread_.joinable()) {
+        // A scan still running ends at its next candidate.
+        controller_m->progressWindowController()->stopLoad(this);
         scanThread_.join();
+    }
 }
 
 void ContainerView::clean(QObject*)
