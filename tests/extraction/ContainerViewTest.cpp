@@ -89,6 +89,7 @@ TEST_F(ContainerViewTest, CleanShowsProgressAndReplacesTheText)
     EXPECT_TRUE(progressSheet->isVisible());
     EXPECT_EQ(progressSheet->findChild<QLabel*>("title_m")->text(), qtTrId("extractingEmails"));
     EXPECT_EQ(progressSheet->findChild<QProgressBar*>("progressIndicator_m")->maximum(), text.size());
+    EXPECT_TRUE(progressSheet->findChild<QLabel*>("comments_m")->isVisible()) << "the progress text shows";
 
     ASSERT_TRUE(waitUntil([&] { return !pane->contentIsDirty(); }));
     EXPECT_FALSE(progressSheet->isVisible());
