@@ -3,6 +3,7 @@
 #include "extraction/ContainerView.h"
 #include "extraction/ProgerssWindowController.h"
 #include "main/QVController.h"
+#include "support/Files.h"
 #include "support/Interface.h"
 
 #include <QDialog>
@@ -191,9 +192,7 @@ TEST_F(ContainerViewTest, SavedBadListGetsTheTxtExtensionAndEveryEntry)
         typeAndClean(text);
         saveBadListAs(ui.window.get(), report(), dir.filePath(typed));
         ASSERT_TRUE(waitUntil([&] { return QFile::exists(dir.filePath(written)); }));
-        QFile file(dir.filePath(written));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QString content = QString::fromUtf8(file.readAll());
+        const QString content = QString::fromUtf8(readFile(dir.filePath(written)));
         EXPECT_EQ(content.count('\n'), 26) << "the file holds every entry, not the first 20";
         EXPECT_TRUE(content.startsWith("b0|@ab.test\nb1|@ab.test\n"));
         EXPECT_TRUE(content.endsWith(QString::fromUtf8("caf\u00e9..@ab.test\n"))) << "non-ASCII is kept, as UTF-8";

@@ -2,6 +2,7 @@
 // focus, the append rule, the state afterwards, and files that cannot be imported.
 #include "extraction/ContainerView.h"
 #include "main/QVController.h"
+#include "support/Files.h"
 #include "support/Interface.h"
 
 #include <QAbstractButton>
@@ -21,13 +22,7 @@ class ImportTextTest : public ::testing::Test
 protected:
     void SetUp() override { ui = showMainInterface(); }
 
-    QString writeFile(const QString& name, const QByteArray& bytes)
-    {
-        QFile file(dir.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
-    }
+    QString writeFile(const QString& name, const QByteArray& bytes) { return ::writeFile(dir.filePath(name), bytes); }
 
     // Runs File > Import Text... and picks the file in the open panel.
     void import(const QString& path)

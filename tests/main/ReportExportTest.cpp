@@ -1,6 +1,7 @@
 // Exporting the report through File > Export…: the empty work set byte for byte with the local
 // date in its heading, UTF-8 text with carriage returns, a cancelled panel and a failed write.
 #include "extraction/ContainerView.h"
+#include "support/Files.h"
 #include "mail/MessageWindowController.h"
 #include "main/QVController.h"
 #include "support/Interface.h"
@@ -61,12 +62,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return visibleSheet<QFileDialog>(ui.window.get()) == nullptr; }));
     }
 
-    QByteArray written(const QString& name)
-    {
-        QFile file(dir.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-        return file.readAll();
-    }
+    QByteArray written(const QString& name) { return readFile(dir.filePath(name)); }
 
     LoadedInterface ui;
     QTemporaryDir dir;

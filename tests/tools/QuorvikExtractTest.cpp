@@ -1,5 +1,7 @@
 // quorvik-extract end to end as a child process: inputs from files and standard input, their
 // joining, the bad-address file, the statistics, the exit statuses and the text encodings.
+#include "support/Files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -30,20 +32,7 @@ Outcome extract(const QStringList& arguments, const QByteArray& input = {})
 class QuorvikExtract : public ::testing::Test
 {
 protected:
-    QString file(const QString& name, const QByteArray& bytes)
-    {
-        QFile f(dir.filePath(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return f.fileName();
-    }
-
-    QByteArray contents(const QString& path)
-    {
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-        return f.readAll();
-    }
+    QString file(const QString& name, const QByteArray& bytes) { return writeFile(dir.filePath(name), bytes); }
 
     QTemporaryDir dir;
 };
@@ -83,12 +72,12 @@ TEST_F(QuorvikExtract, WritesTheBadListToAFile)
     const Outcome run = extract({"--bad", bad, input});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "ok@ab.test\n");
-    EXPECT_EQ(contents(bad), "x..y@ab.test\nj\xC3\xBC..rgen@ab.test\na|b@ab.test\n");
+    EXPECT_EQ(readFile(bad), "x..y@ab.test\nj\xC3\xBC..rgen@ab.test\na|b@ab.test\n");
 
     // No bad candidate: an empty file.
     const Outcome clean = extract({"--bad", bad}, "ok@ab.test");
     EXPECT_EQ(clean.exitCode, 0);
-    EXPECT_EQ(contents(bad), "");
+    EXPECT_EQ(readFile(bad), "");
 }
 
 TEST_F(QuorvikExtract, PrintsStatisticsToStandardError)
@@ -195,7 +184,7 @@ TEST_F(QuorvikExtract, ScansTextsWithALoneSurrogateAsThePaneDoes)
     EXPECT_EQ(lines[0], "jos\xC3\xA9@ab.test");
     EXPECT_EQ(lines[1], "ab@cd.test");
     EXPECT_TRUE(lines[2].endsWith("x@cd.test"));
-    EXPECT_EQ(contents(bad), "x..y@ab.test\n");
+    EXPECT_EQ(readFile(bad), "x..y@ab.test\n");
     EXPECT_TRUE(run.err.contains("decoded")) << run.err.toStdString();
 }
 
@@ -218,8 +207,8 @@ TEST_F(QuorvikExtract, ScansLargeInputsInOrder)
 // RTF and Word files are read as the import reads them, by extension in any case.
 TEST_F(QuorvikExtract, ReadsDocumentsByTheirExtension)
 {
-    const QString rtf = file("Letter.RTF", contents(QV_FIXTURES "/documents/sample.rtf"));
-    const QString doc = file("letter.doc", contents(QV_FIXTURES "/documents/sample.doc"));
+    const QString rtf = file("Letter.RTF", readFile(QV_FIXTURES "/documents/sample.rtf"));
+    const QString doc = file("letter.doc", readFile(QV_FIXTURES "/documents/sample.doc"));
     const QString rtfInDoc = file("saved-as.doc", "{\\rtf1\\ansi write to amy@ab.test\\par}");
     for (const QString& path : {rtf, doc}) {
         const Outcome run = extract({path});
@@ -259,7 +248,7 @@ TEST_F(QuorvikExtract, FiltersByASecondSource)
         const Outcome run = extract(r.options + QStringList{"--bad", dir.filePath("bad.txt"), main});
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.out, r.out) << r.options.join(' ').toStdString();
-        EXPECT_EQ(contents(dir.filePath("bad.txt")), "x..y@x.test\n") << "the bad list is the main source's";
+        EXPECT_EQ(readFile(dir.filePath("bad.txt")), "x..y@x.test\n") << "the bad list is the main source's";
     }
     EXPECT_EQ(extract({"--keep", main}).exitCode, 1) << "--keep needs --filter";
     EXPECT_EQ(extract({"--filter", dir.filePath("missing.txt"), main}).exitCode, 2);

@@ -7,18 +7,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "DocumentFixtures.h"
 #include "PrintQString.h"
 
 using platform::readDocument;
 
 namespace {
-
-QByteArray fixture(const char* name)
-{
-    QFile file(QStringLiteral(QV_FIXTURES "/documents/") + QLatin1String(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    return file.readAll();
-}
 
 const QString sampleText = QStringLiteral(u"Café “naïve” résumé – it’s — done.\n"
                                           u"Second paragraph: write to anna.muller@example.org today.\n"
@@ -38,20 +32,17 @@ TEST(DocumentReader, ReadsEachKindByItsExtensionInAnyCase)
     } cases[] = {
         {"notes.txt", "Zo\xc3\xab writes", QStringLiteral(u"Zoë writes")},
         {"latin.TXT", "Zo\xeb writes", QStringLiteral(u"Zoë writes")},
-        {"letter.rtf", fixture("sample.rtf"), sampleText},
-        {"LETTER.RTF", fixture("sample.rtf"), sampleText},
-        {"report.doc", fixture("sample.doc"), sampleText},
-        {"Report.Doc", fixture("sample.doc"), sampleText},
-        {"saved-as-rtf.doc", fixture("sample.rtf"), sampleText},
+        {"letter.rtf", documentFixture("sample.rtf"), sampleText},
+        {"LETTER.RTF", documentFixture("sample.rtf"), sampleText},
+        {"report.doc", documentFixture("sample.doc"), sampleText},
+        {"Report.Doc", documentFixture("sample.doc"), sampleText},
+        {"saved-as-rtf.doc", documentFixture("sample.rtf"), sampleText},
         {"archive.tar.txt", "last extension counts", QStringLiteral("last extension counts")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = folder.filePath(QLatin1String(c.name));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(c.bytes);
-        file.close();
+        writeFile(path, c.bytes);
         const platform::DocumentText result = readDocument(path);
         EXPECT_EQ(result.error, QString());
         EXPECT_EQ(result.text, c.text);
@@ -63,9 +54,7 @@ TEST(DocumentReader, RefusesOtherKindsAndUnreadableFiles)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     for (const char* name : {"page.html", "sheet.docx", "noextension", "sample.rtf.bak"}) {
-        QFile file(folder.filePath(QLatin1String(name)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("{\\rtf1 text}");
+        writeFile(folder.filePath(QLatin1String(name)), "{\\rtf1 text}");
     }
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("folder.txt")));
     const struct {

@@ -5,18 +5,12 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include "DocumentFixtures.h"
 #include "PrintQString.h"
 
 using platform::readRtf;
 
 namespace {
-
-QByteArray fixture(const char* name)
-{
-    QFile file(QStringLiteral(QV_FIXTURES "/documents/") + QLatin1String(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    return file.readAll();
-}
 
 struct Case {
     const char* what;
@@ -93,7 +87,7 @@ TEST(RtfReader, ReadsWhatWordProcessorsWrite)
 
 TEST(RtfReader, ReadsLibreOfficeDocument)
 {
-    const platform::DocumentText result = readRtf(fixture("sample.rtf"));
+    const platform::DocumentText result = readRtf(documentFixture("sample.rtf"));
     EXPECT_EQ(result.error, QString());
     EXPECT_EQ(result.text, QStringLiteral(u"Café “naïve” résumé – it’s — done.\n"
                                           u"Second paragraph: write to anna.muller@example.org today.\n"
@@ -103,7 +97,7 @@ TEST(RtfReader, ReadsLibreOfficeDocument)
 
 TEST(RtfReader, RefusesWhatIsNotWholeRtf)
 {
-    const QByteArray sample = fixture("sample.rtf");
+    const QByteArray sample = documentFixture("sample.rtf");
     QByteArray damagedHeader = sample;
     damagedHeader.replace(0, 5, QByteArray(5, '\0'));
     const struct {

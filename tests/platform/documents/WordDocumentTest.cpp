@@ -9,19 +9,13 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include "DocumentFixtures.h"
 #include "PrintQString.h"
 
 using docwriter::Piece;
 using platform::readWordDocument;
 
 namespace {
-
-QByteArray fixture(const char* name)
-{
-    QFile file(QStringLiteral(QV_FIXTURES "/documents/") + QLatin1String(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    return file.readAll();
-}
 
 // The offset of the Word document's file information block within the whole file.
 qsizetype fibOffset(const QByteArray& file)
@@ -42,7 +36,7 @@ QString readPieces(const std::vector<Piece>& pieces)
 
 TEST(WordDocument, ReadsLibreOfficeDocument)
 {
-    const platform::DocumentText result = readWordDocument(fixture("sample.doc"));
+    const platform::DocumentText result = readWordDocument(documentFixture("sample.doc"));
     EXPECT_EQ(result.error, QString());
     EXPECT_EQ(result.text, QStringLiteral(u"Café “naïve” résumé – it’s — done.\n"
                                           u"Second paragraph: write to anna.muller@example.org today.\n"
@@ -123,7 +117,7 @@ TEST(WordDocument, ReadsLargeDocument)
 
 TEST(WordDocument, RefusesWhatItCannotRead)
 {
-    const QByteArray sample = fixture("sample.doc");
+    const QByteArray sample = documentFixture("sample.doc");
     const qsizetype fib = fibOffset(sample);
     QByteArray encrypted = sample;
     encrypted[fib + 0x0B] = char(encrypted[fib + 0x0B] | 0x01);

@@ -4,6 +4,7 @@
 
 #include "platform/PropertyList.h"
 #include "platform/mail/MailPreferences.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,19 +18,8 @@
 
 namespace mailtest {
 
-inline void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
-inline QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using ::readFile;
+using ::writeFile;
 
 inline QByteArray fixture(const QString& name)
 {
