@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+// The text that sample.rtf and sample.doc both hold.
+inline const QString sampleText = QStringLiteral(u"Café “naïve” résumé – it’s — done.\n"
+                                                 u"Second paragraph: write to anna.muller@example.org today.\n"
+                                                 u"Name\tAddress\nJörg\tjorg@example.net\n"
+                                                 u"Unicode only: 東京 and 😀 end.\n");
+
 inline QByteArray documentFixture(const char* name)
 {
     const QByteArray bytes = readFile(QStringLiteral(QV_FIXTURES "/documents/") + QLatin1String(name));

@@ -12,15 +12,6 @@
 
 using platform::readDocument;
 
-namespace {
-
-const QString sampleText = QStringLiteral(u"Café “naïve” résumé – it’s — done.\n"
-                                          u"Second paragraph: write to anna.muller@example.org today.\n"
-                                          u"Name\tAddress\nJörg\tjorg@example.net\n"
-                                          u"Unicode only: 東京 and 😀 end.\n");
-
-} // namespace
-
 TEST(DocumentReader, ReadsEachKindByItsExtensionInAnyCase)
 {
     QTemporaryDir folder;

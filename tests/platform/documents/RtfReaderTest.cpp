@@ -89,10 +89,7 @@ TEST(RtfReader, ReadsLibreOfficeDocument)
 {
     const platform::DocumentText result = readRtf(documentFixture("sample.rtf"));
     EXPECT_EQ(result.error, QString());
-    EXPECT_EQ(result.text, QStringLiteral(u"Café “naïve” résumé – it’s — done.\n"
-                                          u"Second paragraph: write to anna.muller@example.org today.\n"
-                                          u"Name\tAddress\nJörg\tjorg@example.net\n"
-                                          u"Unicode only: 東京 and 😀 end.\n"));
+    EXPECT_EQ(result.text, sampleText);
 }
 
 TEST(RtfReader, RefusesWhatIsNotWholeRtf)

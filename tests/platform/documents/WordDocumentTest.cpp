@@ -38,10 +38,7 @@ TEST(WordDocument, ReadsLibreOfficeDocument)
 {
     const platform::DocumentText result = readWordDocument(documentFixture("sample.doc"));
     EXPECT_EQ(result.error, QString());
-    EXPECT_EQ(result.text, QStringLiteral(u"Café “naïve” résumé – it’s — done.\n"
-                                          u"Second paragraph: write to anna.muller@example.org today.\n"
-                                          u"Name\tAddress\nJörg\tjorg@example.net\n"
-                                          u"Unicode only: 東京 and 😀 end.\n"));
+    EXPECT_EQ(result.text, sampleText);
 }
 
 TEST(WordDocument, ReadsEightBitAndUtf16Pieces)
