@@ -9,7 +9,6 @@
 #include "platform/WindowController.h"
 
 #include <QFont>
-#include <QPointer>
 
 #include <atomic>
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QMessageBox>
-#include <QPointer>
 #include <QString>
 
 #include <functional>

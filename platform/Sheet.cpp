@@ -1,7 +1,5 @@
 #include "platform/Sheet.h"
 
-#include <QPointer>
-
 namespace platform {
 
 void beginSheet(QDialog* sheet, QWidget* window, SheetEndHandler didEnd)
