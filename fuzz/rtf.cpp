@@ -1,5 +1,5 @@
 // Fuzz target: the RTF reader must return, in time linear in the input, on any bytes.
-#include "platform/documents/RtfReader.h"
+#include "documents/RtfReader.h"
 
 #include <cstddef>
 #include <cstdint>

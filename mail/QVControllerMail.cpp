@@ -6,8 +6,8 @@
 #include "platform/Alert.h"
 #include "platform/PopUpButton.h"
 #include "platform/Workspace.h"
-#include "platform/mail/MailApplication.h"
-#include "platform/mail/MailPreferences.h"
+#include "mailcomponent/MailApplication.h"
+#include "mailcomponent/MailPreferences.h"
 
 #include <algorithm>
 

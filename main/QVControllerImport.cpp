@@ -5,7 +5,7 @@
 #include "extraction/ContainerView.h"
 #include "platform/Alert.h"
 #include "platform/FilePanel.h"
-#include "platform/documents/DocumentReader.h"
+#include "documents/DocumentReader.h"
 
 #include <QFileInfo>
 #include <QPlainTextEdit>

@@ -3,7 +3,7 @@
 
 #include "platform/Bundle.h"
 #include "platform/SystemLog.h"
-#include "platform/mail/MailApplication.h"
+#include "mailcomponent/MailApplication.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>

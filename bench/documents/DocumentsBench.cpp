@@ -3,7 +3,7 @@
 // office suite.
 #include "bench/Corpus.h"
 #include "bench/documents/DocumentWriter.h"
-#include "platform/documents/DocumentReader.h"
+#include "documents/DocumentReader.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,9 +4,9 @@
 #include "main/QVController.h"
 
 #include "platform/PopUpButton.h"
-#include "platform/documents/PrintQString.h"
-#include "platform/mail/MailApplication.h"
-#include "platform/mail/MailTestSupport.h"
+#include "support/PrintQString.h"
+#include "mailcomponent/MailApplication.h"
+#include "support/MailFixtures.h"
 #include "support/Interface.h"
 
 #include <QAbstractButton>

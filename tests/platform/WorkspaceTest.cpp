@@ -2,7 +2,7 @@
 // enabled accounts open, launching it by name, and which web addresses it opens.
 #include "platform/Workspace.h"
 
-#include "platform/mail/MailTestSupport.h"
+#include "support/MailFixtures.h"
 
 #include <QDesktopServices>
 #include <QSettings>

@@ -1,10 +1,19 @@
-// Test harness: a QApplication for widget tests, the string table, private configuration and data
-// folders so that what one test writes never reaches the user's or another run's, then GoogleTest.
+// Test harness: the application object (a QApplication for widget tests, offscreen; a
+// QCoreApplication for pure logic, so those tests cannot need a display), the string table, private
+// configuration and data folders so that what one test writes never reaches the user's or another
+// run's, then GoogleTest.
 #include "platform/StringTable.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#ifdef QV_GUI_TESTS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
 
 int main(int argc, char* argv[])
 {
@@ -13,9 +22,9 @@ int main(int argc, char* argv[])
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
     qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName("quorvik");
-    QApplication::setApplicationName("quorvik");
+    TestApplication app(argc, argv);
+    TestApplication::setOrganizationName("quorvik");
+    TestApplication::setApplicationName("quorvik");
     platform::installStringTable();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,7 +1,7 @@
 // Reading the inputs of quorvik-extract.
 #include "Inputs.h"
 
-#include "platform/documents/DocumentReader.h"
+#include "documents/DocumentReader.h"
 
 #include <QFile>
 #include <QFileInfo>

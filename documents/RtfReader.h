@@ -1,0 +1,20 @@
+// RTF documents to plain text: the body's characters in reading order, formatting dropped.
+#pragma once
+
+#include "documents/DocumentText.h"
+
+#include <QByteArrayView>
+
+namespace platform {
+
+// Whether the bytes begin as every RTF document does, with "{\rtf".
+bool looksLikeRtf(QByteArrayView bytes);
+
+// The plain text of an RTF document. Paragraph and line breaks become "\n", table cells end with
+// a tab and rows with "\n"; fields show their result. Font, colour and style tables, document
+// information, pictures, ignorable ("\*") destinations, headers, footers, footnotes and annotations
+// hold no body text and are left out. Refused: bytes that are not RTF, documents that end before
+// their outer group closes (truncated), and groups nested deeper than the reader follows.
+DocumentText readRtf(QByteArrayView bytes);
+
+} // namespace platform

@@ -1,0 +1,169 @@
+// The mail component: accounts, the selection, stores and starting the desktop mail program.
+#include "mailcomponent/LocalMailApplication.h"
+
+#include "mailcomponent/LocalOutgoingMessage.h"
+#include "mailcomponent/MaildirStore.h"
+#include "mailcomponent/MessageText.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+
+#include <vmime/vmime.hpp>
+
+#include <algorithm>
+#include <mutex>
+
+namespace platform {
+namespace {
+
+FourCharCode accountTypeCode(const QString& type)
+{
+    if (type == QLatin1String("DotMacAccount") || type == QLatin1String("iToolsAccount"))
+        return fourCharCode("etit");
+    if (type == QLatin1String("IMAPAccount"))
+        return fourCharCode("etim");
+    if (type == QLatin1String("POPAccount"))
+        return fourCharCode("etpo");
+    return fourCharCode("etun");
+}
+
+class LocalMailAccount : public MailAccount
+{
+public:
+    explicit LocalMailAccount(MailAccountSettings settings)
+        : settings_(std::move(settings))
+    {
+    }
+    bool enabled() const override { return settings_.active; }
+    QStringList emailAddresses() const override { return settings_.addresses; }
+    FourCharCode accountType() const override { return accountTypeCode(settings_.type); }
+    QString name() const override { return settings_.name; }
+
+private:
+    MailAccountSettings settings_;
+};
+
+// A message file of a store, read when first asked about.
+class LocalMailMessage : public MailMessage
+{
+public:
+    explicit LocalMailMessage(QString path)
+        : path_(std::move(path))
+    {
+    }
+    QString sender() const override
+    {
+        return reportingMailFailures([&] { return displayedSender(parsed()); });
+    }
+    QString content() const override
+    {
+        return reportingMailFailures([&] { return plainTextContent(parsed()); });
+    }
+
+private:
+    const vmime::message& parsed() const
+    {
+        if (!message_) {
+            QFile file(path_);
+            if (!file.open(QIODevice::ReadOnly))
+                throw MailScriptingError(QStringLiteral("The message %1 cannot be read: %2").arg(path_, file.errorString()));
+            message_ = parseReceivedMessage(file.readAll());
+        }
+        return *message_;
+    }
+
+    QString path_;
+    mutable std::shared_ptr<vmime::message> message_;
+};
+
+QList<MaildirStore> enabledStores(const QList<MailAccountSettings>& accounts)
+{
+    QList<MaildirStore> stores;
+    for (const MailAccountSettings& account : accounts)
+        if (account.active && !account.path.isEmpty())
+            stores.append(MaildirStore(account.path));
+    return stores;
+}
+
+} // namespace
+
+LocalMailApplication::LocalMailApplication()
+    : outgoingMessages_([](const std::shared_ptr<MailOutgoingMessage>& message) {
+          if (!std::dynamic_pointer_cast<LocalOutgoingMessage>(message))
+              throw MailScriptingError(QStringLiteral("Only outgoing messages made by Mail can be added to it"));
+      },
+                        [](const std::shared_ptr<MailOutgoingMessage>& message) {
+                            std::static_pointer_cast<LocalOutgoingMessage>(message)->addedToMail();
+                        })
+{
+    // vmime makes its platform handler on first use; make it once, before any two threads can.
+    static std::once_flag vmimeReady;
+    std::call_once(vmimeReady, [] { vmime::platform::getHandler(); });
+}
+
+QList<MailAccountSettings> LocalMailApplication::accountSettings()
+{
+    if (!QFileInfo::exists(mailPreferencesPath())) {
+        const MailAccountSettings local = writeDefaultMailPreferences();
+        MaildirStore(local.path).create();
+    }
+    return readMailAccounts();
+}
+
+bool LocalMailApplication::isRunning()
+{
+    try {
+        const QList<MaildirStore> stores = enabledStores(accountSettings());
+        return std::all_of(stores.begin(), stores.end(), [](const MaildirStore& store) { return store.opens(); });
+    } catch (const MailScriptingError&) {
+        return false;
+    }
+}
+
+void LocalMailApplication::activate()
+{
+    for (const MaildirStore& store : enabledStores(accountSettings()))
+        store.create();
+    const QString client = QSettings().value("mailClient").toString();
+    QStringList arguments = QProcess::splitCommand(client);
+    if (arguments.isEmpty())
+        return;
+    const QString program = arguments.takeFirst();
+    if (!QProcess::startDetached(program, arguments))
+        throw MailScriptingError(QStringLiteral("The mail program %1 cannot be started").arg(program));
+}
+
+QList<std::shared_ptr<MailMessage>> LocalMailApplication::selection()
+{
+    QList<std::shared_ptr<MailMessage>> messages;
+    for (const MaildirStore& store : enabledStores(accountSettings()))
+        for (const QString& path : store.flaggedInboxMessages())
+            messages.append(std::make_shared<LocalMailMessage>(path));
+    return messages;
+}
+
+QList<std::shared_ptr<MailAccount>> LocalMailApplication::accounts()
+{
+    QList<std::shared_ptr<MailAccount>> accounts;
+    for (const MailAccountSettings& settings : accountSettings())
+        accounts.append(std::make_shared<LocalMailAccount>(settings));
+    return accounts;
+}
+
+ElementArray<MailOutgoingMessage>& LocalMailApplication::outgoingMessages()
+{
+    return outgoingMessages_;
+}
+
+std::shared_ptr<ScriptingObject> LocalMailApplication::makeObject(const QString& scriptingClass, const QVariantMap& properties)
+{
+    if (scriptingClass == QLatin1String("outgoing message"))
+        return std::make_shared<LocalOutgoingMessage>(properties);
+    if (LocalRecipient::isRecipientClass(scriptingClass))
+        return std::make_shared<LocalRecipient>(scriptingClass, properties);
+    throw MailScriptingError(QStringLiteral("Mail has no scripting class \"%1\"").arg(scriptingClass));
+}
+
+} // namespace platform

@@ -1,0 +1,35 @@
+// The mail component behind the Mail application object: accounts from Mail's preferences file,
+// messages in Maildir++ stores, drafts and sending through vmime.
+#pragma once
+
+#include "mailcomponent/MailApplication.h"
+#include "mailcomponent/MailPreferences.h"
+
+namespace platform {
+
+class LocalMailApplication : public MailApplication
+{
+public:
+    LocalMailApplication();
+
+    // Mail runs while the store of every enabled account opens.
+    bool isRunning() override;
+    // Makes the stores of the enabled accounts and starts the desktop mail program named by the
+    // "mailClient" setting, if any.
+    void activate() override;
+    // The flagged messages in the inbox of each enabled account, in account order, then in
+    // delivery order.
+    QList<std::shared_ptr<MailMessage>> selection() override;
+    QList<std::shared_ptr<MailAccount>> accounts() override;
+    ElementArray<MailOutgoingMessage>& outgoingMessages() override;
+    std::shared_ptr<ScriptingObject> makeObject(const QString& scriptingClass, const QVariantMap& properties) override;
+
+    // The accounts of Mail's preferences file. On first use, when there is no file, it is written
+    // with one local account, whose store is made with it.
+    static QList<MailAccountSettings> accountSettings();
+
+private:
+    ElementArray<MailOutgoingMessage> outgoingMessages_;
+};
+
+} // namespace platform

@@ -1,0 +1,135 @@
+// Reading and writing Mail's preferences file.
+#include "mailcomponent/MailPreferences.h"
+
+#include "platform/PropertyList.h"
+#include "mailcomponent/MailScriptingError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QSysInfo>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+QVariant readPreferences(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return readPropertyList(file.readAll());
+}
+
+QStringList texts(const QVariant& list)
+{
+    QStringList result;
+    for (const QVariant& item : list.toList())
+        if (item.typeId() == QMetaType::QString)
+            result.append(item.toString());
+    return result;
+}
+
+QString expandHome(const QString& path)
+{
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        return QDir::homePath() + path.mid(1);
+    return path;
+}
+
+MailAccountSettings settingsFromRecord(const QVariantMap& record)
+{
+    MailAccountSettings account;
+    account.name = record.value("AccountName").toString();
+    account.type = record.value("AccountType").toString();
+    account.active = record.value("isActive", true).toBool();
+    account.addresses = texts(record.value("EmailAddresses"));
+    account.aliases = emailAliases(record);
+    account.path = expandHome(record.value("AccountPath").toString());
+    account.smtpHostname = record.value("SMTPHostname").toString();
+    account.smtpPortNumber = record.value("SMTPPortNumber", 25).toInt();
+    account.sendmailPath = record.value("SendmailPath").toString();
+    return account;
+}
+
+} // namespace
+
+QString mailPreferencesPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/quorvik/Mail.plist";
+}
+
+QVariantList mailAccountRecords()
+{
+    return readPreferences(mailPreferencesPath()).toMap().value("MailAccounts").toList();
+}
+
+QStringList emailAliases(const QVariantMap& record)
+{
+    QStringList aliases;
+    for (const QVariant& alias : record.value("EmailAliases").toList()) {
+        const QString text = alias.toMap().value("alias").toString();
+        if (!text.isEmpty())
+            aliases.append(text);
+    }
+    return aliases;
+}
+
+bool MailAccountSettings::owns(const QString& address) const
+{
+    return addresses.contains(address, Qt::CaseInsensitive) || aliases.contains(address, Qt::CaseInsensitive);
+}
+
+QList<MailAccountSettings> readMailAccounts()
+{
+    const QString path = mailPreferencesPath();
+    const QVariant preferences = readPreferences(path);
+    if (preferences.typeId() != QMetaType::QVariantMap)
+        throw MailScriptingError(QStringLiteral("%1 cannot be read as a property list").arg(path));
+    QList<MailAccountSettings> accounts;
+    for (const QVariant& record : preferences.toMap().value("MailAccounts").toList())
+        if (record.typeId() == QMetaType::QVariantMap)
+            accounts.append(settingsFromRecord(record.toMap()));
+    return accounts;
+}
+
+MailAccountSettings writeDefaultMailPreferences()
+{
+    QString login = qEnvironmentVariable("USER");
+    QString fullName;
+    if (const passwd* entry = getpwuid(getuid())) {
+        if (login.isEmpty())
+            login = QString::fromLocal8Bit(entry->pw_name);
+        // The GECOS field: the full name, then office and telephone after commas.
+        fullName = QString::fromLocal8Bit(entry->pw_gecos).section(',', 0, 0).trimmed();
+    }
+    MailAccountSettings account;
+    account.name = fullName.isEmpty() ? login : fullName;
+    account.type = QStringLiteral("MaildirAccount");
+    account.addresses = {login + '@' + QSysInfo::machineHostName()};
+    account.path = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/quorvik/Mail";
+    account.sendmailPath = QStringLiteral("/usr/sbin/sendmail");
+    const QVariantMap record{
+        {"AccountName", account.name},
+        {"AccountType", account.type},
+        {"isActive", account.active},
+        {"EmailAddresses", account.addresses},
+        {"AccountPath", account.path},
+        {"SendmailPath", account.sendmailPath},
+    };
+
+    const QString path = mailPreferencesPath();
+    QDir().mkpath(QFileInfo(path).path());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(writePropertyList(QVariantMap{{"MailAccounts", QVariantList{record}}})) < 0
+        || !file.commit())
+        throw MailScriptingError(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
+    return account;
+}
+
+} // namespace platform

@@ -1,0 +1,234 @@
+// Outgoing messages made by scripting-class name: visible ones land as drafts in the Drafts
+// mailbox of the sender's account, read back by Python's email package; send() delivers to a
+// real SMTP server on 127.0.0.1 or through a sendmail program.
+#include "mailcomponent/MailApplication.h"
+
+#include "support/PrintQString.h"
+#include "support/MailFixtures.h"
+
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::MailApplication;
+using platform::MailOutgoingMessage;
+using platform::MailRecipient;
+using platform::MailScriptingError;
+
+QStringList texts(const QJsonValue& list)
+{
+    QStringList result;
+    for (const QJsonValue& item : list.toArray())
+        result.append(item.toString());
+    return result;
+}
+
+class OutgoingMessageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mailtest::makeMaildir(first());
+        mailtest::makeMaildir(second());
+        mailtest::writeMailPreferences({mailtest::maildirAccount("First", first(), {"first@example.org"}),
+                                        mailtest::maildirAccount("Second", second(), {"second@example.org"})});
+    }
+    void TearDown() override { QFile::remove(platform::mailPreferencesPath()); }
+
+    QString first() const { return folder.filePath("first"); }
+    QString second() const { return folder.filePath("second"); }
+    static QStringList drafts(const QString& store) { return mailtest::filesIn(store + "/.Drafts/cur"); }
+
+    // The steps every caller takes: make, add to Mail, sender, visibility.
+    std::shared_ptr<MailOutgoingMessage> makeMessage(const QString& subject, const QString& content,
+                                                     const QString& sender, bool visible)
+    {
+        auto message = mail->make<MailOutgoingMessage>("outgoing message", {{"subject", subject}, {"content", content}});
+        mail->outgoingMessages().add(message);
+        message->setSender(sender);
+        message->setVisible(visible);
+        return message;
+    }
+    std::shared_ptr<MailRecipient> recipient(const QString& scriptingClass, const QString& address)
+    {
+        return mail->make<MailRecipient>(scriptingClass, {{"address", address}});
+    }
+
+    QTemporaryDir folder;
+    std::shared_ptr<MailApplication> mail = MailApplication::applicationWithBundleIdentifier("com.apple.Mail");
+};
+
+TEST_F(OutgoingMessageTest, AVisibleMessageIsADraftInItsSendersAccountWithEachAddressOfABatch)
+{
+    auto message = makeMessage("Grüße & news", "Line one\rLine two, café\r", "second@example.org", true);
+    message->toRecipients().add(recipient("to recipient", "x@example.org,y@example.org,Zoë Doe <z@example.org>,"));
+    message->ccRecipients().add(recipient("cc recipient", "c@example.org,"));
+    message->bccRecipients().add(recipient("bcc recipient", "h1@example.org,h2@example.org,"));
+
+    // Rewritten in place as recipients arrived: one draft, flagged as a draft, in the sender's account.
+    EXPECT_TRUE(drafts(first()).isEmpty());
+    const QStringList saved = drafts(second());
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_TRUE(saved[0].endsWith(":2,DS"));
+
+    const QJsonObject draft = mailtest::parsedByPython(second() + "/.Drafts/cur/" + saved[0]);
+    EXPECT_EQ(draft["Subject"].toString(), "Grüße & news");
+    EXPECT_EQ(draft["From"].toString(), "second@example.org");
+    EXPECT_EQ(texts(draft["To"]), (QStringList{"x@example.org", "y@example.org", "z@example.org"}));
+    EXPECT_EQ(texts(draft["Cc"]), QStringList{"c@example.org"});
+    EXPECT_EQ(texts(draft["Bcc"]), (QStringList{"h1@example.org", "h2@example.org"}));
+    EXPECT_EQ(draft["body"].toString(), "Line one\nLine two, café\n");
+    EXPECT_FALSE(draft["Date"].toString().isEmpty());
+    EXPECT_FALSE(draft["Message-ID"].toString().isEmpty());
+}
+
+TEST_F(OutgoingMessageTest, WhereTheDraftGoes)
+{
+    struct Case {
+        const char* what;
+        QString sender;
+        bool visible;
+        int inFirst;
+        int inSecond;
+    };
+    const Case cases[] = {
+        {"visible, no recipient yet", "second@example.org", true, 0, 1},
+        {"sender of no account: the first enabled one", "stranger@example.net", true, 1, 0},
+        {"letter case aside", "SECOND@example.org", true, 0, 1},
+        {"with a display name", "Me <second@example.org>", true, 0, 1},
+        {"not visible", "second@example.org", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(first() + "/.Drafts").removeRecursively();
+        QDir(second() + "/.Drafts").removeRecursively();
+        makeMessage("s", "b", c.sender, c.visible);
+        EXPECT_EQ(drafts(first()).size(), c.inFirst);
+        EXPECT_EQ(drafts(second()).size(), c.inSecond);
+    }
+}
+
+TEST_F(OutgoingMessageTest, ANewSenderMovesTheDraftToItsAccount)
+{
+    auto message = makeMessage("s", "b", "first@example.org", true);
+    ASSERT_EQ(drafts(first()).size(), 1);
+    message->setSender("second@example.org");
+    EXPECT_TRUE(drafts(first()).isEmpty());
+    EXPECT_EQ(drafts(second()).size(), 1);
+}
+
+TEST_F(OutgoingMessageTest, LineBreaksInTypedTextCannotAddAHeader)
+{
+    const QString injected = "\r\nBcc: evil@example.net\r\nX-Injected: yes";
+    auto message = makeMessage("Hello" + injected, "Body" + injected, "first@example.org" + injected, true);
+    message->toRecipients().add(recipient("to recipient", "x@example.org" + injected + ","));
+    message->ccRecipients().add(recipient("cc recipient", "Name" + injected + " <c@example.org>,"));
+
+    const QJsonObject draft = mailtest::parsedByPython(first() + "/.Drafts/cur/" + drafts(first()).value(0));
+    QStringList headers = texts(draft["headers"]);
+    headers.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(headers, (QStringList{"Cc", "Content-Transfer-Encoding", "Content-Type", "Date", "From",
+                                    "Message-Id", "Mime-Version", "Subject", "To"}));
+    EXPECT_EQ(draft["From"].toString(), "first@example.org");
+    EXPECT_TRUE(draft["body"].toString().startsWith("Body\nBcc: evil@example.net\n"));
+}
+
+TEST_F(OutgoingMessageTest, SendDeliversToAnSmtpServerWithBccOnlyInTheEnvelope)
+{
+    mailtest::SmtpServer server(folder.filePath("received"));
+    ASSERT_TRUE(server.listening());
+    QVariantMap smtp = mailtest::maildirAccount("First", first(), {"first@example.org"});
+    smtp.insert("SMTPHostname", "127.0.0.1");
+    smtp.insert("SMTPPortNumber", server.port());
+    mailtest::writeMailPreferences({smtp});
+
+    auto message = makeMessage("Report", "Text\rof the report\r", "first@example.org", true);
+    message->toRecipients().add(recipient("to recipient", "support@example.org"));
+    message->bccRecipients().add(recipient("bcc recipient", "hidden@example.org,"));
+    ASSERT_EQ(drafts(first()).size(), 1);
+    message->send();
+
+    const QStringList received = server.received();
+    ASSERT_EQ(received.size(), 1);
+    const QJsonObject delivered = mailtest::parsedByPython(received[0]);
+    EXPECT_EQ(delivered["Subject"].toString(), "Report");
+    EXPECT_EQ(delivered["From"].toString(), "first@example.org");
+    EXPECT_EQ(texts(delivered["To"]), QStringList{"support@example.org"});
+    EXPECT_TRUE(texts(delivered["Bcc"]).isEmpty());
+    EXPECT_TRUE(delivered["body"].toString().startsWith("Text\nof the report\n"));
+    const QByteArray raw = mailtest::readFile(received[0]);
+    EXPECT_TRUE(raw.contains("X-RcptTo: support@example.org, hidden@example.org")) << raw.constData();
+    // Sent, it is no longer a draft.
+    EXPECT_TRUE(drafts(first()).isEmpty());
+}
+
+TEST_F(OutgoingMessageTest, SendHandsTheMessageToTheSendmailProgram)
+{
+    const QString capture = folder.filePath("capture");
+    const QString program = folder.filePath("sendmail");
+    mailtest::writeFile(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + capture.toUtf8() + ".args'\ncat > '"
+                                     + capture.toUtf8() + ".message'\n");
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVariantMap account = mailtest::maildirAccount("First", first(), {"first@example.org"});
+    account.insert("SendmailPath", program);
+    mailtest::writeMailPreferences({account});
+
+    auto message = makeMessage("Via sendmail", "Body", "first@example.org", false);
+    message->toRecipients().add(recipient("to recipient", "a@example.org,b@example.org,"));
+    message->send();
+
+    const QString arguments = QString::fromUtf8(mailtest::readFile(capture + ".args"));
+    EXPECT_TRUE(arguments.contains("first@example.org")) << arguments.toStdString();
+    EXPECT_TRUE(arguments.contains("a@example.org\nb@example.org")) << arguments.toStdString();
+    const QJsonObject sent = mailtest::parsedByPython(capture + ".message");
+    EXPECT_EQ(sent["Subject"].toString(), "Via sendmail");
+    EXPECT_EQ(texts(sent["To"]), (QStringList{"a@example.org", "b@example.org"}));
+    EXPECT_TRUE(drafts(first()).isEmpty());
+}
+
+TEST_F(OutgoingMessageTest, SendFailuresAreMailScriptingErrors)
+{
+    const QString failing = folder.filePath("failing-sendmail");
+    mailtest::writeFile(failing, "#!/bin/sh\ncat > /dev/null\nexit 75\n");
+    QFile::setPermissions(failing, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    struct Case {
+        const char* what;
+        QVariantMap transport;
+    };
+    const Case cases[] = {
+        {"no SMTP server listening", {{"SMTPHostname", "127.0.0.1"}, {"SMTPPortNumber", mailtest::freePort()}}},
+        {"no such sendmail program", {{"SendmailPath", folder.filePath("no-sendmail")}}},
+        {"sendmail program that fails", {{"SendmailPath", failing}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QVariantMap account = mailtest::maildirAccount("First", first(), {"first@example.org"});
+        account.insert(c.transport);
+        mailtest::writeMailPreferences({account});
+        auto message = makeMessage("s", "b", "first@example.org", false);
+        message->toRecipients().add(recipient("to recipient", "a@example.org"));
+        EXPECT_THROW(message->send(), MailScriptingError);
+    }
+}
+
+TEST_F(OutgoingMessageTest, CallsMailCannotCarryOutFail)
+{
+    EXPECT_THROW(mail->makeObject("mailbox", {}), MailScriptingError);
+    EXPECT_THROW(mail->makeObject("outgoing message", {{"sender", "a@example.org"}}), MailScriptingError);
+    EXPECT_THROW(mail->makeObject("to recipient", {{"name", "A"}}), MailScriptingError);
+    EXPECT_THROW(mail->make<MailOutgoingMessage>("to recipient", {}), MailScriptingError);
+
+    auto message = mail->make<MailOutgoingMessage>("outgoing message", {{"subject", "s"}});
+    EXPECT_THROW(message->toRecipients().add(recipient("cc recipient", "a@example.org")), MailScriptingError);
+    EXPECT_EQ(message->toRecipients().count(), 0);
+    // Not yet among Mail's outgoing messages.
+    message->toRecipients().add(recipient("to recipient", "a@example.org"));
+    EXPECT_THROW(message->send(), MailScriptingError);
+
+    mailtest::writeMailPreferences({mailtest::maildirAccount("Off", first(), {"first@example.org"}, false)});
+    EXPECT_THROW(makeMessage("s", "b", "first@example.org", true), MailScriptingError);
+}
+
+} // namespace

@@ -1,0 +1,150 @@
+// Real peers for the mail tests: Mail's preferences file, Maildir stores in temporary folders,
+// Python's mail modules to read messages back, and an SMTP server on 127.0.0.1.
+#pragma once
+
+#include "platform/PropertyList.h"
+#include "mailcomponent/MailPreferences.h"
+#include "support/Files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QVariantMap>
+
+namespace mailtest {
+
+using ::readFile;
+using ::writeFile;
+
+inline QByteArray fixture(const QString& name)
+{
+    return readFile(QStringLiteral(QV_FIXTURES "/mail/") + name);
+}
+
+// Mail's preferences file with these "MailAccounts" records.
+inline void writeMailPreferences(const QVariantList& records)
+{
+    writeFile(platform::mailPreferencesPath(),
+              platform::writePropertyList(QVariantMap{{"MailAccounts", records}}, platform::PropertyListFormat::Binary));
+}
+
+inline QVariantMap maildirAccount(const QString& name, const QString& path, const QStringList& addresses, bool active = true)
+{
+    return {{"AccountName", name},
+            {"AccountType", "MaildirAccount"},
+            {"isActive", active},
+            {"EmailAddresses", addresses},
+            {"AccountPath", path}};
+}
+
+inline void makeMaildir(const QString& root)
+{
+    for (const char* part : {"cur", "new", "tmp"})
+        QDir().mkpath(root + '/' + part);
+}
+
+// Delivers a message into cur/ with the Maildir flags, or into new/ when flags is null.
+inline QString deliver(const QString& root, const QString& uniqueName, const char* flags, const QByteArray& message)
+{
+    const QString path = flags ? root + "/cur/" + uniqueName + ":2," + flags : root + "/new/" + uniqueName;
+    writeFile(path, message);
+    return path;
+}
+
+inline QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+// Whether the file appears within a few seconds (a detached program makes it).
+inline bool waitForFile(const QString& path)
+{
+    for (int attempt = 0; attempt < 400; ++attempt) {
+        if (QFileInfo::exists(path))
+            return true;
+        QTest::qWait(25);
+    }
+    return false;
+}
+
+// A message file as Python's email package reads it: headers, each address of To, Cc and Bcc,
+// and the decoded body.
+inline QJsonObject parsedByPython(const QString& path)
+{
+    static const char* script = R"(
+import email, json, sys
+from email import policy
+from email.utils import getaddresses
+with open(sys.argv[1], 'rb') as f:
+    m = email.message_from_binary_file(f, policy=policy.default)
+out = {k: str(m[k]) for k in ('From', 'Subject', 'Date', 'Message-ID')}
+for k in ('To', 'Cc', 'Bcc'):
+    out[k] = [a for _, a in getaddresses(m.get_all(k, []))]
+out['headers'] = list(m.keys())
+out['body'] = m.get_content()
+print(json.dumps(out))
+)";
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c", script, path});
+    if (!python.waitForFinished(30000) || python.exitCode() != 0)
+        return {};
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+// A port nothing listens on at the moment.
+inline quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// Python's aiosmtpd on 127.0.0.1, storing what it receives in a Maildir with the envelope's
+// recipients in X-RcptTo.
+class SmtpServer
+{
+public:
+    explicit SmtpServer(const QString& maildir)
+        : maildir_(maildir)
+        , port_(freePort())
+    {
+        server_.start("/usr/bin/python3", {"-m", "aiosmtpd", "-n", "-l", QStringLiteral("127.0.0.1:%1").arg(port_), "-c",
+                                           "aiosmtpd.handlers.Mailbox", maildir});
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, port_);
+            if (probe.waitForConnected(100)) {
+                listening_ = true;
+                return;
+            }
+            QTest::qWait(50);
+        }
+    }
+    ~SmtpServer()
+    {
+        server_.terminate();
+        server_.waitForFinished(10000);
+    }
+    bool listening() const { return listening_; }
+    quint16 port() const { return port_; }
+    QStringList received() const
+    {
+        QStringList paths;
+        for (const QString& name : filesIn(maildir_ + "/new"))
+            paths.append(maildir_ + "/new/" + name);
+        return paths;
+    }
+
+private:
+    QString maildir_;
+    quint16 port_;
+    bool listening_ = false;
+    QProcess server_;
+};
+
+} // namespace mailtest
