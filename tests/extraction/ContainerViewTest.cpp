@@ -4,6 +4,7 @@
 #include "extraction/ContainerView.h"
 #include "extraction/ProgerssWindowController.h"
 #include "main/QVController.h"
+#include "platform/documents/PrintQString.h"
 #include "support/Files.h"
 #include "support/Interface.h"
 
