@@ -1,5 +1,6 @@
 #include "extraction/ContainerView.h"
 
+#include "extraction/EmailTextView.h"
 #include "extraction/ProgerssWindowController.h"
 #include "main/QVController.h"
 #include "platform/Alert.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QTextCursor>
 #include <QTimer>
 
 namespace {
@@ -30,6 +32,9 @@ ContainerView::ContainerView(QWidget* parent) : QWidget(parent)
     emailInfo_m->setTextFormat(Qt::PlainText);
 
     connect(content_m, &QPlainTextEdit::textChanged, this, &ContainerView::textDidChange);
+    connect(ui.content_m, &EmailTextView::filesDropped, this, [this](const QStringList& paths) {
+        controller_m->importFiles(paths, this);
+    });
     connect(clean_m, &QAbstractButton::clicked, this, [this] { clean(clean_m); });
     connect(ui.clear, &QAbstractButton::clicked, this, [this] { clearContent(nullptr); });
 
@@ -49,6 +54,10 @@ ContainerView::~ContainerView()
 
 void ContainerView::clean(QObject*)
 {
+    // One scan per pane: the lists of a scan still running, or not yet taken by its completion,
+    // belong to its worker.
+    if (scanThread_.joinable())
+        return;
     arrayOfEmails_m.clear();
     arrayOfbadEmails_m.clear();
     scanLists_.clear();
@@ -67,9 +76,8 @@ void ContainerView::clean(QObject*)
     progress->setProgressMaxValue(int(scanText_.size()), true);
     platform::beginSheet(qobject_cast<QDialog*>(progress->window()), controller_m->window());
 
-    if (scanThread_.joinable())
-        scanThread_.join();
     scanThread_ = std::thread([this] { extractEmailsInThread(); });
+    updateCleanButton();
 }
 
 void ContainerView::extractEmailsInThread()
@@ -147,7 +155,18 @@ void ContainerView::setContentIsDirty(bool dirty)
         if (controller_m)
             controller_m->contentChanged(QVController::contentFilledTag, this);
     }
-    clean_m->setEnabled(contentIsDirty_m);
+    updateCleanButton();
+}
+
+bool ContainerView::canClean() const
+{
+    return contentIsDirty_m && !scanThread_.joinable();
+}
+
+void ContainerView::updateCleanButton()
+{
+    clean_m->setEnabled(canClean());
+    emit canCleanChanged(canClean());
 }
 
 void ContainerView::displayEmails()
@@ -214,9 +233,15 @@ void ContainerView::setTextSilently(const QString& text)
         if (c == QLatin1Char('\n') && ++lines % linesPerParagraph != 0)
             c = QChar::LineSeparator;
 
-    // A change made by the program is not a user edit: the caller sets the state itself.
+    // A change made by the program is not a user edit: the caller sets the state itself. It is
+    // one undoable edit, shown from its start as a new text is.
     const QSignalBlocker blocker(content_m);
-    content_m->setPlainText(shown);
+    QTextCursor cursor(content_m->document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(shown);
+    cursor.endEditBlock();
+    content_m->moveCursor(QTextCursor::Start);
 }
 
 void ContainerView::showBadEmailsReport()

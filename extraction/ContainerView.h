@@ -1,7 +1,8 @@
 // A content pane: the text to harvest, its buttons and info line, and behind them the list of
 // addresses extracted from the text and the list of rejected candidates. Clean scans the text on a
 // worker thread behind the progress sheet, then replaces the text by the address list and reports
-// the bad candidates, which can be saved to a text file.
+// the bad candidates, which can be saved to a text file. Every change the program makes to the
+// text is one undoable edit, so that Undo brings back what the user had.
 #pragma once
 
 #include "extraction/AddressScanner.h"
@@ -44,6 +45,9 @@ public:
     QString contentString() const;
     QString emailInfoString() const;
     bool contentIsDirty() const { return contentIsDirty_m; }
+    // Clean can start: the pane needs cleaning and no scan of it is running or waiting for its
+    // completion. The Clean button is enabled exactly then.
+    bool canClean() const;
     bool hasContent() const;
     void setContentIsDirty(bool dirty);
     void displayEmails();
@@ -59,7 +63,11 @@ public:
     // Completion poll of a running scan.
     void prcossesingEnded(QTimer* timer);
 
+signals:
+    void canCleanChanged(bool canClean);
+
 private:
+    void updateCleanButton();
     void showBadEmailsReport();
     void beginSaveBadList();
     void saveBadListDidEnd(QFileDialog* panel, int returnCode, void* contextInfo);
@@ -80,7 +88,8 @@ private:
     QPointer<QTimer> checkExtractingFinished_m;
 
     // The scan's working state: the copy of the text it reads and the lists it fills. The worker
-    // is their only user until it lowers processingExtractingEmails_m.
+    // is their only user until it lowers processingExtractingEmails_m; the thread stays joinable
+    // until the completion has taken the lists, and no second scan starts before.
     QString scanText_;
     extraction::AddressLists scanLists_;
     std::thread scanThread_;

@@ -1,8 +1,10 @@
-// The subject field's placeholder and its Tab key.
+// The subject field's placeholder, its Tab and Return keys and its single line.
 #include "mail/MYTextField.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QRegularExpression>
 #include <QTextCursor>
 
 namespace {
@@ -92,5 +94,19 @@ void MYTextField::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // Return and Enter, whatever the modifiers, never break the line: left to the sheet, they
+    // press its default button.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->ignore();
+        return;
+    }
     QTextEdit::keyPressEvent(event);
+}
+
+void MYTextField::insertFromMimeData(const QMimeData* source)
+{
+    if (!source->hasText())
+        return;
+    static const QRegularExpression lineBreaks(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]+"));
+    insertPlainText(source->text().replace(lineBreaks, QStringLiteral(" ")));
 }

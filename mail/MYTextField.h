@@ -1,5 +1,6 @@
-// The message sheet's subject field: a text view that shows a grey placeholder while it is empty
-// and not being edited, and whose Tab key moves on to the start of the message body.
+// The message sheet's subject field: a one-line text view that shows a grey placeholder while it is
+// empty and not being edited, whose Tab key moves on to the start of the message body and whose
+// Return key is the sheet's OK, as in any one-line field.
 #pragma once
 
 #include <QColor>
@@ -29,6 +30,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Pasted or dropped text keeps to the one line: its line breaks become spaces.
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     QPointer<QTextEdit> contentTextView_m;

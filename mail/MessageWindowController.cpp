@@ -15,6 +15,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include <functional>
+
 namespace {
 
 // Starts one undoable edit that empties the view. The one empty block that is left would keep the
@@ -68,6 +70,19 @@ MessageWindowController::MessageWindowController(QWidget* mainWindow)
         if (savedSubjectText_m)
             cancelButton(sheet);
     });
+
+    // Bold, italic and underline turn on or off for the selection, or for what is typed next.
+    const std::pair<QKeySequence::StandardKey, std::function<void()>> formatKeys[] = {
+        {QKeySequence::Bold, [this] { messageText_m->setFontWeight(messageText_m->fontWeight() > QFont::Normal ? QFont::Normal : QFont::Bold); }},
+        {QKeySequence::Italic, [this] { messageText_m->setFontItalic(!messageText_m->fontItalic()); }},
+        {QKeySequence::Underline, [this] { messageText_m->setFontUnderline(!messageText_m->fontUnderline()); }}};
+    for (const auto& [keys, toggle] : formatKeys) {
+        auto* format = new QAction(messageText_m);
+        format->setShortcut(keys);
+        format->setShortcutContext(Qt::WidgetShortcut);
+        messageText_m->addAction(format);
+        connect(format, &QAction::triggered, this, toggle);
+    }
 
     // The main window's Quit is out of reach while the sheet is up; the sheet answers its
     // shortcut itself.

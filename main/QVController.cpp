@@ -3,6 +3,7 @@
 #include "extraction/ContainerView.h"
 #include "extraction/ProgerssWindowController.h"
 #include "platform/Autoresizing.h"
+#include "platform/EditCommands.h"
 #include "platform/Outlet.h"
 #include "platform/PopUpButton.h"
 #include "platform/RadioMatrix.h"
@@ -82,20 +83,32 @@ void QVController::connectActions()
     connect(filter_m, &platform::SegmentedControl::clicked, this, [this] { filterEmails(filter_m); });
     connect(filterOpen_m, &QAbstractButton::clicked, this, [this] { openFilter(filterOpen_m); });
     onAction("actionQuit", [] { QApplication::closeAllWindows(); QApplication::quit(); });
-    onAction("actionCleanMain", [this] { if (mainContent_m->contentIsDirty()) mainContent_m->clean(nullptr); });
+    onAction("actionCleanMain", [this] { if (mainContent_m->canClean()) mainContent_m->clean(nullptr); });
     onAction("actionClearMain", [this] { mainContent_m->clearContent(nullptr); });
-    onAction("actionCleanFilter", [this] { if (removeContent_m->contentIsDirty()) removeContent_m->clean(nullptr); });
+    onAction("actionCleanFilter", [this] { if (removeContent_m->canClean()) removeContent_m->clean(nullptr); });
     onAction("actionClearFilter", [this] { removeContent_m->clearContent(nullptr); });
 
+    // Clean List is enabled exactly when the main pane's Clean button is; Clean Filter List when
+    // the filter pane's is and the pane is open.
+    auto* cleanMain = platform::outlet<QAction>(root, "actionCleanMain");
+    auto* cleanFilter = platform::outlet<QAction>(root, "actionCleanFilter");
+    auto followCleanButtons = [this, cleanMain, cleanFilter] {
+        if (cleanMain)
+            cleanMain->setEnabled(mainContent_m->canClean());
+        if (cleanFilter)
+            cleanFilter->setEnabled(filterOpen_m->isChecked() && removeContent_m->canClean());
+    };
+    connect(mainContent_m, &ContainerView::canCleanChanged, this, followCleanButtons);
+    connect(removeContent_m, &ContainerView::canCleanChanged, this, followCleanButtons);
+    connect(filterOpen_m, &QAbstractButton::toggled, this, followCleanButtons);
+    followCleanButtons();
+
     // The Edit commands act on whichever text field has the keyboard focus.
-    const std::pair<const char*, const char*> editCommands[] = {
-        {"actionUndo", "undo"}, {"actionRedo", "redo"}, {"actionCut", "cut"},
-        {"actionCopy", "copy"}, {"actionPaste", "paste"}, {"actionSelectAll", "selectAll"}};
-    for (const auto& command : editCommands)
-        onAction(command.first, [slot = command.second] {
-            if (QWidget* focus = QApplication::focusWidget())
-                QMetaObject::invokeMethod(focus, slot);
-        });
+    new platform::EditCommands({platform::outlet<QAction>(root, "actionUndo"), platform::outlet<QAction>(root, "actionRedo"),
+                                platform::outlet<QAction>(root, "actionCut"), platform::outlet<QAction>(root, "actionCopy"),
+                                platform::outlet<QAction>(root, "actionPaste"),
+                                platform::outlet<QAction>(root, "actionSelectAll")},
+                               this);
 }
 
 void QVController::awakeFromNib()

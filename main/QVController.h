@@ -61,6 +61,9 @@ public:
     // Text import (main/QVControllerImport.cpp).
     void importText(QObject* sender);
     void openPanelDidEnd(QFileDialog* panel, int returnCode, void* contextInfo);
+    // Appends each file's text to the pane, in order, as the import command does; the first file
+    // that cannot be read is reported and ends the import.
+    void importFiles(const QStringList& paths, ContainerView* target);
 
     // Filter pane and window layout (main/QVControllerFilter.cpp).
     void filterEmails(QObject* sender);

@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPropertyAnimation>
 #include <QToolButton>
 
 void QVController::filterEmails(QObject*)
@@ -41,6 +42,11 @@ bool QVController::alertContentIsDirty()
 void QVController::openFilter(QObject*)
 {
     QWidget* mainWindow = window();
+    // A frame change still under way is finished first: this one then starts from the frame that
+    // one ends in, and the two never pull the window at the same time.
+    for (auto* running : mainWindow->findChildren<QPropertyAnimation*>(Qt::FindDirectChildrenOnly))
+        if (running->targetObject() == mainWindow && running->propertyName() == "geometry")
+            running->setCurrentTime(running->totalDuration());
     const platform::Rect mainFrame = platform::frame(mainContent_m);
     const platform::Rect windowFrame = platform::windowFrame(mainWindow);
     const float minimumHeight = platform::minimumWindowHeight(mainWindow);

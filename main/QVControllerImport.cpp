@@ -1,5 +1,6 @@
 // The main controller's share of text import: a plain-text, Word or RTF file chosen in the open
-// panel is appended to the pane whose text view has the keyboard focus (the main pane otherwise).
+// panel is appended to the pane whose text view has the keyboard focus (the main pane otherwise);
+// files dropped on a pane are appended to that pane the same way.
 #include "main/QVController.h"
 
 #include "extraction/ContainerView.h"
@@ -22,13 +23,20 @@ void QVController::openPanelDidEnd(QFileDialog* panel, int returnCode, void*)
         return;
     const QString path = panel->selectedFiles().constFirst();
     ContainerView* target = window()->focusWidget() == removeContent_m->content() ? removeContent_m : mainContent_m;
+    importFiles({path}, target);
+}
 
-    const platform::DocumentText document = platform::readDocument(path);
-    if (!document.ok()) {
-        platform::Alert::showFailure(window(), qtTrId("importFailedMessage").arg(QFileInfo(path).fileName()),
-                                     document.error, platform::Alert::Style::Warning);
-        return;
+void QVController::importFiles(const QStringList& paths, ContainerView* target)
+{
+    for (const QString& path : paths) {
+        const platform::DocumentText document = platform::readDocument(path);
+        if (!document.ok()) {
+            // The files before this one stay imported; the rest are left, as after a refused command.
+            platform::Alert::showFailure(window(), qtTrId("importFailedMessage").arg(QFileInfo(path).fileName()),
+                                         document.error, platform::Alert::Style::Warning);
+            return;
+        }
+        target->addText(document.text);
+        target->setContentIsDirty(true);
     }
-    target->addText(document.text);
-    target->setContentIsDirty(true);
 }

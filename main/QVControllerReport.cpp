@@ -71,7 +71,7 @@ void QVController::exportDidEnd(QFileDialog* panel, int returnCode, void*)
     if (returnCode != 1 || panel->selectedFiles().isEmpty())
         return;
     const QString path = panel->selectedFiles().constFirst();
-    const QString error = platform::writeTextFile(path, stringOfAllContentFor(reportForExport));
+    const QString error = platform::writeTextFile(path, exportFileText(stringOfAllContentFor(reportForExport)));
     if (error.isEmpty())
         return;
     platform::Alert::showFailure(window(), qtTrId("saveFailedMessage").arg(QFileInfo(path).fileName()), error);

@@ -64,3 +64,11 @@ QString reportText(const QString& heading, const ReportSeparators& separators, c
            + rule + qtTrId("filterContent") + u'-' + contents.filterInfo + rule + contents.filterText + lineBreak
            + rule + qtTrId("emailText") + rule + contents.subject + separators.dots + contents.message;
 }
+
+QString exportFileText(const QString& report)
+{
+    QString text = report;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(lineBreak, u'\n');
+    return text;
+}

@@ -1,5 +1,6 @@
 // The work set as one plain-text report: a heading, the main and filter panes' texts and the
-// message's subject and body, each section introduced by separator lines. Lines end in CR.
+// message's subject and body, each section introduced by separator lines. Lines end in CR; an
+// exported file ends them in LF.
 #pragma once
 
 #include <QDateTime>
@@ -38,3 +39,7 @@ QString printHeading(const QString& mainInfo);
 
 // The whole report below the heading; it ends with the message body, without a line break.
 QString reportText(const QString& heading, const ReportSeparators& separators, const ReportContents& contents);
+
+// The report as an exported file holds it: a Linux text file, every line ended by a line feed
+// (a carriage return, alone or before a line feed, becomes one line feed).
+QString exportFileText(const QString& report);

@@ -1,23 +1,54 @@
 // The content pane on the real main window, offscreen: its three states, the Clean job from
-// button to displayed list, Stop, the bad-address report and the saving of the bad list.
+// button to displayed list, Stop, one scan at a time, Undo after each command that replaces the
+// text, dropped files and text, the bad-address report and the saving of the bad list.
 #include "extraction/ContainerView.h"
 #include "extraction/ProgerssWindowController.h"
 #include "main/QVController.h"
+#include "support/PrintQString.h"
 #include "support/Files.h"
 #include "support/Interface.h"
 
+#include <QAction>
 #include <QDialog>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
+#include <QUrl>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
+
+// One address per line, far more than a worker files between two clicks.
+QString manyAddresses(int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QString("p%1@ex.test\n").arg(i);
+    return text;
+}
+
+// Drags the data onto the view and drops it in the middle, as the window system delivers a drop.
+void dropOnto(QPlainTextEdit* view, QMimeData* data)
+{
+    QWidget* target = view->viewport();
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
 
 class ContainerViewTest : public ::testing::Test
 {
@@ -102,11 +133,8 @@ TEST_F(ContainerViewTest, CleanShowsProgressAndReplacesTheText)
 
 TEST_F(ContainerViewTest, StopEndsTheScanAndKeepsWhatWasFound)
 {
-    // Far more candidates than a worker can file between the two clicks.
-    QString text;
     const int total = 200000;
-    for (int i = 0; i < total; ++i)
-        text += QString("p%1@ex.test\n").arg(i);
+    const QString text = manyAddresses(total);
     pane->setString(text);
     pane->setContentIsDirty(true);
     clean->click();
@@ -120,6 +148,136 @@ TEST_F(ContainerViewTest, StopEndsTheScanAndKeepsWhatWasFound)
         ASSERT_EQ(found[i], QString("p%1@ex.test").arg(i)) << "what was found before the Stop, in order";
     EXPECT_EQ(pane->contentString().count('\n'), found.size()) << "the text not yet scanned is gone";
     EXPECT_EQ(pane->hasContent(), !found.isEmpty());
+}
+
+TEST_F(ContainerViewTest, CleanIsRefusedUntilTheScanIsDoneAndStopLosesNoText)
+{
+    const int total = 200000;
+    const QString text = manyAddresses(total);
+    pane->content()->setFocus();
+    pane->setString(text);
+    pane->setContentIsDirty(true);
+    QAction* cleanList = ui.window->findChild<QAction*>("actionCleanMain");
+    EXPECT_TRUE(cleanList->isEnabled());
+
+    clean->click();
+    EXPECT_FALSE(clean->isEnabled()) << "no Clean while the scan runs";
+    EXPECT_FALSE(cleanList->isEnabled());
+    // Stop once the worker has filed some candidates.
+    auto* bar = progressSheet->findChild<QProgressBar*>("progressIndicator_m");
+    ASSERT_TRUE(waitUntil([&] { return bar->value() > 0; }));
+    progressSheet->findChild<QPushButton*>("stopButton")->click();
+    ASSERT_FALSE(progressSheet->isVisible());
+
+    // Between the Stop and the completion the pane still needs cleaning, yet every way to Clean
+    // is refused: a second scan would take the lists the first one still fills.
+    EXPECT_TRUE(pane->contentIsDirty());
+    EXPECT_FALSE(clean->isEnabled());
+    EXPECT_FALSE(cleanList->isEnabled());
+    cleanList->trigger();
+    pane->clean(nullptr);
+    EXPECT_FALSE(progressSheet->isVisible()) << "no second scan begins";
+
+    ASSERT_TRUE(waitUntil([&] { return !pane->contentIsDirty(); }));
+    QTest::qWait(250);  // a second poll, had one been started, would have run by now
+    const QStringList found = pane->arrayOfEmails();
+    ASSERT_FALSE(found.isEmpty()) << "what was found before the Stop is kept";
+    ASSERT_LT(found.size(), total);
+    EXPECT_EQ(pane->contentString().count('\n'), found.size());
+    EXPECT_EQ(found.last(), QString("p%1@ex.test").arg(found.size() - 1));
+
+    // The text not scanned is one Undo away.
+    QTest::keyClick(pane->content(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(pane->contentString(), text);
+    EXPECT_TRUE(pane->contentIsDirty());
+    EXPECT_TRUE(clean->isEnabled());
+    EXPECT_TRUE(cleanList->isEnabled());
+}
+
+TEST_F(ContainerViewTest, EachCommandThatReplacesTheTextIsOneUndo)
+{
+    QTemporaryDir dir;
+    const QString imported = writeFile(dir.filePath("more.txt"), "new@ab.test");
+    QToolButton* filterOpen = ui.window->findChild<QToolButton*>("filterOpen_m");
+    auto segment = [&](int index) {
+        return ui.window->findChild<QWidget*>("filter_m")->findChildren<QToolButton*>().at(index);
+    };
+    ContainerView* filterPane = ui.controller->removeContent();
+    filterPane->setArrayOfEmails({"xy@ab.test"});
+    filterPane->setString("xy@ab.test\n");
+    filterPane->setContentIsDirty(false);
+    QTest::mouseClick(filterOpen, Qt::LeftButton);
+
+    struct Command {
+        const char* name;
+        bool cleanFirst;  // the command works on a cleaned list
+        std::function<void()> run;
+        QString after;
+    };
+    const Command commands[] = {
+        {"Clean", false, [&] {
+             QTest::mouseClick(clean, Qt::LeftButton);
+             ASSERT_TRUE(waitUntil([&] { return !pane->contentIsDirty() && !progressSheet->isVisible(); }));
+         }, "xy@ab.test\nab@cd.test\n"},
+        {"Clear", false, [&] { QTest::mouseClick(pane->findChild<QPushButton*>("clear"), Qt::LeftButton); }, ""},
+        {"Remove", true, [&] { QTest::mouseClick(segment(0), Qt::LeftButton); }, "ab@cd.test\n"},
+        {"Keep", true, [&] { QTest::mouseClick(segment(1), Qt::LeftButton); }, "xy@ab.test\n"},
+        {"Import", false, [&] { importThroughPanel(ui.window.get(), imported); },
+         "write to xy@ab.test, or <ab@cd.test> new@ab.test"},
+    };
+    for (const Command& command : commands) {
+        SCOPED_TRACE(command.name);
+        pane->clearContent(nullptr);
+        pane->content()->setFocus();
+        QTest::keyClicks(pane->content(), "write to xy@ab.test, or <ab@cd.test>");
+        if (command.cleanFirst)
+            typeAndClean(QString());
+        const QString before = pane->contentString();
+
+        command.run();
+        ASSERT_EQ(pane->contentString(), command.after);
+        // Offscreen, no window manager hands the activation back to the window when a sheet goes.
+        ui.window->activateWindow();
+        ASSERT_TRUE(waitUntil([&] { return pane->content()->hasFocus(); }, 2000))
+            << "the command leaves the keyboard focus in the text";
+        QTest::keyClick(pane->content(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(pane->contentString(), before) << "one Undo brings back the text before the command";
+        EXPECT_TRUE(pane->contentIsDirty()) << "which then needs cleaning";
+        EXPECT_EQ(info->text(), qtTrId("needCleaning"));
+        EXPECT_TRUE(clean->isEnabled());
+    }
+}
+
+TEST_F(ContainerViewTest, DroppedFilesAreImportedAndDroppedTextIsInserted)
+{
+    QTemporaryDir dir;
+    const QString first = writeFile(dir.filePath("first.txt"), "one@ab.test");
+    const QString second = writeFile(dir.filePath("second.rtf"), "{\\rtf1 two@ab.test}");
+    ContainerView* filterPane = ui.controller->removeContent();
+    ui.window->findChild<QToolButton*>("filterOpen_m")->click();
+    pane->content()->setFocus();  // a drop goes to the pane it lands on, not the focused one
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
+    files.setText(QUrl::fromLocalFile(first).toString());
+    dropOnto(filterPane->content(), &files);
+    EXPECT_EQ(filterPane->contentString(), " one@ab.test two@ab.test") << "each file in turn, as Import adds it";
+    EXPECT_TRUE(filterPane->contentIsDirty());
+    EXPECT_FALSE(pane->hasContent());
+
+    QMimeData text;
+    text.setText("three@ab.test");
+    dropOnto(pane->content(), &text);
+    EXPECT_EQ(pane->contentString(), "three@ab.test");
+    EXPECT_TRUE(pane->contentIsDirty());
+
+    QMimeData missing;
+    missing.setUrls({QUrl::fromLocalFile(dir.filePath("missing.txt")), QUrl::fromLocalFile(first)});
+    dropOnto(pane->content(), &missing);
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (alert = report()) != nullptr; }));
+    EXPECT_EQ(alert->text(), qtTrId("importFailedMessage").arg("missing.txt"));
+    EXPECT_EQ(pane->contentString(), "three@ab.test") << "the import ends at the file it cannot read";
 }
 
 TEST_F(ContainerViewTest, NoGoodAddressLeavesThePaneEmptyAndReportsTheBad)

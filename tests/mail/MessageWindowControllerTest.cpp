@@ -1,12 +1,14 @@
 // The message sheet on a real window offscreen: the subject's placeholder and focus, Tab into the
 // body, Cancel, Revert, Escape and OK, the colour, font and plain-text buttons, the frame drawn
-// around the subject, and Quit while the sheet is up.
+// around the subject, the subject's single line, the body's format keys, and Quit while the sheet
+// is up.
 #include "mail/MYTextField.h"
 #include "mail/MessageViewBkg.h"
 #include "mail/MessageWindowController.h"
 #include "platform/Sheet.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QDialog>
 #include <QFontDialog>
@@ -19,6 +21,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -292,6 +295,62 @@ INSTANTIATE_TEST_SUITE_P(
                       Ending{"CloseButton", [](QDialog* s) { s->close(); }, true, false},
                       Ending{"Revert", [](QDialog* s) { clickButton(s, "revertButton"); }, true, true}),
     [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
+
+TEST_F(MessageSheetTest, SubjectStaysOneLineAndReturnIsOK)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key);
+        openSheet();
+        clickInto(subject);
+        subject->selectAll();
+        QTest::keyClicks(subject, "Offer");
+        QTest::keyClick(subject, key);
+        EXPECT_EQ(subject->toPlainText(), "Offer") << "no second line";
+        EXPECT_FALSE(sheet->isVisible()) << "Return presses OK";
+        EXPECT_EQ(controller->subjectString(), "Offer") << "OK keeps the subject";
+    }
+
+    openSheet();
+    clickInto(subject);
+    subject->selectAll();
+    QTest::keyClick(subject, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(subject->toPlainText(), "Offer") << "Shift+Return breaks no line either";
+    QApplication::clipboard()->setText("Summer\noffer\r\nnow");
+    subject->paste();
+    EXPECT_EQ(subject->toPlainText(), "Summer offer now") << "pasted line breaks become spaces";
+    EXPECT_EQ(subject->document()->blockCount(), 1);
+}
+
+TEST_F(MessageSheetTest, ControlBIAndUToggleTheBodysFormats)
+{
+    struct FormatKey {
+        Qt::Key key;
+        std::function<bool(const QTextCharFormat&)> isSet;
+    };
+    const FormatKey keys[] = {
+        {Qt::Key_B, [](const QTextCharFormat& f) { return f.fontWeight() >= QFont::Bold; }},
+        {Qt::Key_I, [](const QTextCharFormat& f) { return f.fontItalic(); }},
+        {Qt::Key_U, [](const QTextCharFormat& f) { return f.fontUnderline(); }},
+    };
+    openSheet();
+    for (const FormatKey& k : keys) {
+        SCOPED_TRACE(k.key);
+        controller->setMessageString("Dear all");
+        clickInto(body);
+        selectRange(body, 0, 4);
+        QTest::keyClick(body, k.key, Qt::ControlModifier);
+        EXPECT_TRUE(k.isSet(formatAt(body, 0))) << "the selection takes the format";
+        EXPECT_FALSE(k.isSet(formatAt(body, 5))) << "the rest does not";
+        EXPECT_EQ(body->toPlainText(), "Dear all") << "nothing is typed";
+        QTest::keyClick(body, k.key, Qt::ControlModifier);
+        EXPECT_FALSE(k.isSet(formatAt(body, 0))) << "a second press takes it off";
+
+        body->moveCursor(QTextCursor::End);
+        QTest::keyClick(body, k.key, Qt::ControlModifier);
+        QTest::keyClicks(body, "!");
+        EXPECT_TRUE(k.isSet(formatAt(body, 8))) << "what is typed next takes it";
+    }
+}
 
 TEST_F(MessageSheetTest, EachOpeningSavesAfreshForCancel)
 {

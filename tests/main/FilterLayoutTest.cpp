@@ -1,5 +1,6 @@
 // Opening and closing the filter pane: the window grows or shrinks at its bottom edge within the
-// screen's visible frame and above its minimum height, and its top edge never moves.
+// screen's visible frame and above its minimum height, and its top edge never moves, even when a
+// click comes while the last change is still animating.
 #include "extraction/ContainerView.h"
 #include "main/QVController.h"
 #include "platform/Geometry.h"
@@ -64,6 +65,27 @@ TEST_F(FilterLayoutTest, OpenThenCloseWithoutLimitsReturnsToTheFormerFrame)
     EXPECT_FALSE(ui.controller->removeContent()->isVisible());
     EXPECT_EQ(closed, before);
     EXPECT_FLOAT_EQ(platform::frame(main).y, QVController::mainOnlyYlocation_s);
+}
+
+TEST_F(FilterLayoutTest, ASecondClickDuringTheAnimationStillReturnsToTheFormerFrame)
+{
+    platform::overrideVisibleFrame(Rect{0, 0, 2000, 2000});
+    const Rect before{100, 900, 760, 664};
+    placeWindow(before);
+    const Rect mainBefore = platform::frame(main);
+
+    // The second click comes while the first frame change is still under way.
+    disclosure->click();
+    QTest::qWait(50);
+    ASSERT_FALSE(ui.window->findChildren<QPropertyAnimation*>().isEmpty()) << "the first change still runs";
+    const Rect closed = toggle();
+    EXPECT_FALSE(ui.controller->removeContent()->isVisible());
+    EXPECT_EQ(closed, before);
+    EXPECT_EQ(platform::frame(main), mainBefore) << "the main pane is as it was";
+
+    const Rect opened = toggle();
+    EXPECT_FLOAT_EQ(top(opened), top(before));
+    EXPECT_FLOAT_EQ(platform::frame(main).height, mainBefore.height) << "and opens as from rest";
 }
 
 TEST_F(FilterLayoutTest, OpeningNearTheBottomGrowsOnlyToTheVisibleFrame)

@@ -6,9 +6,7 @@
 #include "support/Interface.h"
 
 #include <QAbstractButton>
-#include <QAction>
 #include <QFile>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -24,16 +22,7 @@ protected:
 
     QString writeFile(const QString& name, const QByteArray& bytes) { return ::writeFile(dir.filePath(name), bytes); }
 
-    // Runs File > Import Text... and picks the file in the open panel.
-    void import(const QString& path)
-    {
-        ui.window->findChild<QAction*>("actionImportText")->trigger();
-        QFileDialog* panel = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (panel = visibleSheet<QFileDialog>(ui.window.get())) != nullptr; }));
-        panel->selectFile(path);
-        static_cast<QDialog*>(panel)->accept();
-        ASSERT_TRUE(waitUntil([&] { return visibleSheet<QFileDialog>(ui.window.get()) == nullptr; }));
-    }
+    void import(const QString& path) { importThroughPanel(ui.window.get(), path); }
 
     LoadedInterface ui;
     QTemporaryDir dir;

@@ -1,5 +1,5 @@
 // Exporting the report through File > Export…: the empty work set byte for byte with the local
-// date in its heading, UTF-8 text with carriage returns, a cancelled panel and a failed write.
+// date in its heading, UTF-8 text with line feeds, a cancelled panel and a failed write.
 #include "extraction/ContainerView.h"
 #include "support/Files.h"
 #include "mail/MessageWindowController.h"
@@ -75,7 +75,7 @@ TEST_F(ReportExportTest, EmptyWorkSetGivesTheFixtureWithTheLocalDate)
     exportAs("report");
     const QByteArray bytes = written("report.txt");
 
-    const QRegularExpression dated(R"(^\r[^\r]*(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d) \+0545\r)");
+    const QRegularExpression dated(R"(^\n[^\n]*(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d) \+0545\n)");
     const QRegularExpressionMatch date = dated.match(QString::fromUtf8(bytes));
     ASSERT_TRUE(date.hasMatch()) << "the heading carries the date with the offset +0545";
     const QDateTime stated = QDateTime::fromString(date.captured(1), "yyyy-MM-dd HH:mm:ss");
@@ -105,14 +105,15 @@ TEST_F(ReportExportTest, PaneTextsAreWrittenAsTheyAreInUtf8)
     exportAs("accents.txt");
 
     const QString text = QString::fromUtf8(written("accents.txt"));
-    const QString rule = "\r" + QString(87, '-') + "\r";
-    EXPECT_TRUE(text.contains(qtTrId("mainContent") + rule + "zoe@ab.test\nli@ab.test\n\r"))
-        << "the address list keeps its line feeds; the section ends in a carriage return";
+    EXPECT_FALSE(text.contains('\r')) << "a Linux text file: lines end in a line feed";
+    const QString rule = "\n" + QString(87, '-') + "\n";
+    EXPECT_TRUE(text.contains(qtTrId("mainContent") + rule + "zoe@ab.test\nli@ab.test\n\n"))
+        << "the address list's lines, then the end of the section";
     EXPECT_TRUE(text.contains(qtTrId("filterContent") + "-" + qtTrId("needCleaning") + rule
-                              + QString::fromUtf8("Zo\u00eb <zoe@ab.test>, 100% %1\r")))
+                              + QString::fromUtf8("Zo\u00eb <zoe@ab.test>, 100% %1\n")))
         << "an accented letter no longer keeps the file from being written";
-    EXPECT_TRUE(text.endsWith(qtTrId("emailText") + rule + QString::fromUtf8("R\u00e9union") + "\r" + QString(87, '.')
-                              + "\r" + QString::fromUtf8("Ch\u00e8re Zo\u00eb,\nA bient\u00f4t.")))
+    EXPECT_TRUE(text.endsWith(qtTrId("emailText") + rule + QString::fromUtf8("R\u00e9union") + "\n" + QString(87, '.')
+                              + "\n" + QString::fromUtf8("Ch\u00e8re Zo\u00eb,\nA bient\u00f4t.")))
         << "subject, dotted line, body, and no line break after it";
     EXPECT_FALSE(text.contains(qtTrId("numberOfEmails").arg(2))) << "the export heading has no info line";
 }

@@ -1,4 +1,4 @@
-// The report text: the exported form of an empty work set byte for byte, the order of the
+// The report text: the exported file of an empty work set byte for byte, its line feeds, the order of the
 // sections and their separators, the headings, the date form and the fitted separator length.
 #include "main/Report.h"
 
@@ -15,8 +15,16 @@ TEST(ReportTest, EmptyWorkSetExportsAsTheFixtureByteForByte)
     QFile fixture(QV_FIXTURES "/report/empty-export.txt");
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
     const QString report = reportText(exportHeading(fixedMoment), exportSeparators(), ReportContents{});
-    EXPECT_EQ(report.toUtf8(), fixture.readAll());
-    EXPECT_TRUE(report.endsWith('\r' + QString(87, '.') + '\r'));
+    EXPECT_EQ(exportFileText(report).toUtf8(), fixture.readAll());
+    EXPECT_TRUE(report.endsWith('\r' + QString(87, '.') + '\r')) << "the report itself ends its lines in CR";
+}
+
+TEST(ReportTest, ExportedFileEndsEveryLineInOneLineFeed)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"a\rb\r", "a\nb\n"}, {"a\r\nb", "a\nb"}, {"a\nb\n", "a\nb\n"}, {"\r\r\n\n", "\n\n\n"}};
+    for (const auto& [report, file] : cases)
+        EXPECT_EQ(exportFileText(report), file) << report.toStdString();
 }
 
 TEST(ReportTest, SectionsFollowInOrderWithTheTextsAsTheyAre)

@@ -3,7 +3,10 @@
 #include "main/MainInterface.h"
 #include "main/QVController.h"
 
+#include <QAction>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <gtest/gtest.h>
 
 LoadedInterface showMainInterface()
 {
@@ -25,4 +28,14 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
         QTest::qWait(5);
     }
     return true;
+}
+
+void importThroughPanel(QWidget* window, const QString& path)
+{
+    window->findChild<QAction*>("actionImportText")->trigger();
+    QFileDialog* panel = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (panel = visibleSheet<QFileDialog>(window)) != nullptr; }));
+    panel->selectFile(path);
+    static_cast<QDialog*>(panel)->accept();
+    ASSERT_TRUE(waitUntil([&] { return visibleSheet<QFileDialog>(window) == nullptr; }));
 }

@@ -1,5 +1,6 @@
 // Test helpers for the real interface: the main window loaded from its .ui files and shown
-// offscreen, waiting on the event loop, and finding the sheets and alerts a command opens.
+// offscreen, waiting on the event loop, finding the sheets and alerts a command opens, and the
+// import command run through its open panel.
 #pragma once
 
 #include <QApplication>
@@ -22,6 +23,9 @@ LoadedInterface showMainInterface();
 
 // Runs the event loop until the condition holds; false if it did not within the time.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
+
+// Runs File > Import Text… and picks the file in the open panel.
+void importThroughPanel(QWidget* window, const QString& path);
 
 // The visible top-level or window-modal child of the window of type T, or null.
 template <typename T>
