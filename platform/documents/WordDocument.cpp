@@ -317,8 +317,9 @@ DocumentText readWordDocument(QByteArrayView bytes)
     if (!pieces || le32(*pieces, 0) != 0)
         return DocumentText::refused(damaged(QStringLiteral("its piece table is not valid")));
 
-    // The characters taken: every story but the macros and the comments, which are not text of
-    // the document; the main text, footnotes and headers lie before them, the others after.
+    // The characters taken: every story but the macros and the comments, which the import leaves
+    // out as the RTF reader does; the main text, footnotes and headers lie before them, the others
+    // after.
     quint64 taken = 0;
     quint64 positions[storyCount + 1] = {};
     for (int story = 0; story < storyCount; ++story) {

@@ -369,8 +369,12 @@ TEST_F(QuorvikExtract, WritesTheBadListIntoANamedPipeInPlace)
 TEST_F(QuorvikExtract, ReportsAFileThatShrinksWhileItIsRead)
 {
     QByteArray text;
-    for (int i = 0; text.size() < (64 << 20); ++i)
-        text += "name" + QByteArray::number(i) + "@host.test filler words between the addresses\n";
+    QByteArray whole;
+    for (int i = 0; text.size() < (64 << 20); ++i) {
+        const QByteArray address = "name" + QByteArray::number(i) + "@host.test";
+        text += address + " filler words between the addresses\n";
+        whole += address + '\n';
+    }
     const QString path = file("shrinking.txt", text);
     QProcess process;
     process.start(QV_BIN "/quorvik-extract", {path});
@@ -385,11 +389,14 @@ TEST_F(QuorvikExtract, ReportsAFileThatShrinksWhileItIsRead)
     ASSERT_TRUE(mapped) << "the file was never mapped";
     ASSERT_TRUE(QFile::resize(path, 100));
     ASSERT_TRUE(process.waitForFinished(120000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "signal " << process.exitCode();
+    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit) << "signal " << process.exitCode();
+    const QByteArray out = process.readAllStandardOutput();
+    if (process.exitCode() == 0 && out == whole)
+        GTEST_SKIP() << "the scan ended before the file shrank";
     EXPECT_EQ(process.exitCode(), 2);
     const QByteArray err = process.readAllStandardError();
     EXPECT_TRUE(err.contains(QFile::encodeName(path) + ": the file shrank while it was read")) << err.toStdString();
-    EXPECT_TRUE(process.readAllStandardOutput().startsWith("name0@host.test\n"));
+    EXPECT_TRUE(out.startsWith("name0@host.test\n"));
 }
 
 // Running out of memory ends the tool with a message and status 2, not an abort. A 3 GB file
@@ -398,7 +405,7 @@ TEST_F(QuorvikExtract, ReportsAFileThatShrinksWhileItIsRead)
 TEST_F(QuorvikExtract, ReportsRunningOutOfMemory)
 {
     QProcess process;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__clang__) && __has_feature(address_sanitizer)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS")
                                            + ":allocator_may_return_null=1:max_allocation_size_mb=64");
