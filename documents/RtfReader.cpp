@@ -1,5 +1,7 @@
 // RTF reader: one pass over the bytes with an explicit stack of group states, so its time is
-// linear in the input and its memory bounded by the output and the depth limit.
+// linear in the input and its memory bounded by the output and the depth limit. The body text
+// comes first, then the footnotes, headers and footers, endnotes and text boxes, the order in
+// which a Word document holds them.
 #include "documents/RtfReader.h"
 
 #include "documents/Windows1252.h"
@@ -35,11 +37,18 @@ enum class Meaning : quint8 {
     Cell,
     Row,
     Character, // one character
+    Story,     // a destination whose text is read after the body
+    Endnote,   // \ftnalt: the footnote it is in is an endnote
+    Shape,     // a drawn shape: only its text box (\shptxt) is read
+    ShapeText,
 };
+
+// The parts of the document's text, in the order they are given.
+enum Story : char16_t { body, footnotes, headers, endnotes, textBoxes, storyCount };
 
 struct WordMeaning {
     Meaning meaning;
-    char16_t value = 0; // the character, or the charset's code page
+    char16_t value = 0; // the character, the charset's code page, or the story
 };
 
 const std::unordered_map<std::string_view, WordMeaning>& controlWords()
@@ -61,17 +70,21 @@ const std::unordered_map<std::string_view, WordMeaning>& controlWords()
             {"rdblquote", {Meaning::Character, 0x201D}}, {"ltrmark", {Meaning::Character, 0x200E}},
             {"rtlmark", {Meaning::Character, 0x200F}}, {"zwj", {Meaning::Character, 0x200D}},
             {"zwnj", {Meaning::Character, 0x200C}},
+            {"footnote", {Meaning::Story, footnotes}}, {"ftnalt", {Meaning::Endnote}},
+            {"shp", {Meaning::Shape}}, {"shptxt", {Meaning::ShapeText}},
         };
+        for (std::string_view header : {"header", "headerf", "headerl", "headerr", "footer", "footerf",
+                                        "footerl", "footerr"})
+            table.emplace(header, WordMeaning{Meaning::Story, headers});
         // Destinations whose text is not part of the body.
         for (std::string_view skipped : {
                  "annotation", "atnauthor", "atndate", "atnid", "atnparent", "atnref", "atntime",
                  "atrfend", "atrfstart", "author", "bkmkend", "bkmkstart", "buptim", "colortbl",
-                 "comment", "creatim", "do", "doccomm", "fldinst", "fonttbl", "footer", "footerf",
-                 "footerl", "footerr", "footnote", "generator", "header", "headerf", "headerl",
-                 "headerr", "info", "keywords", "listoverridetable", "listtable", "listtext",
+                 "comment", "creatim", "do", "doccomm", "fldinst", "fonttbl", "generator", "info",
+                 "keywords", "listoverridetable", "listtable", "listtext",
                  "NeXTGraphic", "nonesttables", "nonshppict", "objclass", "objdata", "operator",
                  "pict", "pn", "pntext", "pntxta", "pntxtb", "printim", "revtbl", "revtim",
-                 "rsidtbl", "rxe", "shp", "shprslt", "stylesheet", "subject", "tc", "template",
+                 "rsidtbl", "rxe", "shprslt", "stylesheet", "subject", "tc", "template",
                  "title", "txe", "xe"})
             table.emplace(skipped, WordMeaning{Meaning::Skip});
         return table;
@@ -128,6 +141,9 @@ struct GroupState {
     bool skip = false;         // inside a destination without body text
     bool inUpr = false;        // inside \upr, whose \ud part holds the Unicode text
     bool skipOutsideUpr = false;
+    bool inShape = false;      // inside a shape, whose text box alone is read
+    bool skipOutsideShape = false;
+    Story story = body;
     int fallbackCount = 1;     // \ucN: characters that follow \uN for readers without Unicode
 };
 
@@ -155,8 +171,11 @@ public:
             } else if (c == '}') {
                 flushBytes();
                 fallbackLeft_ = 0;
+                const Story ended = state.story;
                 state = stack.back();
                 stack.pop_back();
+                if (ended != state.story)
+                    endStory(ended, state.story);
                 ++pos;
                 if (stack.empty())
                     return finish();
@@ -300,6 +319,29 @@ private:
             state.skip = true;
             return;
         }
+        // Stories and shapes are known destinations: a \* before them changes nothing.
+        switch (meaning.meaning) {
+        case Meaning::Story:
+            setStory(state, Story(meaning.value));
+            return;
+        case Meaning::Endnote:
+            if (state.story == footnotes)
+                setStory(state, endnotes);
+            return;
+        case Meaning::Shape:
+            state.skipOutsideShape = state.skip;
+            state.inShape = true;
+            state.skip = true;
+            return;
+        case Meaning::ShapeText:
+            if (state.inShape) {
+                state.skip = state.skipOutsideShape;
+                setStory(state, textBoxes);
+            }
+            return;
+        default:
+            break;
+        }
         if (afterStar || meaning.meaning == Meaning::Skip) {
             state.skip = true;
             return;
@@ -334,7 +376,9 @@ private:
             return;
         switch (meaning.meaning) {
         case Meaning::Break:
-            put(u'\n');
+            // Notes, headers and text boxes drop their empty paragraphs, as the Word reader does.
+            if (state.story == body || (!text_->isEmpty() && !text_->endsWith(u'\n')) || !bytes_.isEmpty())
+                put(u'\n');
             break;
         case Meaning::Cell:
             put(u'\t');
@@ -343,10 +387,10 @@ private:
             // The tab that ended the row's last cell becomes the line break.
             flushBytes();
             resolveSurrogate();
-            if (text_.endsWith(u'\t'))
-                text_.back() = u'\n';
+            if (text_->endsWith(u'\t'))
+                text_->back() = u'\n';
             else
-                text_.append(u'\n');
+                text_->append(u'\n');
             break;
         case Meaning::Character:
             put(meaning.value);
@@ -356,13 +400,33 @@ private:
         }
     }
 
+    // A note, header or text box ends its story's paragraph, as it does in a Word document, and
+    // the text goes on in the enclosing group's story.
+    void endStory(Story ended, Story enclosing)
+    {
+        resolveSurrogate();
+        QString& text = stories_[ended];
+        if (!text.isEmpty() && !text.endsWith(u'\n'))
+            text.append(u'\n');
+        text_ = &stories_[enclosing];
+    }
+
+    // The group's text goes to the story from here on.
+    void setStory(GroupState& state, Story story)
+    {
+        flushBytes();
+        resolveSurrogate();
+        state.story = story;
+        text_ = &stories_[story];
+    }
+
     void addByte(char byte)
     {
         if (decoder_) {
             bytes_.append(byte);
         } else {
             resolveSurrogate();
-            text_.append(QChar(windows1252ToUnicode(uchar(byte))));
+            text_->append(QChar(windows1252ToUnicode(uchar(byte))));
         }
     }
 
@@ -373,13 +437,13 @@ private:
             return;
         }
         resolveSurrogate();
-        const qsizetype start = text_.size();
-        text_.resize(start + run.size());
-        QChar* out = text_.data() + start;
+        const qsizetype start = text_->size();
+        text_->resize(start + run.size());
+        QChar* out = text_->data() + start;
         for (char byte : run)
             if (byte == '\t' || uchar(byte) >= 0x20)
                 *out++ = QChar(windows1252ToUnicode(uchar(byte)));
-        text_.resize(out - text_.constData());
+        text_->resize(out - text_->constData());
     }
 
     // Decodes the bytes gathered in a code page other than Windows-1252.
@@ -388,7 +452,7 @@ private:
         if (bytes_.isEmpty())
             return;
         resolveSurrogate();
-        text_.append(decoder_->decode(bytes_));
+        text_->append(decoder_->decode(bytes_));
         bytes_.clear();
     }
 
@@ -396,7 +460,7 @@ private:
     {
         flushBytes();
         resolveSurrogate();
-        text_.append(QChar(c));
+        text_->append(QChar(c));
     }
 
     // \uN gives UTF-16 units; a character beyond the first plane arrives as two of them, possibly
@@ -411,25 +475,25 @@ private:
         }
         if (QChar::isLowSurrogate(unit)) {
             if (highSurrogate_) {
-                text_.append(QChar(*highSurrogate_));
-                text_.append(QChar(unit));
+                text_->append(QChar(*highSurrogate_));
+                text_->append(QChar(unit));
                 highSurrogate_.reset();
             } else {
-                text_.append(QChar(QChar::ReplacementCharacter));
+                text_->append(QChar(QChar::ReplacementCharacter));
             }
             return;
         }
         resolveSurrogate();
         if (unit >= 0x20 || unit == u'\t')
-            text_.append(QChar(unit));
+            text_->append(QChar(unit));
         else if (unit == u'\n' || unit == u'\r')
-            text_.append(u'\n');
+            text_->append(u'\n');
     }
 
     void resolveSurrogate()
     {
         if (highSurrogate_) {
-            text_.append(QChar(QChar::ReplacementCharacter));
+            text_->append(QChar(QChar::ReplacementCharacter));
             highSurrogate_.reset();
         }
     }
@@ -438,11 +502,20 @@ private:
     {
         flushBytes();
         resolveSurrogate();
-        return {text_, QString()};
+        QString text = std::move(stories_[body]);
+        for (int story = body + 1; story < storyCount; ++story) {
+            if (stories_[story].isEmpty())
+                continue;
+            if (!text.isEmpty() && !text.endsWith(u'\n'))
+                text += u'\n';
+            text += stories_[story];
+        }
+        return {text, QString()};
     }
 
     QByteArrayView in_;
-    QString text_;
+    std::array<QString, storyCount> stories_;
+    QString* text_ = &stories_[body];       // the story being read
     QByteArray bytes_;                     // text in a code page other than Windows-1252
     std::optional<QStringDecoder> decoder_; // none: Windows-1252
     std::optional<char16_t> highSurrogate_;

@@ -1,6 +1,7 @@
 // Word 97-2003 reader: the file information block, the piece table of the table stream (which
 // places each run of text in the WordDocument stream, 8-bit or UTF-16) and, to tell row ends from
-// cell ends, the table-row marks of the paragraph properties.
+// cell ends, the table-row marks of the paragraph properties. The main text comes first, then the
+// footnotes, headers and footers, endnotes and text boxes, in the order Word stores them.
 #include "documents/WordDocument.h"
 
 #include "documents/CompoundFile.h"
@@ -34,8 +35,11 @@ QString damaged(const QString& what)
     return QStringLiteral("The Word document is damaged or truncated: %1.").arg(what);
 }
 
+// The character counts of the stories, in the order their characters follow one another.
+enum Story { mainText, footnotes, headers, macros, comments, endnotes, textBoxes, headerTextBoxes, storyCount };
+
 struct Fib {
-    quint32 ccpText = 0;
+    quint32 ccp[storyCount] = {};
     bool tableOne = false;
     quint32 fcClx = 0, lcbClx = 0;
     quint32 fcPapx = 0, lcbPapx = 0;
@@ -74,7 +78,11 @@ std::optional<Fib> readFib(QByteArrayView doc, QString* error)
         *error = damaged(QStringLiteral("its file information block is incomplete"));
         return std::nullopt;
     }
-    fib.ccpText = le32(doc, pos + 2 + 12);
+    // ccpText is the fourth value, the other stories' counts follow it; an older, shorter array
+    // has only the main text.
+    const int counts = std::min<int>(le16(doc, pos) - 3, storyCount);
+    for (int story = 0; story < counts; ++story)
+        fib.ccp[story] = le32(doc, pos + 2 + 12 + 4 * story);
     pos += 2 + 4 * qint64(le16(doc, pos));
     if (!fits(doc, pos, 2) || le16(doc, pos) <= clxPair
         || !fits(doc, pos + 2, 8 * qint64(le16(doc, pos)))) {
@@ -184,7 +192,7 @@ std::vector<Range> rowEndParagraphs(QByteArrayView doc, QByteArrayView table, co
     return ranges;
 }
 
-// Turns the characters of the main text into plain text, at most one character for each.
+// Turns the characters of the stories into plain text, at most one character for each.
 class TextBuilder {
 public:
     TextBuilder(const std::vector<Range>& rowEnds, qsizetype characters) : rowEnds_(rowEnds)
@@ -193,7 +201,9 @@ public:
         out_ = text_.data();
     }
 
-    void add(char16_t unit, quint32 position)
+    // afterMainText: the character belongs to a note, header or text box, where empty paragraphs
+    // (the separators and guards Word keeps there) are dropped.
+    void add(char16_t unit, quint32 position, bool afterMainText)
     {
         if (unit >= 0x20) {
             if (hiddenFields_ == 0)
@@ -230,7 +240,8 @@ public:
         case 0x0B: // line break
         case 0x0C: // page or section break
         case 0x0E: // column break
-            *out_++ = u'\n';
+            if (!afterMainText || (out_ != text_.constData() && out_[-1] != u'\n'))
+                *out_++ = u'\n';
             break;
         case 0x07: // cell end, or row end: the tab that ended the row's last cell becomes a break
             if (!isRowEnd(position))
@@ -306,35 +317,54 @@ DocumentText readWordDocument(QByteArrayView bytes)
     if (!pieces || le32(*pieces, 0) != 0)
         return DocumentText::refused(damaged(QStringLiteral("its piece table is not valid")));
 
-    const std::vector<Range> rowEnds = rowEndParagraphs(*doc, *table, *fib);
-        // Each character of the main text takes at least a byte of the document stream.
-    if (fib->ccpText > doc->size())
+    // The characters taken: every story but the macros and the comments, which the import leaves
+    // out as the RTF reader does; the main text, footnotes and headers lie before them, the others
+    // after.
+    quint64 taken = 0;
+    quint64 positions[storyCount + 1] = {};
+    for (int story = 0; story < storyCount; ++story) {
+        positions[story + 1] = positions[story] + fib->ccp[story];
+        if (story != macros && story != comments)
+            taken += fib->ccp[story];
+    }
+    const quint64 skippedFrom = positions[macros], skippedTo = positions[endnotes];
+    const quint64 end = positions[storyCount];
+    // Each character taken occupies at least a byte of the document stream.
+    if (taken > quint64(doc->size()))
         return DocumentText::refused(damaged(QStringLiteral("its text is incomplete")));
-    TextBuilder builder(rowEnds, fib->ccpText);
+    const std::vector<Range> rowEnds = rowEndParagraphs(*doc, *table, *fib);
+    TextBuilder builder(rowEnds, qsizetype(taken));
     const qint64 count = (pieces->size() - 4) / 12;
-    quint32 covered = 0;
-    for (qint64 i = 0; i < count && covered < fib->ccpText; ++i) {
+    quint64 covered = 0;
+    for (qint64 i = 0; i < count && covered < end; ++i) {
         const quint32 cpStart = le32(*pieces, 4 * i);
-        const quint32 cpEnd = std::min(le32(*pieces, 4 * (i + 1)), fib->ccpText);
+        const quint64 cpEnd = std::min<quint64>(le32(*pieces, 4 * (i + 1)), end);
         if (cpStart != covered || le32(*pieces, 4 * (i + 1)) < cpStart)
             return DocumentText::refused(damaged(QStringLiteral("its piece table is out of order")));
+        covered = cpEnd;
+        // The part of the piece outside the macros and comments: before them, after them, or both.
+        const quint64 firstSkipped = std::clamp(skippedFrom, quint64(cpStart), cpEnd);
+        const quint64 lastSkipped = std::clamp(skippedTo, quint64(cpStart), cpEnd);
         const quint32 descriptor = le32(*pieces, 4 * (count + 1) + 8 * i + 2);
         const bool compressed = descriptor & 0x40000000;
         const qint64 fc = descriptor & 0x3FFFFFFF;
-        const qint64 length = cpEnd - cpStart;
         // 8-bit pieces hold one Windows-1252 byte per character at half the stored offset.
         const qint64 start = compressed ? fc / 2 : fc;
+        const qint64 length = qint64(cpEnd - cpStart);
         if (!fits(*doc, start, compressed ? length : 2 * length))
             return DocumentText::refused(damaged(QStringLiteral("its text lies outside the document")));
-        for (qint64 k = 0; k < length; ++k) {
-            if (compressed)
-                builder.add(windows1252ToUnicode(quint8((*doc)[start + k])), quint32(start + k));
-            else
-                builder.add(le16(*doc, start + 2 * k), quint32(start + 2 * k));
+        for (const auto& [from, to] : {std::pair(quint64(cpStart), firstSkipped), std::pair(lastSkipped, cpEnd)}) {
+            for (quint64 cp = from; cp < to; ++cp) {
+                const qint64 k = qint64(cp - cpStart);
+                const bool afterMainText = cp >= fib->ccp[mainText];
+                if (compressed)
+                    builder.add(windows1252ToUnicode(quint8((*doc)[start + k])), quint32(start + k), afterMainText);
+                else
+                    builder.add(le16(*doc, start + 2 * k), quint32(start + 2 * k), afterMainText);
+            }
         }
-        covered = cpEnd;
     }
-    if (covered < fib->ccpText)
+    if (covered < end)
         return DocumentText::refused(damaged(QStringLiteral("its text is incomplete")));
     return {builder.take(), QString()};
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <latch>
 #include <memory>
 
@@ -55,15 +56,30 @@ public:
                 work(i);
         };
         const std::size_t helpers = std::min<std::size_t>(count_, n) - (n > 0);
+        // The first exception of any thread (running out of memory) ends the work and is rethrown
+        // here, on the calling thread.
+        std::exception_ptr failure;
+        std::atomic_flag failed;
+        auto guarded = [&] {
+            try {
+                run();
+            } catch (...) {
+                next.store(n, std::memory_order_relaxed);
+                if (!failed.test_and_set())
+                    failure = std::current_exception();
+            }
+        };
         std::latch done{std::ptrdiff_t(helpers)};
         for (std::size_t h = 0; h < helpers; ++h) {
             pool_->start([&] {
-                run();
+                guarded();
                 done.count_down();
             });
         }
-        run();
+        guarded();
         done.wait();
+        if (failure)
+            std::rethrow_exception(failure);
     }
 
 private:
@@ -366,10 +382,50 @@ std::vector<std::string_view> Utf8Lines::entries() const
     return result;
 }
 
+Utf8Lines Utf8Lines::fromList(const QStringList& list)
+{
+    Utf8Lines result;
+    for (const QString& entry : list) {
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < entry.size(); ++i) {
+            const char16_t unit = entry[i].unicode();
+            if (!QChar::isSurrogate(unit))
+                continue;
+            if (QChar::isHighSurrogate(unit) && i + 1 < entry.size() && entry[i + 1].isLowSurrogate()) {
+                ++i;
+                continue;
+            }
+            result.lines += QStringView(entry).sliced(start, i - start).toUtf8().toStdString();
+            result.lines += char(0xE0 | (unit >> 12));
+            result.lines += char(0x80 | ((unit >> 6) & 0x3F));
+            result.lines += char(0x80 | (unit & 0x3F));
+            start = i + 1;
+        }
+        result.lines += QStringView(entry).sliced(start).toUtf8().toStdString();
+        result.lines += '\n';
+    }
+    result.count = std::size_t(list.size());
+    return result;
+}
+
 QString Utf8Lines::text() const
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    return decoder.decode(QByteArrayView(lines.data(), qsizetype(lines.size())));
+    QString result;
+    std::string_view rest(lines);
+    // UTF-8 has no ED A0-BF: that is a lone surrogate's form, read back as the code unit.
+    for (std::size_t at = 0; (at = rest.find('\xED', at)) != std::string_view::npos;) {
+        if (at + 2 >= rest.size() || (uchar(rest[at + 1]) & 0xE0) != 0xA0) {
+            ++at;
+            continue;
+        }
+        result += decoder.decode(QByteArrayView(rest.data(), qsizetype(at)));
+        result += QChar(char16_t(0xD000 | ((rest[at + 1] & 0x3F) << 6) | (rest[at + 2] & 0x3F)));
+        rest.remove_prefix(at + 3);
+        at = 0;
+    }
+    result += decoder.decode(QByteArrayView(rest.data(), qsizetype(rest.size())));
+    return result;
 }
 
 QStringList Utf8Lines::list() const

@@ -14,14 +14,18 @@
 
 namespace extraction {
 
-// Distinct texts in order of first discovery, each followed by a line feed.
+// Distinct texts in order of first discovery, each followed by a line feed. A lone surrogate, which
+// only a text decoded from UTF-16 can hold, is stored in the three-byte form UTF-8 gives the code
+// points of its range (as WTF-8 does), so that texts differing only there stay distinct.
 struct Utf8Lines {
     std::string lines;
     std::size_t count = 0;
 
+    static Utf8Lines fromList(const QStringList& list);
+
     std::vector<std::string_view> entries() const;
-    // The lines as UTF-16 text and as a list, every character kept (QString::fromUtf8 would drop a
-    // byte-order mark at the start).
+    // The lines as UTF-16 text and as a list, every character and lone surrogate kept
+    // (QString::fromUtf8 would drop a byte-order mark at the start).
     QString text() const;
     QStringList list() const;
 };

@@ -1,13 +1,21 @@
-// Writing the program's text files: atomically (a failed or interrupted write leaves the old file
-// whole) and in UTF-8, so pure ASCII content gives the very bytes an ASCII file would have.
+// Writing the program's files: a regular file atomically (a failed or interrupted write leaves the
+// old file whole), text in UTF-8, so pure ASCII content gives the very bytes an ASCII file would have.
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace platform {
 
 // Returns an empty text on success, otherwise the reason the file could not be written.
 QString writeTextFile(const QString& path, const QString& text);
+
+// Writes the bytes to the file at a path given as the system's bytes, which need not be UTF-8. A
+// regular file, or one not there yet, is replaced atomically with the same permissions (a symbolic
+// link is followed); anything else, such as a named pipe or a device, is written in place as a
+// shell's > does. Returns an empty text on success, otherwise the reason.
+QString writeFileBytes(const QByteArray& nativePath, QByteArrayView bytes);
 
 // The path with its last extension, if any, replaced by the given one: "list.csv" and "list"
 // both become "list.txt" for "txt". Only the file name is looked at, never the folders.

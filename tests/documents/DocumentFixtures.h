@@ -11,6 +11,16 @@ inline const QString sampleText = QStringLiteral(u"Café “naïve” résumé �
                                                  u"Name\tAddress\nJörg\tjorg@example.net\n"
                                                  u"Unicode only: 東京 and 😀 end.\n");
 
+// The text of notes.rtf and notes.doc: the body, then a footnote, the header and footer, an endnote
+// and a text box, each holding an address.
+inline const QString notesText = QStringLiteral(u"Body text: body@notes.test and more after.\n"
+                                                u"Second: second@notes.test end.\n"
+                                                u"\tFootnote: footnote@notes.test\n"
+                                                u"Header: head@notes.test\n"
+                                                u"Footer: foot@notes.test\n"
+                                                u"\tEndnote: endnote@notes.test\n"
+                                                u"Text box: box@notes.test\n");
+
 inline QByteArray documentFixture(const char* name)
 {
     const QByteArray bytes = readFile(QStringLiteral(QV_FIXTURES "/documents/") + QLatin1String(name));

@@ -57,9 +57,16 @@ TEST(RtfReader, ReadsWhatWordProcessorsWrite)
          QStringLiteral(u"see x.example, page 3")},
         {"destinations without body text",
          "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0;}{\\stylesheet{\\s0 Normal;}}{\\info{\\title T}"
-         "{\\author A}}{\\header H}{\\footerr F}{\\*\\unknown U}body{\\pict\\pngblip 89504e47}"
-         "{\\footnote N}{\\listtext\\'b7\\tab}{\\*\\bkmkstart b} end{\\nonshppict{\\pict 00}}}",
+         "{\\author A}}{\\*\\unknown U}body{\\pict\\pngblip 89504e47}{\\annotation C}"
+         "{\\listtext\\'b7\\tab}{\\*\\bkmkstart b} end{\\nonshppict{\\pict 00}}}",
          QStringLiteral(u"body end")},
+        {"notes, headers and footers, endnotes, text boxes after the body, each ending its line",
+         "{\\rtf1{\\footerr F@x.test}{\\header H@x.test\\par\\par}body{\\*\\footnote\\ftnalt E@x.test}"
+         "{\\*\\footnote N@x.test}{\\footnote M@x.test} mid{\\shp{\\*\\shpinst{\\sp{\\sn t}{\\sv 202}}"
+         "{\\shptxt T@x.test\\par}}}{\\shprslt{\\*\\do\\dptxbx{\\dptxbxtext T@x.test}}} end}",
+         QStringLiteral(u"body mid end\nN@x.test\nM@x.test\nF@x.test\nH@x.test\nE@x.test\nT@x.test\n")},
+        {"a note inside a skipped destination stays skipped",
+         "{\\rtf1 a{\\*\\pgdsctbl{\\header H}{\\footnote N}{\\shp{\\shptxt S}}}b}", QStringLiteral(u"ab")},
         {"\\bin data is skipped whatever its bytes", "{\\rtf1 a{\\pict\\bin4 }{\\}}b}", QStringLiteral(u"ab")},
         {"\\upr holds an ANSI and a Unicode version; the Unicode one is read",
          "{\\rtf1{\\upr{\\f0 ANSI \\'80}{\\*\\ud{\\f0 Unicode \\u8364\\'80 sign}}}}",
@@ -90,6 +97,13 @@ TEST(RtfReader, ReadsLibreOfficeDocument)
     const platform::DocumentText result = readRtf(documentFixture("sample.rtf"));
     EXPECT_EQ(result.error, QString());
     EXPECT_EQ(result.text, sampleText);
+}
+
+TEST(RtfReader, ReadsNotesHeadersAndTextBoxesAfterTheBody)
+{
+    const platform::DocumentText result = readRtf(documentFixture("notes.rtf"));
+    EXPECT_EQ(result.error, QString());
+    EXPECT_EQ(result.text, notesText);
 }
 
 TEST(RtfReader, RefusesWhatIsNotWholeRtf)

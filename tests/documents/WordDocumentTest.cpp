@@ -41,6 +41,13 @@ TEST(WordDocument, ReadsLibreOfficeDocument)
     EXPECT_EQ(result.text, sampleText);
 }
 
+TEST(WordDocument, ReadsNotesHeadersAndTextBoxesAfterTheMainText)
+{
+    const platform::DocumentText result = readWordDocument(documentFixture("notes.doc"));
+    EXPECT_EQ(result.error, QString());
+    EXPECT_EQ(result.text, notesText);
+}
+
 TEST(WordDocument, ReadsEightBitAndUtf16Pieces)
 {
     const struct {

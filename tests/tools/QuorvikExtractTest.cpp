@@ -1,13 +1,22 @@
 // quorvik-extract end to end as a child process: inputs from files and standard input, their
-// joining, the bad-address file, the statistics, the exit statuses and the text encodings.
+// joining, the bad-address file, the statistics, the exit statuses and the text encodings, and
+// inputs that fail: missing, shrinking while read, too large for the memory.
 #include "support/Files.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +42,31 @@ class QuorvikExtract : public ::testing::Test
 {
 protected:
     QString file(const QString& name, const QByteArray& bytes) { return writeFile(dir.filePath(name), bytes); }
+
+    // Runs the tool with arguments given as the system's bytes, which QProcess would take as UTF-8
+    // text; its output goes through files in the temporary folder.
+    Outcome extractBytes(const std::vector<QByteArray>& arguments)
+    {
+        const QByteArray out = QFile::encodeName(dir.filePath("stdout")), err = QFile::encodeName(dir.filePath("stderr"));
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<char*> argv{const_cast<char*>(QV_BIN "/quorvik-extract")};
+        for (const QByteArray& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.constData()));
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        EXPECT_EQ(spawned, 0);
+        EXPECT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir.filePath("stdout")),
+                readFile(dir.filePath("stderr"))};
+    }
 
     QTemporaryDir dir;
 };
@@ -113,18 +147,47 @@ TEST_F(QuorvikExtract, RejectsBadUsage)
     EXPECT_EQ(process.readAllStandardError(), "");
 }
 
-TEST_F(QuorvikExtract, FailsOnAFileItCannotReadOrWrite)
+TEST_F(QuorvikExtract, PrintsTheHelpWithHelp)
+{
+    const Outcome run = extract({"--help", file("in.txt", "one@ab.test")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.startsWith("usage: quorvik-extract")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("--filter")) << run.out.toStdString();
+    EXPECT_EQ(run.err, "");
+}
+
+// "-" is standard input, wherever it stands among the files.
+TEST_F(QuorvikExtract, ReadsStandardInputForADash)
+{
+    const Outcome run = extract({file("a.txt", "a@ab.test"), "-", file("b.txt", "b@ab.test")}, "in@ab.test");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "a@ab.test\nin@ab.test\nb@ab.test\n");
+}
+
+// As with cat and grep, an input that cannot be read is named on standard error and the exit status
+// is 2, but the others are still read and their addresses printed.
+TEST_F(QuorvikExtract, ReadsTheOtherInputsWhenOneCannotBeRead)
+{
+    const QString first = file("first.txt", "one@ab.test x..y@ab.test");
+    const QString last = file("last.txt", "two@ab.test");
+    const QString missing = dir.filePath("missing.txt");
+    const QString bad = dir.filePath("bad.txt");
+    for (const QString& unreadable : {missing, dir.path()}) {
+        SCOPED_TRACE(unreadable.toStdString());
+        const Outcome run = extract({"--bad", bad, first, unreadable, last});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "one@ab.test\ntwo@ab.test\n");
+        EXPECT_EQ(readFile(bad), "x..y@ab.test\n");
+        EXPECT_TRUE(run.err.contains("cannot read " + QFile::encodeName(unreadable))) << run.err.toStdString();
+    }
+    const Outcome text = extract({"--print-text", first, missing, last});
+    EXPECT_EQ(text.exitCode, 2);
+    EXPECT_EQ(text.out, " one@ab.test x..y@ab.test two@ab.test");
+}
+
+TEST_F(QuorvikExtract, FailsOnAFileItCannotWrite)
 {
     const QString input = file("in.txt", "one@ab.test");
-    const QString missing = dir.filePath("missing.txt");
-    const Outcome unreadable = extract({input, missing});
-    EXPECT_EQ(unreadable.exitCode, 2);
-    EXPECT_EQ(unreadable.out, "");
-    EXPECT_TRUE(unreadable.err.contains(QFile::encodeName(missing))) << unreadable.err.toStdString();
-
-    const Outcome folder = extract({dir.path()});
-    EXPECT_EQ(folder.exitCode, 2);
-    EXPECT_TRUE(folder.err.contains(QFile::encodeName(dir.path()))) << folder.err.toStdString();
 
     const QString badInMissingFolder = dir.filePath("no/such/folder/bad.txt");
     const Outcome unwritable = extract({"--bad", badInMissingFolder, input});
@@ -179,13 +242,29 @@ TEST_F(QuorvikExtract, ScansTextsWithALoneSurrogateAsThePaneDoes)
     const QString bad = dir.filePath("bad.txt");
     const Outcome run = extract({"--stats", "--bad", bad, latin1, lone});
     EXPECT_EQ(run.exitCode, 0);
-    const QList<QByteArray> lines = run.out.split('\n');
-    ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
-    EXPECT_EQ(lines[0], "jos\xC3\xA9@ab.test");
-    EXPECT_EQ(lines[1], "ab@cd.test");
-    EXPECT_TRUE(lines[2].endsWith("x@cd.test"));
+    EXPECT_EQ(run.out, "jos\xC3\xA9@ab.test\nab@cd.test\n\xED\xA0\x80x@cd.test\n");
     EXPECT_EQ(readFile(bad), "x..y@ab.test\n");
     EXPECT_TRUE(run.err.contains("decoded")) << run.err.toStdString();
+}
+
+// Addresses that differ only in a lone surrogate stay distinct: each surrogate is written in the
+// three-byte form UTF-8 gives the code points of its range, in the list, the bad list and
+// through the filter.
+TEST_F(QuorvikExtract, WritesLoneSurrogatesSoThatEntriesStayDistinct)
+{
+    QByteArray utf16("\xFF\xFE", 2);
+    for (char16_t unit : u"\xD800x@cd.test \xDBFFx@cd.test \xDC00x@cd.test \xD800" "a..b@cd.test \xD801" "a..b@cd.test")
+        if (unit)
+            utf16.append(char(unit & 0xFF)).append(char(unit >> 8));
+    const QString lone = file("lone.txt", utf16);
+    const QByteArray good = "\xED\xA0\x80x@cd.test\n\xED\xAF\xBFx@cd.test\n\xED\xB0\x80x@cd.test\n";
+    const QString bad = dir.filePath("bad.txt");
+    const Outcome run = extract({"--bad", bad, lone});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, good);
+    EXPECT_EQ(readFile(bad), "\xED\xA0\x80" "a..b@cd.test\n\xED\xA0\x81" "a..b@cd.test\n");
+    EXPECT_EQ(extract({"--filter", lone, "--keep", lone}).out, good);
+    EXPECT_EQ(extract({"--filter", lone, lone}).out, "");
 }
 
 // An input large enough to be cut into pieces and scanned on several threads.
@@ -229,6 +308,132 @@ TEST_F(QuorvikExtract, PrintsTheImportedTextJoinedAsImportsAre)
     const Outcome run = extract({"--print-text", rtf, file("empty.txt", ""), text});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(QString::fromUtf8(run.out), QString::fromUtf8(" caf\u00e9\nnext plain"));
+}
+
+// File names are the system's bytes, whatever their encoding: a Latin-1 name is opened, and the
+// bad list written, under exactly the name given.
+TEST_F(QuorvikExtract, OpensFileNamesThatAreNotUtf8)
+{
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QByteArray input = folder + "/caf\xE9.txt";
+    const QByteArray bad = folder + "/bad-caf\xE9.txt";
+    const int fd = ::open(input.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "caf\xE9@ab.test x..y@ab.test", 25), 25);
+    ::close(fd);
+
+    const Outcome run = extractBytes({"--bad", bad, input});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "caf\xC3\xA9@ab.test\n");
+    const int badFd = ::open(bad.constData(), O_RDONLY);
+    char contents[64] = {};
+    EXPECT_EQ(badFd >= 0 ? ::read(badFd, contents, sizeof contents) : -1, 13);
+    EXPECT_STREQ(contents, "x..y@ab.test\n");
+    ::close(badFd);
+
+    const Outcome missing = extractBytes({folder + "/missing-\xE9.txt"});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_TRUE(missing.err.contains("missing-\xE9.txt")) << missing.err.toStdString();
+}
+
+// The bad list goes into a named pipe as a shell's > would put it there, the pipe left in place;
+// a regular file is replaced whole and keeps its permissions.
+TEST_F(QuorvikExtract, WritesTheBadListIntoANamedPipeInPlace)
+{
+    const QByteArray pipe = QFile::encodeName(dir.filePath("pipe"));
+    ASSERT_EQ(mkfifo(pipe.constData(), 0600), 0);
+    const int reader = ::open(pipe.constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const Outcome run = extract({"--bad", dir.filePath("pipe")}, "x..y@ab.test ok@ab.test");
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    char received[64] = {};
+    EXPECT_EQ(::read(reader, received, sizeof received), 13);
+    EXPECT_STREQ(received, "x..y@ab.test\n");
+    ::close(reader);
+    struct stat info;
+    ASSERT_EQ(::stat(pipe.constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the pipe was replaced";
+
+    const QString regular = file("regular.txt", "old");
+    QFile::setPermissions(regular, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    EXPECT_EQ(extract({"--bad", regular}, "a..b@ab.test").exitCode, 0);
+    EXPECT_EQ(readFile(regular), "a..b@ab.test\n");
+    const auto ownerGroupOther = QFileDevice::Permissions::fromInt(0x7077);
+    EXPECT_EQ(QFile::permissions(regular) & ownerGroupOther,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), 2) << "no temporary file left";
+}
+
+// A file truncated while the tool reads it: the tool neither dies of the vanished pages nor
+// pretends it read the file, but names it and exits with 2.
+TEST_F(QuorvikExtract, ReportsAFileThatShrinksWhileItIsRead)
+{
+    QByteArray text;
+    QByteArray whole;
+    for (int i = 0; text.size() < (64 << 20); ++i) {
+        const QByteArray address = "name" + QByteArray::number(i) + "@host.test";
+        text += address + " filler words between the addresses\n";
+        whole += address + '\n';
+    }
+    const QString path = file("shrinking.txt", text);
+    QProcess process;
+    process.start(QV_BIN "/quorvik-extract", {path});
+    ASSERT_TRUE(process.waitForStarted());
+    // Once the file is mapped, it loses all but its first bytes.
+    const QString maps = QString("/proc/%1/maps").arg(process.processId());
+    QElapsedTimer timer;
+    timer.start();
+    bool mapped = false;
+    while (!mapped && timer.elapsed() < 30000)
+        mapped = readFile(maps).contains(QFile::encodeName(path));
+    ASSERT_TRUE(mapped) << "the file was never mapped";
+    ASSERT_TRUE(QFile::resize(path, 100));
+    ASSERT_TRUE(process.waitForFinished(120000));
+    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit) << "signal " << process.exitCode();
+    const QByteArray out = process.readAllStandardOutput();
+    if (process.exitCode() == 0 && out == whole)
+        GTEST_SKIP() << "the scan ended before the file shrank";
+    EXPECT_EQ(process.exitCode(), 2);
+    const QByteArray err = process.readAllStandardError();
+    EXPECT_TRUE(err.contains(QFile::encodeName(path) + ": the file shrank while it was read")) << err.toStdString();
+    EXPECT_TRUE(out.startsWith("name0@host.test\n"));
+}
+
+// Running out of memory ends the tool with a message and status 2, not an abort. A 3 GB file
+// under a 1 GB address-space limit; under AddressSanitizer, which needs far more address space
+// than that, its allocator is made to fail above 64 MB instead, for 128 MB of standard input.
+TEST_F(QuorvikExtract, ReportsRunningOutOfMemory)
+{
+    QProcess process;
+#if defined(__SANITIZE_ADDRESS__) || defined(__clang__) && __has_feature(address_sanitizer)
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS")
+                                           + ":allocator_may_return_null=1:max_allocation_size_mb=64");
+    process.setProcessEnvironment(environment);
+    process.start(QV_BIN "/quorvik-extract", {});
+    ASSERT_TRUE(process.waitForStarted());
+    const QByteArray block(1 << 20, 'a');
+    for (int i = 0; i < 128 && process.state() == QProcess::Running; ++i) {
+        process.write(block);
+        process.waitForBytesWritten(60000);
+    }
+    process.closeWriteChannel();
+#else
+    const QString huge = file("huge.txt", "");
+    ASSERT_TRUE(QFile::resize(huge, qint64(3) << 30)); // sparse: no disk space taken
+    process.setChildProcessModifier([] {
+        const rlimit limit{rlim_t(1) << 30, rlim_t(1) << 30};
+        setrlimit(RLIMIT_AS, &limit);
+    });
+    process.start(QV_BIN "/quorvik-extract", {huge});
+#endif
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "signal " << process.exitCode();
+    EXPECT_EQ(process.exitCode(), 2);
+    // AddressSanitizer warns of the failed allocation first.
+    const QByteArray err = process.readAllStandardError();
+    EXPECT_TRUE(err.endsWith("\nquorvik-extract: out of memory\n") || err == "quorvik-extract: out of memory\n")
+        << err.toStdString();
 }
 
 struct FilterRun {

@@ -4,35 +4,116 @@
 #include "documents/DocumentReader.h"
 
 #include <QFile>
-#include <QFileInfo>
 
-#include <cstdio>
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-// The whole file mapped read-only, its pages loaded at once; nullptr when it cannot be mapped.
-std::shared_ptr<const void> mapWhole(QFile& file, qint64 size)
+// A mapped file that shrinks raises SIGBUS on every thread that touches one of its vanished pages.
+// The handler puts zero pages in their place, so the reading goes on, and notes that it did; a
+// fault outside the inputs' mappings keeps its default action. The mappings are registered in
+// fixed slots that the handler can read without locks; an input beyond the slots is read instead.
+struct MappingSlot {
+    std::atomic<std::uintptr_t> begin{0};
+    std::atomic<std::uintptr_t> end{0};
+};
+std::array<MappingSlot, 256> mappingSlots;
+std::atomic<bool> pagesVanished{false};
+std::uintptr_t pageSize = 4096;
+
+void replaceVanishedPages(int, siginfo_t* info, void*)
 {
-    void* address = mmap(nullptr, std::size_t(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.handle(), 0);
+    const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    for (const MappingSlot& slot : mappingSlots) {
+        const std::uintptr_t begin = slot.begin.load(std::memory_order_acquire);
+        const std::uintptr_t end = slot.end.load(std::memory_order_acquire);
+        if (begin == 0 || address < begin || address >= end)
+            continue;
+        const std::uintptr_t page = address & ~(pageSize - 1);
+        if (mmap(reinterpret_cast<void*>(page), end - page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0)
+            != MAP_FAILED) {
+            pagesVanished.store(true, std::memory_order_relaxed);
+            return;
+        }
+        break;
+    }
+    // Not ours, or not repairable: the fault repeats with the default action.
+    signal(SIGBUS, SIG_DFL);
+}
+
+void installFaultHandler()
+{
+    static const bool installed = [] {
+        pageSize = std::uintptr_t(sysconf(_SC_PAGESIZE));
+        struct sigaction action = {};
+        action.sa_sigaction = replaceVanishedPages;
+        action.sa_flags = SA_SIGINFO;
+        sigemptyset(&action.sa_mask);
+        return sigaction(SIGBUS, &action, nullptr) == 0;
+    }();
+    Q_UNUSED(installed);
+}
+
+// The whole file mapped read-only, its pages loaded at once; nullptr when it cannot be mapped.
+std::shared_ptr<const void> mapWhole(int fd, qint64 size)
+{
+    installFaultHandler();
+    const auto slot = std::find_if(mappingSlots.begin(), mappingSlots.end(),
+                                   [](const MappingSlot& s) { return s.end.load() == 0; });
+    if (slot == mappingSlots.end())
+        return nullptr;
+    void* address = mmap(nullptr, std::size_t(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     if (address == MAP_FAILED)
         return nullptr;
-    return std::shared_ptr<const void>(address, [size](const void* a) { munmap(const_cast<void*>(a), std::size_t(size)); });
+    const auto begin = reinterpret_cast<std::uintptr_t>(address);
+    slot->end.store(begin + std::uintptr_t(size), std::memory_order_release);
+    slot->begin.store(begin, std::memory_order_release);
+    return std::shared_ptr<const void>(address, [size, slot](const void* a) {
+        slot->begin.store(0, std::memory_order_release);
+        slot->end.store(0, std::memory_order_release);
+        munmap(const_cast<void*>(a), std::size_t(size));
+    });
+}
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // The file's bytes, mapped when it is a regular file.
-Input readBytes(const QString& path)
+Input readBytes(const QByteArray& path)
 {
     Input input{path, {}, {}, {}};
-    QFile file(path);
-    const bool opened = path.isEmpty() ? file.open(stdin, QIODevice::ReadOnly) : file.open(QIODevice::ReadOnly);
-    if (!opened) {
-        input.error = file.errorString();
+    const bool standardInput = path == "-";
+    const int fd = standardInput ? STDIN_FILENO : ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        input.error = systemReason(errno);
         return input;
     }
-    const qint64 size = file.isSequential() ? 0 : file.size();
-    if (size > 0 && (input.mapping = mapWhole(file, size))) {
-        input.bytes = QByteArray::fromRawData(static_cast<const char*>(input.mapping.get()), qsizetype(size));
+    QFile file;
+    file.open(fd, QIODevice::ReadOnly, standardInput ? QFileDevice::DontCloseHandle : QFileDevice::AutoCloseHandle);
+    struct stat info;
+    if (fstat(fd, &info) != 0) {
+        input.error = systemReason(errno);
+        return input;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        input.error = systemReason(EISDIR);
+        return input;
+    }
+    if (S_ISREG(info.st_mode) && info.st_size > 0 && (input.mapping = mapWhole(fd, info.st_size))) {
+        input.bytes = QByteArray::fromRawData(static_cast<const char*>(input.mapping.get()), qsizetype(info.st_size));
+        input.mappedSize = info.st_size;
         return input;
     }
     input.bytes = file.readAll();
@@ -41,13 +122,21 @@ Input readBytes(const QString& path)
     return input;
 }
 
+// The file name's last extension in lower case.
+QString extensionOf(const QByteArray& path)
+{
+    const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+    const qsizetype dot = name.lastIndexOf('.');
+    return dot < 0 ? QString() : QString::fromLatin1(name.mid(dot + 1).toLower());
+}
+
 } // namespace
 
-Input readInput(const QString& path)
+Input readInput(const QByteArray& path)
 {
     Input input = readBytes(path);
     // RTF and Word documents are read as the import reads them; their text goes on as UTF-8.
-    const QString extension = QFileInfo(path).suffix().toLower();
+    const QString extension = extensionOf(path);
     if (!input.error.isEmpty() || (extension != "rtf" && extension != "doc"))
         return input;
     const platform::DocumentText document = platform::readDocumentBytes(input.bytes, extension);
@@ -55,4 +144,11 @@ Input readInput(const QString& path)
     input.bytes = document.ok() ? document.text.toUtf8() : QByteArray();
     input.error = document.error;
     return input;
+}
+
+bool changedWhileRead(const Input& input)
+{
+    struct stat info;
+    return pagesVanished.load(std::memory_order_relaxed) && input.mappedSize >= 0
+        && (::stat(input.path.constData(), &info) != 0 || info.st_size != input.mappedSize);
 }

@@ -7,13 +7,21 @@
 #include <memory>
 
 struct Input {
-    QString name;      // as given on the command line; empty for standard input
+    QByteArray path;   // the system's bytes, as given on the command line; "-" for standard input
     QByteArray bytes;  // the plain-text bytes, decoded by platform::decodePlainText's rule
     QString error;     // why the input could not be read; empty when it was
     std::shared_ptr<const void> mapping; // the mapped file that bytes may refer to
+    qint64 mappedSize = -1;              // the size the file had when it was mapped
+
+    // The path as written in messages.
+    QByteArray displayName() const { return path == "-" ? QByteArray("standard input") : path; }
 };
 
-// Reads a file, or standard input when the path is empty. A regular file is mapped into memory
-// rather than copied. A file named .rtf or .doc (in any case) is read as a document, its text
-// given as UTF-8; a document the reader refuses gives its reason as the error.
-Input readInput(const QString& path);
+// Reads a file, or standard input for "-". A regular file is mapped into memory rather than
+// copied. A file named .rtf or .doc (in any case) is read as a document, its text given as UTF-8;
+// a document the reader refuses gives its reason as the error.
+Input readInput(const QByteArray& path);
+
+// Whether the mapped file shrank while its bytes were being read. Its vanished pages read as
+// zero bytes rather than ending the program, so what was read of it is incomplete.
+bool changedWhileRead(const Input& input);

@@ -9,12 +9,12 @@
 #include "platform/PlainText.h"
 #include "platform/TextFile.h"
 
-#include <QFile>
-#include <QStringList>
+#include <QByteArrayList>
 
 #include <chrono>
 #include <cstdio>
 #include <malloc.h>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -23,13 +23,25 @@ namespace {
 constexpr const char* usage =
     "usage: quorvik-extract [--bad FILE] [--filter FILE [--keep]] [--print-text] [--stats] [FILE...]\n";
 
+constexpr const char* help =
+    "Prints the addresses found in the files, joined as consecutive imports (plain text, .rtf, .doc),\n"
+    "one per line; standard input when no FILE is given or FILE is -.\n"
+    "  --bad FILE      write the rejected candidates to FILE\n"
+    "  --filter FILE   remove the addresses found in FILE (--keep: keep only those)\n"
+    "  --print-text    print the imported text instead of scanning it\n"
+    "  --stats         print counts and phase timings to standard error\n"
+    "  --help          print this help\n"
+    "Exit status: 0, 1 for bad usage, 2 when an input cannot be read or a file written.\n";
+
+// Paths stay the system's bytes, which need not be UTF-8.
 struct Options {
-    QStringList files;
-    std::optional<QString> badFile;
-    std::optional<QString> filterFile;
+    QByteArrayList files;
+    std::optional<QByteArray> badFile;
+    std::optional<QByteArray> filterFile;
     bool keep = false;
     bool printText = false;
     bool stats = false;
+    bool help = false;
 };
 
 // The options, or nullopt for a command line that is not understood.
@@ -39,16 +51,19 @@ std::optional<Options> parseOptions(int argc, char* argv[])
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg = argv[i];
-        if (optionsEnded || !arg.startsWith('-')) {
-            options.files << QFile::decodeName(arg);
+        const bool hasValue = i + 1 < argc;
+        if (optionsEnded || !arg.startsWith('-') || arg == "-") {
+            options.files << arg;
         } else if (arg == "--") {
             optionsEnded = true;
+        } else if (arg == "--help") {
+            options.help = true;
         } else if (arg == "--stats") {
             options.stats = true;
-        } else if (arg == "--bad" && i + 1 < argc && !options.badFile) {
-            options.badFile = QFile::decodeName(argv[++i]);
-        } else if (arg == "--filter" && i + 1 < argc && !options.filterFile) {
-            options.filterFile = QFile::decodeName(argv[++i]);
+        } else if (arg == "--bad" && hasValue && !options.badFile) {
+            options.badFile = argv[++i];
+        } else if (arg == "--filter" && hasValue && !options.filterFile) {
+            options.filterFile = argv[++i];
         } else if (arg == "--keep") {
             options.keep = true;
         } else if (arg == "--print-text") {
@@ -59,19 +74,9 @@ std::optional<Options> parseOptions(int argc, char* argv[])
     }
     if (options.keep && !options.filterFile)
         return std::nullopt;
+    if (options.files.isEmpty())
+        options.files << "-";
     return options;
-}
-
-// The list as UTF-8 lines.
-extraction::Utf8Lines linesOf(const QStringList& list)
-{
-    extraction::Utf8Lines lines;
-    for (const QString& entry : list) {
-        lines.lines += entry.toStdString();
-        lines.lines += '\n';
-    }
-    lines.count = std::size_t(list.size());
-    return lines;
 }
 
 // The pane's scan over the decoded texts, for inputs of which one has no exact UTF-8 form: the lists
@@ -85,17 +90,12 @@ extraction::Utf8Lists scanDecoded(std::vector<Input>& inputs)
         input.mapping.reset();
         extraction::scanText(text, lists, {}, {});
     }
-    return {linesOf(lists.good()), linesOf(lists.bad())};
+    return {extraction::Utf8Lines::fromList(lists.good()), extraction::Utf8Lines::fromList(lists.bad())};
 }
 
 double millisecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-QByteArray displayName(const Input& input)
-{
-    return input.name.isEmpty() ? QByteArray("standard input") : QFile::encodeName(input.name);
 }
 
 // The scan of the inputs as one joined text: straight on UTF-8 on every core, unless a text has no
@@ -128,9 +128,18 @@ extraction::Utf8Lists scanInputs(std::vector<Input>& inputs, const char*& form)
     return allUtf8 ? extraction::scanUtf8(texts) : scanDecoded(inputs);
 }
 
+bool writeStandardOutput(QByteArrayView bytes)
+{
+    std::fwrite(bytes.data(), 1, std::size_t(bytes.size()), stdout);
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return true;
+    std::fputs("quorvik-extract: cannot write standard output\n", stderr);
+    return false;
+}
+
 // The imported text itself: the inputs joined as consecutive imports join them, each text that is
 // not empty after one space.
-int printJoinedText(const std::vector<Input>& inputs)
+bool printJoinedText(const std::vector<Input>& inputs)
 {
     QString joined;
     for (const Input& input : inputs) {
@@ -138,26 +147,95 @@ int printJoinedText(const std::vector<Input>& inputs)
         if (!text.isEmpty())
             joined += QLatin1Char(' ') + text;
     }
-    const QByteArray bytes = joined.toUtf8();
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2;
+    return writeStandardOutput(joined.toUtf8());
 }
 
-// Reads the files (standard input for an empty path) into inputs; false, with the reason on
-// standard error, when one cannot be read.
-bool readAll(const QStringList& paths, std::vector<Input>& inputs, std::size_t& totalBytes)
+// Reads the files into inputs, as cat does: one that cannot be read is left out, with the reason on
+// standard error. False when one could not be read.
+bool readAll(const QByteArrayList& paths, std::vector<Input>& inputs, std::size_t& totalBytes)
 {
-    for (const QString& path : paths) {
-        inputs.push_back(readInput(path));
-        const Input& input = inputs.back();
+    bool allRead = true;
+    for (const QByteArray& path : paths) {
+        Input input = readInput(path);
         if (!input.error.isEmpty()) {
-            std::fprintf(stderr, "quorvik-extract: cannot read %s: %s\n", displayName(input).constData(),
+            std::fprintf(stderr, "quorvik-extract: cannot read %s: %s\n", input.displayName().constData(),
                          input.error.toLocal8Bit().constData());
-            return false;
+            allRead = false;
+            continue;
         }
         totalBytes += std::size_t(input.bytes.size());
+        inputs.push_back(std::move(input));
     }
-    return true;
+    return allRead;
+}
+
+// Whether every input was read whole: a file that shrank while it was read is reported.
+bool readWhole(const std::vector<Input>& inputs)
+{
+    bool whole = true;
+    for (const Input& input : inputs) {
+        if (changedWhileRead(input)) {
+            std::fprintf(stderr, "quorvik-extract: cannot read %s: the file shrank while it was read\n",
+                         input.displayName().constData());
+            whole = false;
+        }
+    }
+    return whole;
+}
+
+int run(const Options& options)
+{
+    auto phase = std::chrono::steady_clock::now();
+    std::vector<Input> inputs;
+    std::size_t totalBytes = 0;
+    bool ok = readAll(options.files, inputs, totalBytes);
+    // Without its second source the list cannot be filtered: nothing is printed.
+    std::vector<Input> filterInput;
+    if (options.filterFile && !readAll({*options.filterFile}, filterInput, totalBytes))
+        return 2;
+    const double readMs = millisecondsSince(phase);
+
+    if (options.printText) {
+        ok = printJoinedText(inputs) && ok;
+        return readWhole(inputs) && ok ? 0 : 2;
+    }
+
+    phase = std::chrono::steady_clock::now();
+    const char* form = "";
+    extraction::Utf8Lists lists = scanInputs(inputs, form);
+    if (options.filterFile) {
+        const char* filterForm = "";
+        const extraction::Utf8Lists filter = scanInputs(filterInput, filterForm);
+        if (!readWhole(filterInput))
+            return 2;
+        lists.good = extraction::Utf8Lines::fromList(filterAddresses(
+            lists.good.list(), filter.good.list(), options.keep ? FilterMode::Keep : FilterMode::Remove));
+    }
+    const double scanMs = millisecondsSince(phase);
+
+    phase = std::chrono::steady_clock::now();
+    ok = readWhole(inputs) && ok;
+    ok = writeStandardOutput(lists.good.lines) && ok;
+    if (options.badFile) {
+        const QString reason = platform::writeFileBytes(*options.badFile, lists.bad.lines);
+        if (!reason.isEmpty()) {
+            std::fprintf(stderr, "quorvik-extract: cannot write %s: %s\n", options.badFile->constData(),
+                         reason.toLocal8Bit().constData());
+            ok = false;
+        }
+    }
+    const double outputMs = millisecondsSince(phase);
+
+    if (options.stats) {
+        std::fprintf(stderr,
+                     "inputs: %zu, %zu bytes, %s\n"
+                     "good: %zu, bad: %zu\n"
+                     "read: %.1f ms, scan: %.1f ms, output: %.1f ms\n",
+                     inputs.size(), totalBytes, form,
+                     lists.good.count, lists.bad.count,
+                     readMs, scanMs, outputMs);
+    }
+    return ok ? 0 : 2;
 }
 
 } // namespace
@@ -175,56 +253,15 @@ int main(int argc, char* argv[])
         std::fputs(usage, stderr);
         return 1;
     }
-
-    auto phase = std::chrono::steady_clock::now();
-    std::vector<Input> inputs;
-    const QStringList paths = options->files.isEmpty() ? QStringList{QString()} : options->files;
-    std::size_t totalBytes = 0;
-    if (!readAll(paths, inputs, totalBytes))
-        return 2;
-    const double readMs = millisecondsSince(phase);
-
-    if (options->printText)
-        return printJoinedText(inputs);
-
-    phase = std::chrono::steady_clock::now();
-    const char* form = "";
-    extraction::Utf8Lists lists = scanInputs(inputs, form);
-    if (options->filterFile) {
-        std::vector<Input> filterInput;
-        if (!readAll({*options->filterFile}, filterInput, totalBytes))
-            return 2;
-        const char* filterForm = "";
-        const extraction::Utf8Lists filter = scanInputs(filterInput, filterForm);
-        lists.good = linesOf(filterAddresses(lists.good.list(), filter.good.list(),
-                                             options->keep ? FilterMode::Keep : FilterMode::Remove));
+    if (options->help) {
+        std::fputs(usage, stdout);
+        std::fputs(help, stdout);
+        return 0;
     }
-    const double scanMs = millisecondsSince(phase);
-
-    phase = std::chrono::steady_clock::now();
-    std::fwrite(lists.good.lines.data(), 1, lists.good.lines.size(), stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fputs("quorvik-extract: cannot write standard output\n", stderr);
+    try {
+        return run(*options);
+    } catch (const std::bad_alloc&) {
+        std::fputs("quorvik-extract: out of memory\n", stderr);
         return 2;
     }
-    if (options->badFile) {
-        const QString reason = platform::writeTextFile(*options->badFile, lists.bad.text());
-        if (!reason.isEmpty()) {
-            std::fprintf(stderr, "quorvik-extract: cannot write %s: %s\n",
-                         QFile::encodeName(*options->badFile).constData(), reason.toLocal8Bit().constData());
-            return 2;
-        }
-    }
-    const double outputMs = millisecondsSince(phase);
-
-    if (options->stats) {
-        std::fprintf(stderr,
-                     "inputs: %zu, %zu bytes, %s\n"
-                     "good: %zu, bad: %zu\n"
-                     "read: %.1f ms, scan: %.1f ms, output: %.1f ms\n",
-                     inputs.size(), totalBytes, form,
-                     lists.good.count, lists.bad.count,
-                     readMs, scanMs, outputMs);
-    }
-    return 0;
 }
