@@ -156,8 +156,10 @@ QString decodedText(const vmime::bodyPart& part)
 
 bool isText(const QString& major, const QString& minor)
 {
-    // "text" without a subtype is what some programs write for plain text.
-    return major == QLatin1String("text") && (minor.isEmpty() || minor == QLatin1String("plain"));
+    // "text" without a subtype is what some programs write for plain text; vmime reads it as
+    // "text/octet-stream", a type nothing else writes.
+    return major == QLatin1String("text")
+           && (minor == QLatin1String("plain") || minor.isEmpty() || minor == QLatin1String("octet-stream"));
 }
 
 bool isPlainText(const vmime::bodyPart& part)
