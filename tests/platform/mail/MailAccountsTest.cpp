@@ -135,6 +135,11 @@ TEST_F(MailAccountsTest, AFileThatIsNoPropertyListFailsEveryCallAndStaysAsItWas)
         EXPECT_FALSE(mail()->isRunning());
         EXPECT_EQ(mailtest::readFile(path), c.bytes);
     }
+    // An endless device in the file's place is not read at all.
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::link("/dev/zero", path));
+    EXPECT_THROW(mail()->accounts(), MailScriptingError);
+    EXPECT_FALSE(mail()->isRunning());
 }
 
 } // namespace

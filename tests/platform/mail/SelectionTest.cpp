@@ -115,8 +115,9 @@ TEST_F(SelectionTest, SendersAndContentsReadAsAUserReadsThem)
     for (qsizetype i = 0; i < selection.size(); ++i) {
         SCOPED_TRACE(cases[i].fixture);
         EXPECT_EQ(selection[i]->sender(), cases[i].sender);
-        if (!cases[i].content.isNull())
+        if (!cases[i].content.isNull()) {
             EXPECT_EQ(selection[i]->content(), cases[i].content);
+        }
         // C1 control characters (U+0080-U+009F) are what Windows-1252 read as Latin-1 leaves.
         EXPECT_FALSE(QRegularExpression("[\\x{80}-\\x{9f}]").match(selection[i]->sender() + selection[i]->content()).hasMatch());
     }
