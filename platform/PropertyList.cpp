@@ -21,8 +21,11 @@ constexpr int maxDepth = 512;
 
 // The deepest nesting of arrays and dictionaries in XML, counted in one pass over the tags;
 // comments, CDATA sections, processing instructions and empty elements (<array/>) do not nest.
-bool xmlNestsWithinLimit(QByteArrayView xml)
+// XML never holds a NUL character, and libplist asserts on a text that does.
+bool xmlIsWithinLimits(QByteArrayView xml)
 {
+    if (xml.contains('\0'))
+        return false;
     int depth = 0;
     for (qsizetype i = xml.indexOf('<'); i >= 0; i = xml.indexOf('<', i)) {
         const QByteArrayView rest = xml.sliced(i);
@@ -57,8 +60,8 @@ bool xmlNestsWithinLimit(QByteArrayView xml)
 
 // A binary list's object graph walked without recursion: every container's depth and the number
 // of nodes libplist makes of it (shared objects once per reference). Refused when it nests too
-// deep, loops, expands beyond one node per byte of the file (only shared containers do that) or
-// does not hold together.
+// deep, loops, expands beyond one node per byte of the file (only shared containers do that),
+// holds a string libplist cannot take or does not hold together.
 bool binaryIsWithinLimits(QByteArrayView bin)
 {
     constexpr qsizetype headerSize = 8, trailerSize = 32;
@@ -80,11 +83,13 @@ bool binaryIsWithinLimits(QByteArrayView bin)
         || objectCount == 0 || top >= objectCount || objectCount > quint64(bin.size()) || tableOffset > quint64(trailer))
         return false;
 
-    // The references a container holds: where they start and how many there are.
+    // The references a container holds: where they start and how many there are. Strings are
+    // checked on the way: libplist asserts on a UTF-16 one holding a NUL character.
     struct Refs {
         qsizetype at = 0;
         quint64 count = 0;
     };
+    quint64 stringBytes = 0;
     const auto refsOf = [&](quint64 object, Refs* refs) {
         quint64 offset = 0;
         if (!number(qsizetype(tableOffset) + qsizetype(object) * offsetSize, offsetSize, &offset) || offset >= quint64(trailer))
@@ -92,7 +97,8 @@ bool binaryIsWithinLimits(QByteArrayView bin)
         const quint8 marker = quint8(bin[qsizetype(offset)]);
         const int kind = marker >> 4;
         *refs = {};
-        if (kind != 0xA && kind != 0xC && kind != 0xD)
+        const bool container = kind == 0xA || kind == 0xC || kind == 0xD;
+        if (!container && kind != 0x5 && kind != 0x6)
             return true;
         qsizetype at = qsizetype(offset) + 1;
         quint64 count = marker & 0xF;
@@ -101,6 +107,19 @@ bool binaryIsWithinLimits(QByteArrayView bin)
             if (intMarker >> 4 != 0x1 || !number(at + 1, 1 << (intMarker & 0xF), &count))
                 return false;
             at += 1 + (1 << (intMarker & 0xF));
+        }
+        if (at > trailer)
+            return false;
+        if (!container) {
+            const int unit = kind == 0x6 ? 2 : 1;
+            // Objects of a real list do not overlap, so their strings fit in the file once.
+            if (count > quint64(trailer - at) / quint64(unit) || (stringBytes += count * unit) > quint64(bin.size()))
+                return false;
+            const QByteArrayView text = bin.sliced(at, qsizetype(count) * unit);
+            for (qsizetype k = 0; unit == 2 && k < text.size(); k += 2)
+                if (text[k] == 0 && text[k + 1] == 0)
+                    return false;
+            return true;
         }
         if (kind == 0xD)
             count *= 2;
@@ -288,7 +307,7 @@ QVariant readPropertyList(const QByteArray& bytes)
 {
     if (bytes.isEmpty() || quint64(bytes.size()) > std::numeric_limits<uint32_t>::max())
         return {};
-    const bool withinLimits = bytes.startsWith("bplist00") ? binaryIsWithinLimits(bytes) : xmlNestsWithinLimit(bytes);
+    const bool withinLimits = bytes.startsWith("bplist00") ? binaryIsWithinLimits(bytes) : xmlIsWithinLimits(bytes);
     if (!withinLimits)
         return {};
     plist_t root = nullptr;

@@ -1,5 +1,5 @@
 // Property lists from outside: what libplist reads is read, and input that would overrun its
-// recursion or expand without bound is refused before libplist sees it.
+// recursion, expand without bound or trip its assertions is refused before libplist sees it.
 #include "platform/PropertyList.h"
 
 #include "support/NestedPropertyList.h"
@@ -21,6 +21,14 @@ QVariant nested(int depth)
     return value;
 }
 
+// A binary list of one UTF-16 string, 'a' and the character given: the object, its offset table
+// and the trailer.
+QByteArray utf16StringList(char second)
+{
+    return QByteArray("bplist00\x62\0a\0", 12) + second + '\x08' + QByteArray("\0\0\0\0\0\0\x01\x01", 8)
+           + QByteArray("\0\0\0\0\0\0\0\x01", 8) + QByteArray(8, '\0') + QByteArray("\0\0\0\0\0\0\0\x0d", 8);
+}
+
 TEST(PropertyListTest, ListsAsDeepAsProgramsWriteThemAreRead)
 {
     for (PropertyListFormat format : {PropertyListFormat::Xml, PropertyListFormat::Binary}) {
@@ -33,7 +41,7 @@ TEST(PropertyListTest, ListsAsDeepAsProgramsWriteThemAreRead)
               QVariant(QVariantList{QVariantList{}, QVariantMap{}}));
 }
 
-TEST(PropertyListTest, HostileNestingIsRefusedWithoutRecursion)
+TEST(PropertyListTest, HostileInputIsRefusedBeforeLibplistSeesIt)
 {
     struct Case {
         const char* what;
@@ -54,10 +62,14 @@ TEST(PropertyListTest, HostileNestingIsRefusedWithoutRecursion)
              return bytes;
          }()},
         {"binary cut short", nestedBinaryPropertyList(3).left(20)},
+        // libplist asserts on it.
+        {"binary UTF-16 string holding a NUL character", utf16StringList('\0')},
+        {"XML key holding a NUL character", QByteArray("<plist><dict><key>a\0b</key><true/></dict></plist>", 49)},
     };
     for (const Case& c : cases)
         EXPECT_FALSE(readPropertyList(c.bytes).isValid()) << c.what;
     EXPECT_EQ(readPropertyList(nestedBinaryPropertyList(3)), QVariant(QVariantList{QVariantList{QVariantList{}}}));
+    EXPECT_EQ(readPropertyList(utf16StringList('x')), QVariant("ax"));
 }
 
 } // namespace
