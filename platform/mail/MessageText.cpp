@@ -8,8 +8,6 @@
 #include <QStringList>
 
 #include <vmime/contentDisposition.hpp>
-#include <vmime/contentDispositionField.hpp>
-#include <vmime/contentTypeField.hpp>
 #include <vmime/vmime.hpp>
 
 namespace platform {
