@@ -5,8 +5,6 @@
 
 #include <QByteArray>
 
-#include <vmime/vmime.hpp>
-
 #include <cstddef>
 #include <cstdint>
 
@@ -14,10 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     try {
         platform::reportingMailFailures([&] {
-            const auto message = platform::parseReceivedMessage(
-                QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));
-            (void)platform::displayedSender(*message);
-            (void)platform::plainTextContent(*message);
+            const platform::ReceivedMessage message(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+            (void)message.sender();
+            (void)message.content();
         });
     } catch (const platform::MailScriptingError&) {
         // What the selection reports to its caller.

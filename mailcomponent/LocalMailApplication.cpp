@@ -5,7 +5,6 @@
 #include "mailcomponent/MaildirStore.h"
 #include "mailcomponent/MessageText.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
@@ -14,6 +13,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -45,37 +45,42 @@ private:
     MailAccountSettings settings_;
 };
 
-// A message file of a store, read when first asked about.
+// A message of a store, read when first asked about. One that another program has deleted since
+// the selection was taken, or that is no regular file, has neither sender nor content.
 class LocalMailMessage : public MailMessage
 {
 public:
-    explicit LocalMailMessage(QString path)
-        : path_(std::move(path))
+    LocalMailMessage(MaildirStore store, QByteArray fileName, qint64 sizeLimit)
+        : store_(std::move(store))
+        , fileName_(std::move(fileName))
+        , sizeLimit_(sizeLimit)
     {
     }
     QString sender() const override
     {
-        return reportingMailFailures([&] { return displayedSender(parsed()); });
+        return reportingMailFailures([&] { return read() ? message_->sender() : QString(); });
     }
     QString content() const override
     {
-        return reportingMailFailures([&] { return plainTextContent(parsed()); });
+        return reportingMailFailures([&] { return read() ? message_->content() : QString(); });
     }
 
 private:
-    const vmime::message& parsed() const
+    bool read() const
     {
-        if (!message_) {
-            QFile file(path_);
-            if (!file.open(QIODevice::ReadOnly))
-                throw MailScriptingError(QStringLiteral("The message %1 cannot be read: %2").arg(path_, file.errorString()));
-            message_ = parseReceivedMessage(file.readAll());
+        if (!read_) {
+            if (std::optional<QByteArray> raw = store_.readInboxMessage(fileName_, sizeLimit_))
+                message_.emplace(std::move(*raw));
+            read_ = true;
         }
-        return *message_;
+        return message_.has_value();
     }
 
-    QString path_;
-    mutable std::shared_ptr<vmime::message> message_;
+    MaildirStore store_;
+    QByteArray fileName_;
+    qint64 sizeLimit_;
+    mutable bool read_ = false;
+    mutable std::optional<ReceivedMessage> message_;
 };
 
 QList<MaildirStore> enabledStores(const QList<MailAccountSettings>& accounts)
@@ -137,10 +142,12 @@ void LocalMailApplication::activate()
 
 QList<std::shared_ptr<MailMessage>> LocalMailApplication::selection()
 {
+    // Larger messages are read for their first part only (the header and the start of the text).
+    const qint64 sizeLimit = QSettings().value("maximumMessageSize", 64 << 20).toLongLong();
     QList<std::shared_ptr<MailMessage>> messages;
     for (const MaildirStore& store : enabledStores(accountSettings()))
-        for (const QString& path : store.flaggedInboxMessages())
-            messages.append(std::make_shared<LocalMailMessage>(path));
+        for (const QByteArray& fileName : store.flaggedInboxMessages())
+            messages.append(std::make_shared<LocalMailMessage>(store, fileName, sizeLimit));
     return messages;
 }
 

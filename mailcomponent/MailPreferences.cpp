@@ -19,10 +19,13 @@ namespace {
 
 QVariant readPreferences(const QString& path)
 {
+    // Far more than any account list takes; a pipe or device in the file's place is not read.
+    constexpr qint64 sizeLimit = 16 << 20;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return {};
-    return readPropertyList(file.readAll());
+    const QByteArray bytes = file.read(sizeLimit + 1);
+    return bytes.size() > sizeLimit ? QVariant() : readPropertyList(bytes);
 }
 
 QStringList texts(const QVariant& list)

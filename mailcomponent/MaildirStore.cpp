@@ -1,6 +1,8 @@
 // Reading flagged messages from and delivering drafts into a Maildir++ store. Messages are read
 // where they lie and nothing is renamed, so the user's other mail programs see the store as they
-// left it; a draft is written into tmp/ and renamed into cur/, as Maildir delivery asks.
+// left it; a draft is written into tmp/ and renamed into cur/, as Maildir delivery asks. Message
+// files are named and opened as raw bytes with POSIX calls: a name need not be UTF-8, and may
+// start with ':' (which Qt takes for a resource).
 #include "mailcomponent/MaildirStore.h"
 
 #include "mailcomponent/MailScriptingError.h"
@@ -17,6 +19,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -54,10 +59,67 @@ void makeDrafts(const QString& root)
 }
 
 // The delivery time a unique name starts with; names without one sort first.
-qint64 deliveryTime(const QString& name)
+qint64 deliveryTime(const QByteArray& name)
 {
-    const qsizetype digits = std::find_if(name.begin(), name.end(), [](QChar c) { return !c.isDigit(); }) - name.begin();
+    const qsizetype digits = std::find_if(name.begin(), name.end(), [](char c) { return c < '0' || c > '9'; }) - name.begin();
     return name.left(digits).toLongLong();
+}
+
+QString errorText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd)
+        : fd_(fd)
+    {
+    }
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// The names of the regular files in a folder (links and devices left out); nothing when the
+// folder cannot be read.
+std::optional<QList<QByteArray>> regularFiles(const QByteArray& folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
+        return std::nullopt;
+    }
+    QList<QByteArray> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        bool regular = entry->d_type == DT_REG;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat info;
+            regular = ::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+        }
+        if (regular)
+            names.append(QByteArray(entry->d_name));
+    }
+    ::closedir(dir);
+    return names;
+}
+
+// The unique name of a message file: its name without the flags after ':'.
+QByteArray uniqueName(const QByteArray& fileName)
+{
+    const qsizetype colon = fileName.indexOf(':');
+    return colon < 0 ? fileName : fileName.left(colon);
 }
 
 } // namespace
@@ -80,25 +142,73 @@ void MaildirStore::create() const
     makeDrafts(root_);
 }
 
-QStringList MaildirStore::flaggedInboxMessages() const
+QList<QByteArray> MaildirStore::flaggedInboxMessages() const
 {
-    if (!opens())
-        throw MailScriptingError(QStringLiteral("The mailbox %1 cannot be opened").arg(root_));
     // Only messages in cur/ carry flags, after ":2," in their names.
-    QStringList flagged;
-    const QDir cur(root_ + "/cur");
-    for (const QString& name : cur.entryList(QDir::Files | QDir::NoDotAndDotDot)) {
-        const qsizetype info = name.lastIndexOf(QLatin1String(":2,"));
-        if (info >= 0 && name.indexOf('F', info + 3) >= 0)
+    const auto names = opens() ? regularFiles(QFile::encodeName(root_ + "/cur")) : std::nullopt;
+    if (!names)
+        throw MailScriptingError(QStringLiteral("The mailbox %1 cannot be opened").arg(root_));
+    QList<QByteArray> flagged;
+    for (const QByteArray& name : *names) {
+        const qsizetype info = name.lastIndexOf(":2,");
+        const QByteArray flags = info < 0 ? QByteArray() : name.mid(info + 3);
+        if (flags.contains('F') && !flags.contains('T'))
             flagged.append(name);
     }
-    std::sort(flagged.begin(), flagged.end(), [](const QString& a, const QString& b) {
+    std::sort(flagged.begin(), flagged.end(), [](const QByteArray& a, const QByteArray& b) {
         const qint64 ta = deliveryTime(a), tb = deliveryTime(b);
         return ta != tb ? ta < tb : a < b;
     });
-    for (QString& name : flagged)
-        name = cur.filePath(name);
     return flagged;
+}
+
+std::optional<QByteArray> MaildirStore::readInboxMessage(const QByteArray& fileName, qint64 sizeLimit) const
+{
+    const QByteArray root = QFile::encodeName(root_);
+    const auto open = [](const QByteArray& path) {
+        return ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    };
+    QByteArray path = root + "/cur/" + fileName;
+    int fd = open(path);
+    if (fd < 0 && errno == ENOENT) {
+        // Renamed with other flags or moved back to new/ by another program since the selection.
+        const QByteArray unique = uniqueName(fileName);
+        path.clear();
+        for (const char* folder : {"/cur/", "/new/"}) {
+            for (const QByteArray& name : regularFiles(root + folder).value_or(QList<QByteArray>()))
+                if (!unique.isEmpty() && uniqueName(name) == unique)
+                    path = root + folder + name;
+            if (!path.isEmpty())
+                break;
+        }
+        if (path.isEmpty())
+            return std::nullopt;
+        fd = open(path);
+    }
+    const Descriptor file(fd);
+    if (fd < 0) {
+        // A link (O_NOFOLLOW refuses it) or a file gone in between is no message of the inbox.
+        if (errno == ELOOP || errno == ENOENT)
+            return std::nullopt;
+        throw MailScriptingError(QStringLiteral("The message %1 cannot be read: %2").arg(QFile::decodeName(path), errorText()));
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    QByteArray bytes(qsizetype(std::min<qint64>(info.st_size, sizeLimit)), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw MailScriptingError(QStringLiteral("The message %1 cannot be read: %2").arg(QFile::decodeName(path), errorText()));
+        if (got == 0)
+            break;
+        done += got;
+    }
+    bytes.truncate(done);
+    return bytes;
 }
 
 QString MaildirStore::saveDraft(const QString& uniqueName, const QByteArray& message) const

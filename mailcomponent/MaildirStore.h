@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
-#include <QStringList>
+
+#include <optional>
 
 namespace platform {
 
@@ -17,8 +19,14 @@ public:
     bool opens() const;
     // Makes the inbox and the Drafts mailbox where they are missing. Throws MailScriptingError.
     void create() const;
-    // The paths of the inbox messages flagged 'F', in delivery order. Throws MailScriptingError.
-    QStringList flaggedInboxMessages() const;
+    // The file names in cur/ (the bytes the file system holds) of the inbox messages flagged 'F'
+    // and not deleted ('T'), regular files only, in delivery order. Throws MailScriptingError.
+    QList<QByteArray> flaggedInboxMessages() const;
+    // The first `sizeLimit` bytes of the inbox message of that name; when another program has
+    // renamed or moved it since (new flags, back to new/), the message of the same unique name.
+    // Links are not followed and only regular files are read. Nothing when it has gone or is no
+    // regular file; throws MailScriptingError when it is there but cannot be read.
+    std::optional<QByteArray> readInboxMessage(const QByteArray& fileName, qint64 sizeLimit) const;
     // Delivers a draft (flags D and S) into Drafts under the unique name, replacing the draft
     // saved earlier under that name, and returns its path. Throws MailScriptingError.
     QString saveDraft(const QString& uniqueName, const QByteArray& message) const;

@@ -1,31 +1,58 @@
 // Sender and plain text of a received message, read from its MIME structure with vmime.
 #include "mailcomponent/MessageText.h"
 
+#include "documents/Windows1252.h"
 #include "mailcomponent/HtmlText.h"
 
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <vmime/contentDisposition.hpp>
-#include <vmime/contentTypeField.hpp>
 #include <vmime/vmime.hpp>
 
 namespace platform {
 namespace {
 
 constexpr qsizetype multipartLimit = 100;
+// Forwarded messages inside forwarded messages are shown this many levels deep.
+constexpr int forwardedDepthLimit = 8;
+
+QString fromWindows1252(const std::string& bytes)
+{
+    QString text(qsizetype(bytes.size()), Qt::Uninitialized);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        text[qsizetype(i)] = QChar(windows1252ToUnicode(uchar(bytes[i])));
+    return text;
+}
+
+// Text that should be UTF-8; mail that is not is almost always Windows-1252.
+QString fromUtf8OrWindows1252(const std::string& bytes)
+{
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    return utf8.hasError() ? fromWindows1252(bytes) : text;
+}
 
 QString fromCharset(const std::string& bytes, const std::string& charsetName)
 {
-    const std::string name = vmime::utility::stringUtils::toLower(charsetName);
-    if (name.empty() || name == "utf-8" || name == "us-ascii")
-        return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    static const QStringList ascii = {"us-ascii", "ascii", "ansi_x3.4-1968", "iso646-us", "us", "cp367", "csascii"};
+    // Mail programs write Windows-1252 and label it Latin-1; the code page is Latin-1 but for
+    // the printable characters it places in 0x80-0x9F.
+    static const QStringList latin1 = {"iso-8859-1", "iso8859-1", "iso_8859-1", "latin1", "latin-1", "l1",
+                                       "iso-ir-100", "cp819", "ibm819", "csisolatin1", "iso_8859-1:1987",
+                                       "windows-1252", "cp1252", "x-cp1252"};
+    const QString name = QString::fromStdString(charsetName).trimmed().toLower();
+    if (name.isEmpty() || name == QLatin1String("utf-8") || name == QLatin1String("utf8") || ascii.contains(name))
+        return fromUtf8OrWindows1252(bytes);
+    if (latin1.contains(name))
+        return fromWindows1252(bytes);
     try {
         std::string converted;
-        vmime::charset::convert(bytes, converted, vmime::charset(name), vmime::charset(vmime::charsets::UTF_8));
+        vmime::charset::convert(bytes, converted, vmime::charset(charsetName), vmime::charset(vmime::charsets::UTF_8));
         return QString::fromUtf8(converted.data(), qsizetype(converted.size()));
     } catch (const vmime::exception&) {
         // A charset nobody knows: show what can be read of it.
-        return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        return fromUtf8OrWindows1252(bytes);
     }
 }
 
@@ -37,48 +64,135 @@ QString fromText(const vmime::text& text)
     return result;
 }
 
+// Header text with its RFC 2047 encoded words decoded.
+QString decodedWords(const QString& text)
+{
+    return fromText(*vmime::text::decodeAndUnfold(text.toStdString()));
+}
+
 QString lower(const std::string& text)
 {
     return QString::fromStdString(text).toLower();
 }
 
+std::string parameterOf(const vmime::bodyPart& part, const char* field, const char* parameter)
+{
+    const auto found = part.getHeader()->findField<vmime::parameterizedHeaderField>(field);
+    const auto value = found ? found->findParameter(parameter) : nullptr;
+    return value ? value->getValue().getBuffer() : std::string();
+}
+
+// A part the sender attached rather than wrote: so marked, or given a file name and not marked
+// to be shown inline.
 bool isAttachment(const vmime::bodyPart& part)
 {
-    const auto field = part.getHeader()->findField(vmime::fields::CONTENT_DISPOSITION);
-    if (!field)
-        return false;
-    const auto disposition = field->getValue<vmime::contentDisposition>();
-    return disposition && lower(disposition->getName()) == QLatin1String("attachment");
+    QString disposition;
+    if (const auto field = part.getHeader()->findField(vmime::fields::CONTENT_DISPOSITION))
+        if (const auto value = field->getValue<vmime::contentDisposition>())
+            disposition = lower(value->getName());
+    if (disposition == QLatin1String("attachment"))
+        return true;
+    const bool named = !parameterOf(part, vmime::fields::CONTENT_DISPOSITION, "filename").empty()
+                       || !parameterOf(part, vmime::fields::CONTENT_TYPE, "name").empty();
+    return named && disposition != QLatin1String("inline");
 }
 
-std::string charsetOf(const vmime::bodyPart& part)
-{
-    const auto field = part.getHeader()->findField<vmime::contentTypeField>(vmime::fields::CONTENT_TYPE);
-    if (!field)
-        return {};
-    const auto parameter = field->findParameter("charset");
-    return parameter ? parameter->getValue().getBuffer() : std::string();
-}
-
-QString decodedText(const vmime::bodyPart& part)
+std::string bodyBytes(const vmime::bodyPart& part)
 {
     std::string bytes;
     vmime::utility::outputStreamStringAdapter out(bytes);
     part.getBody()->getContents()->extract(out);
     out.flush();
-    QString text = fromCharset(bytes, charsetOf(part));
+    return bytes;
+}
+
+// Flowed text (RFC 3676) with its soft line breaks joined: a line ending in a space goes on in
+// the next line of the same quotation depth.
+QString unflowed(const QString& text, bool deleteSpace)
+{
+    QStringList lines = text.split('\n');
+    if (text.endsWith('\n'))
+        lines.removeLast();
+    QString result;
+    result.reserve(text.size());
+    int paragraphDepth = -1;
+    for (const QString& line : lines) {
+        qsizetype depth = 0;
+        while (depth < line.size() && line[depth] == '>')
+            ++depth;
+        QStringView content = QStringView(line).mid(depth);
+        if (content.startsWith(' '))
+            content = content.mid(1);
+        if (paragraphDepth >= 0 && paragraphDepth != depth) {
+            result += '\n';
+            paragraphDepth = -1;
+        }
+        if (paragraphDepth < 0 && depth > 0)
+            result += QString(depth, '>') + ' ';
+        const bool flowed = content.endsWith(' ') && content != QLatin1String("-- ");
+        result += flowed && deleteSpace ? content.chopped(1) : content;
+        if (flowed) {
+            paragraphDepth = int(depth);
+        } else {
+            result += '\n';
+            paragraphDepth = -1;
+        }
+    }
+    if (paragraphDepth >= 0)
+        result += '\n';
+    return result;
+}
+
+QString decodedText(const vmime::bodyPart& part)
+{
+    QString text = fromCharset(bodyBytes(part), parameterOf(part, vmime::fields::CONTENT_TYPE, "charset"));
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace('\r', '\n');
+    if (lower(parameterOf(part, vmime::fields::CONTENT_TYPE, "format")) == QLatin1String("flowed"))
+        return unflowed(text, lower(parameterOf(part, vmime::fields::CONTENT_TYPE, "delsp")) == QLatin1String("yes"));
     return text;
+}
+
+bool isText(const QString& major, const QString& minor)
+{
+    // "text" without a subtype is what some programs write for plain text; vmime reads it as
+    // "text/octet-stream", a type nothing else writes.
+    return major == QLatin1String("text")
+           && (minor == QLatin1String("plain") || minor.isEmpty() || minor == QLatin1String("octet-stream"));
 }
 
 bool isPlainText(const vmime::bodyPart& part)
 {
     const vmime::mediaType type = part.getBody()->getContentType();
-    return lower(type.getType()) == QLatin1String("text") && lower(type.getSubType()) == QLatin1String("plain")
-           && !isAttachment(part);
+    return isText(lower(type.getType()), lower(type.getSubType())) && !isAttachment(part);
 }
 
-QString textOf(const vmime::bodyPart& part)
+bool isForwardedMessage(const QString& major, const QString& minor)
+{
+    return major == QLatin1String("message") && (minor == QLatin1String("rfc822") || minor == QLatin1String("global"));
+}
+
+// A forwarded message as mail programs show it inline: its main header fields, then its text.
+QString forwardedText(const vmime::bodyPart& part, int depth)
+{
+    if (depth >= forwardedDepthLimit)
+        return {};
+    const std::string bytes = bodyBytes(part);
+    const ReceivedMessage forwarded(QByteArray(bytes.data(), qsizetype(bytes.size())));
+    QString text;
+    const auto line = [&](const char* label, const QString& value) {
+        if (!value.isEmpty())
+            text += QLatin1String(label) + ": " + value + '\n';
+    };
+    line("From", forwarded.sender());
+    line("To", displayedAddresses(forwarded.rawField(vmime::fields::TO)));
+    line("Cc", displayedAddresses(forwarded.rawField(vmime::fields::CC)));
+    line("Subject", decodedWords(fromUtf8OrWindows1252(forwarded.rawField(vmime::fields::SUBJECT).toStdString())).simplified());
+    line("Date", QString::fromLatin1(forwarded.rawField(vmime::fields::DATE)).simplified());
+    const QString body = forwarded.content(depth + 1);
+    return text.isEmpty() ? body : text + '\n' + body;
+}
+
+QString textOf(const vmime::bodyPart& part, int depth)
 {
     const vmime::mediaType type = part.getBody()->getContentType();
     const QString major = lower(type.getType());
@@ -90,10 +204,10 @@ QString textOf(const vmime::bodyPart& part)
         if (minor == QLatin1String("alternative")) {
             for (size_t i = 0; i < count; ++i)
                 if (isPlainText(*body->getPartAt(i)))
-                    return textOf(*body->getPartAt(i));
+                    return textOf(*body->getPartAt(i), depth);
             // Alternatives come in increasing faithfulness: the last one that has text.
             for (size_t i = count; i-- > 0;) {
-                const QString text = textOf(*body->getPartAt(i));
+                const QString text = textOf(*body->getPartAt(i), depth);
                 if (!text.isEmpty())
                     return text;
             }
@@ -101,55 +215,134 @@ QString textOf(const vmime::bodyPart& part)
         }
         QStringList texts;
         for (size_t i = 0; i < count; ++i) {
-            const QString text = textOf(*body->getPartAt(i));
+            const QString text = textOf(*body->getPartAt(i), depth);
             if (!text.isEmpty())
                 texts.append(text);
         }
         return texts.join('\n');
     }
-    if (major != QLatin1String("text") || isAttachment(part))
+    if (isAttachment(part))
         return {};
-    if (minor == QLatin1String("plain"))
+    if (isForwardedMessage(major, minor))
+        return forwardedText(part, depth);
+    if (isText(major, minor))
         return decodedText(part);
-    if (minor == QLatin1String("html"))
+    if (major == QLatin1String("text") && minor == QLatin1String("html"))
         return htmlToPlainText(decodedText(part));
     return {};
 }
 
 } // namespace
 
-std::shared_ptr<vmime::message> parseReceivedMessage(const QByteArray& raw)
+ReceivedMessage::ReceivedMessage(QByteArray raw)
+    : raw_(std::move(raw))
+    , message_(vmime::make_shared<vmime::message>())
 {
-    auto message = vmime::make_shared<vmime::message>();
-    if (raw.toLower().count("multipart/") > multipartLimit)
-        message->getHeader()->parse(raw.toStdString());
+    if (raw_.toLower().count("multipart/") > multipartLimit)
+        message_->getHeader()->parse(raw_.toStdString());
     else
-        message->parse(raw.toStdString());
-    return message;
+        message_->parse(raw_.toStdString());
 }
 
-QString displayedSender(const vmime::message& message)
+QByteArray ReceivedMessage::rawField(const char* name) const
 {
-    const auto field = message.getHeader()->findField(vmime::fields::FROM);
+    const auto field = message_->getHeader()->findField(name);
     if (!field)
         return {};
-    const auto from = field->getValue<vmime::mailbox>();
-    if (!from)
-        return {};
-    const QString name = fromText(from->getName()).simplified();
-    const vmime::emailAddress& email = from->getEmail();
-    QString address = fromCharset(email.getLocalName().getBuffer(), email.getLocalName().getCharset().getName());
-    const QString domain = fromCharset(email.getDomainName().getBuffer(), email.getDomainName().getCharset().getName());
-    if (!domain.isEmpty())
-        address += '@' + domain;
-    if (address.isEmpty())
-        return name;
-    return name.isEmpty() ? address : name + " <" + address + '>';
+    QByteArray text = raw_.mid(qsizetype(field->getParsedOffset()), qsizetype(field->getParsedLength()));
+    const qsizetype colon = text.indexOf(':');
+    text = colon < 0 ? QByteArray() : text.mid(colon + 1);
+    return text.replace('\r', "").replace('\n', "");
 }
 
-QString plainTextContent(const vmime::message& message)
+QString ReceivedMessage::sender() const
 {
-    return textOf(message);
+    return displayedAddresses(rawField(vmime::fields::FROM));
+}
+
+QString ReceivedMessage::content(int depth) const
+{
+    return textOf(*message_, depth);
+}
+
+QString displayedAddresses(const QByteArray& fieldValue)
+{
+    const QString value = fromUtf8OrWindows1252(fieldValue.toStdString());
+    QStringList shown;
+    // The mailbox being read: its display name, its address in angle brackets or, without them,
+    // the bare address, and its first comment.
+    QString phrase, angleAddress, bare, comment;
+    bool inAngle = false, hadAngle = false;
+    const auto finish = [&] {
+        const QString address = hadAngle ? angleAddress.trimmed() : bare.simplified();
+        if (!address.isEmpty()) {
+            const QString name = decodedWords(hadAngle ? phrase : comment).simplified();
+            shown.append(name.isEmpty() ? address : name + " <" + address + '>');
+        }
+        phrase.clear();
+        angleAddress.clear();
+        bare.clear();
+        comment.clear();
+        inAngle = hadAngle = false;
+    };
+    // The quoted string or comment starting at i, without its delimiters and escapes.
+    const auto delimited = [&](qsizetype& i) {
+        const bool isComment = value[i] == '(';
+        QString content;
+        int nesting = 1;
+        for (++i; i < value.size(); ++i) {
+            const QChar c = value[i];
+            if (c == '\\' && i + 1 < value.size()) {
+                content += value[++i];
+                continue;
+            }
+            if (isComment && c == '(') {
+                ++nesting;
+            } else if (c == (isComment ? ')' : '"') && --nesting == 0) {
+                break;
+            }
+            content += c;
+        }
+        return content;
+    };
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (c == '"') {
+            const qsizetype start = i;
+            const QString quoted = delimited(i);
+            if (inAngle) {
+                angleAddress += QStringView(value).mid(start, i + 1 - start);
+            } else {
+                phrase += quoted;
+                bare += QStringView(value).mid(start, i + 1 - start);
+            }
+        } else if (c == '(' && !inAngle) {
+            const QString text = delimited(i);
+            if (comment.isEmpty())
+                comment = text;
+            bare += ' ';
+        } else if (inAngle) {
+            if (c == '>')
+                inAngle = false;
+            else
+                angleAddress += c;
+        } else if (c == '<') {
+            inAngle = hadAngle = true;
+            angleAddress.clear();
+        } else if (c == ',' || c == ';') {
+            finish();
+        } else if (c == ':') {
+            // A group's name: its members follow.
+            phrase.clear();
+            bare.clear();
+            comment.clear();
+        } else {
+            phrase += c;
+            bare += c;
+        }
+    }
+    finish();
+    return shown.join(QLatin1String(", "));
 }
 
 } // namespace platform

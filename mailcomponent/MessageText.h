@@ -12,18 +12,34 @@ class message;
 
 namespace platform {
 
-// A received message parsed by vmime. vmime parses nested multiparts recursively and overruns
+// A received message, parsed by vmime. vmime parses nested multiparts recursively and overruns
 // the stack a few thousand levels deep, so a message declaring more multiparts than any real one
-// does is read for its header only.
-std::shared_ptr<vmime::message> parseReceivedMessage(const QByteArray& raw);
+// does is read for its header only. The raw header is kept: vmime's address parser fills in a
+// host name or "invalid@invalid" where the header has none, so addresses are read from it.
+class ReceivedMessage
+{
+public:
+    explicit ReceivedMessage(QByteArray raw);
 
-// "Name <address>" with the name decoded, the bare address when there is no name, empty without
-// a sender.
-QString displayedSender(const vmime::message& message);
+    // The From header as it stands, decoded: each address as "Name <address>" (the name taken
+    // from a comment where the address has no other), or the bare address, joined by ", ";
+    // empty when the header holds no address.
+    QString sender() const;
+    // The text a mail program shows as the body: text parts decoded from their transfer encoding
+    // and charset, flowed text unwrapped; of alternatives the plain one, else the richest; HTML
+    // reduced to its text; forwarded messages with their From, To, Cc, Subject and Date;
+    // attachments left out. Lines end with a line feed. `depth` counts the messages this one is
+    // forwarded inside.
+    QString content(int depth = 0) const;
+    // The raw value of the first header field of this name, unfolded; empty when there is none.
+    QByteArray rawField(const char* name) const;
 
-// The message's text as plain text: text parts decoded from their transfer encoding and charset;
-// of alternatives the plain one, else the richest; HTML reduced to its text; attachments left
-// out. Lines end with a line feed.
-QString plainTextContent(const vmime::message& message);
+private:
+    QByteArray raw_;
+    std::shared_ptr<vmime::message> message_;
+};
+
+// The addresses of an address-list header value (From, To, Cc) as sender() gives them.
+QString displayedAddresses(const QByteArray& fieldValue);
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/PropertyList.h"
 #include "support/PrintQString.h"
 #include "support/MailFixtures.h"
+#include "support/NestedPropertyList.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -113,13 +114,32 @@ TEST_F(MailAccountsTest, AccountsFollowTheRecordsInOrder)
 
 TEST_F(MailAccountsTest, AFileThatIsNoPropertyListFailsEveryCallAndStaysAsItWas)
 {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    // Nested so deep that libplist would overrun the stack at every start.
+    const Case cases[] = {
+        {"no property list", "MailAccounts = ( broken"},
+        {"XML nested 200,000 deep", nestedXmlPropertyList(200000)},
+        {"binary nested 100,000 deep", nestedBinaryPropertyList(100000)},
+    };
     const QString path = platform::mailPreferencesPath();
-    mailtest::writeFile(path, "MailAccounts = ( broken");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mailtest::writeFile(path, c.bytes);
+        EXPECT_THROW(mail()->accounts(), MailScriptingError);
+        EXPECT_THROW(mail()->selection(), MailScriptingError);
+        EXPECT_THROW(mail()->activate(), MailScriptingError);
+        // The program starts with the Mail-not-running alert.
+        EXPECT_FALSE(mail()->isRunning());
+        EXPECT_EQ(mailtest::readFile(path), c.bytes);
+    }
+    // An endless device in the file's place is not read at all.
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::link("/dev/zero", path));
     EXPECT_THROW(mail()->accounts(), MailScriptingError);
-    EXPECT_THROW(mail()->selection(), MailScriptingError);
-    EXPECT_THROW(mail()->activate(), MailScriptingError);
     EXPECT_FALSE(mail()->isRunning());
-    EXPECT_EQ(mailtest::readFile(path), "MailAccounts = ( broken");
 }
 
 } // namespace

@@ -6,8 +6,14 @@
 #include "support/MailFixtures.h"
 
 #include <QDirIterator>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,17 +33,27 @@ QStringList senders(const QList<std::shared_ptr<platform::MailMessage>>& message
     return texts;
 }
 
-// Every file of a store with its size, to see that reading changed nothing.
+// Every file of a store with its size and modification time, to see that reading changed nothing.
 QStringList snapshot(const QString& root)
 {
     QStringList files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        const QString path = it.next();
-        files.append(path + ' ' + QString::number(QFileInfo(path).size()));
+        const QFileInfo info(it.next());
+        files.append(QStringLiteral("%1 %2 %3").arg(info.filePath()).arg(info.size()).arg(
+            info.lastModified().toMSecsSinceEpoch()));
     }
     files.sort();
     return files;
+}
+
+// Reads the sender and content of every message, as the harvesting jobs do.
+void readAll(const QList<std::shared_ptr<platform::MailMessage>>& messages)
+{
+    for (const auto& message : messages) {
+        (void)message->sender();
+        (void)message->content();
+    }
 }
 
 class SelectionTest : public ::testing::Test
@@ -67,6 +83,25 @@ TEST_F(SelectionTest, SendersAndContentsReadAsAUserReadsThem)
         {"html-only.eml", "news@example.com", "Hello world & x@example.com\nsecond line\n"},
         {"mixed-with-attachments.eml", "Mix <mix@example.com>", "First text\nSecond text: 10 €"},
         {"no-sender.eml", "", "Text without a sender.\n"},
+        // Python's email test data (see fixtures/mail/README.md).
+        {"python-msg_01.eml", "John X. Doe <bbb@ddd.com>", "\nHi,\n\nDo you like this message?\n\n-Me\n"},
+        {"python-msg_05.eml", "foo",
+         "Yadda yadda yadda\n\nYadda yadda yadda\n\nFrom: nobody@python.org\n\nYadda yadda yadda\n"},
+        {"python-msg_06.eml", "Barry A. Warsaw <barry@python.org>",
+         "From: Barry A. Warsaw <barry@python.org>\nTo: barry@python.org\nSubject: testing\n"
+         "Date: Thu, 13 Sep 2001 17:28:28 -0400\n\n\n"},
+        {"python-msg_14.eml", "John X. Doe <bbb@ddd.com>",
+         "\nHi,\n\nI'm sorry but I'm using a drainbread ISP, which although big and\nwealthy can't seem to generate "
+         "standard compliant email. :(\n\nThis message has a Content-Type: header with no subtype.  I hope you\ncan "
+         "still read it.\n\n-Me\n"},
+        // A bounce from "MAILER DAEMON <>"; its long report is not restated here.
+        {"python-msg_43.eml", "", nullptr},
+        {"python-msg_44.eml", "Barry A. Warsaw <barry@python.org>", ""},
+        {"windows-1252-labelled-latin1.eml", "Renée “Ren” Dupont <renee@example.fr>",
+         "Write to “someone@example.com” – café, 10 €.\n"},
+        {"flowed.eml", "Flo <flo@example.net>",
+         "This paragraph was wrapped by the sender, and so was the address: long.name@example.org is not cut.\n"
+         "> quoted text that flows on\n>> deeper\n\n-- \nFlo\n"},
     };
     const QString inbox = store("inbox");
     // Delivery times in the order of the table.
@@ -80,7 +115,11 @@ TEST_F(SelectionTest, SendersAndContentsReadAsAUserReadsThem)
     for (qsizetype i = 0; i < selection.size(); ++i) {
         SCOPED_TRACE(cases[i].fixture);
         EXPECT_EQ(selection[i]->sender(), cases[i].sender);
-        EXPECT_EQ(selection[i]->content(), cases[i].content);
+        if (!cases[i].content.isNull()) {
+            EXPECT_EQ(selection[i]->content(), cases[i].content);
+        }
+        // C1 control characters (U+0080-U+009F) are what Windows-1252 read as Latin-1 leaves.
+        EXPECT_FALSE(QRegularExpression("[\\x{80}-\\x{9f}]").match(selection[i]->sender() + selection[i]->content()).hasMatch());
     }
 }
 
@@ -98,6 +137,8 @@ TEST_F(SelectionTest, FlaggedInboxMessagesOfEnabledAccountsInAccountThenDelivery
     mailtest::deliver(first + "/.Archive", "1700000012.M4P1.host", "F", message("archived@example.org"));
     mailtest::deliver(off, "1700000001.M1P1.host", "F", message("disabled@example.org"));
     mailtest::deliver(second, "1600000000.M1P1.host", "DFS", message("second@example.org"));
+    // Deleted ('T') but still flagged: waiting for the user's mail program to expunge it.
+    mailtest::deliver(second, "1600000001.M1P1.host", "FST", message("deleted@example.org"));
     mailtest::writeMailPreferences({
         mailtest::maildirAccount("First", first, {"a@example.org"}),
         mailtest::maildirAccount("Off", off, {"b@example.org"}, false),
@@ -106,9 +147,10 @@ TEST_F(SelectionTest, FlaggedInboxMessagesOfEnabledAccountsInAccountThenDelivery
     });
     const QStringList before = snapshot(folder.path());
 
-    EXPECT_EQ(senders(mail()->selection()),
-              (QStringList{"early@example.org", "late@example.org", "second@example.org"}));
-    // Nothing was moved or renamed: new/ stays new for the user's other mail programs.
+    const auto selection = mail()->selection();
+    EXPECT_EQ(senders(selection), (QStringList{"early@example.org", "late@example.org", "second@example.org"}));
+    readAll(selection);
+    // Nothing was moved, renamed or rewritten: new/ stays new for the user's other mail programs.
     EXPECT_EQ(snapshot(folder.path()), before);
 }
 
@@ -144,19 +186,85 @@ TEST_F(SelectionTest, NoFlaggedMessageGivesAnEmptySelection)
 TEST_F(SelectionTest, FailuresAreMailScriptingErrors)
 {
     const QString inbox = store("inbox");
-    const QString path = mailtest::deliver(inbox, "1700000001.M1P1.host", "F", "From: a@example.org\n\nx\n");
+    mailtest::deliver(inbox, "1700000001.M1P1.host", "F", "From: a@example.org\n\nx\n");
     mailtest::writeMailPreferences({mailtest::maildirAccount("Local", inbox, {"me@example.org"}),
                                     mailtest::maildirAccount("Gone", folder.filePath("missing"), {"g@example.org"})});
     // A store of an enabled account that does not open fails the whole selection.
     EXPECT_THROW(mail()->selection(), MailScriptingError);
+}
 
+TEST_F(SelectionTest, MessagesRenamedOrRemovedByAnotherProgramAreFoundAgainOrLeftOut)
+{
+    const QString inbox = store("inbox");
+    auto message = [](const char* from) { return QByteArray("From: ") + from + "\n\nbody of " + from + "\n"; };
+    const QString reflagged = mailtest::deliver(inbox, "1700000001.M1P1.host", "F", message("reflagged@example.org"));
+    const QString unread = mailtest::deliver(inbox, "1700000002.M1P1.host", "FS", message("unread@example.org"));
+    const QString removed = mailtest::deliver(inbox, "1700000003.M1P1.host", "F", message("removed@example.org"));
+    mailtest::deliver(inbox, "1700000004.M1P1.host", "F", message("kept@example.org"));
     mailtest::writeMailPreferences({mailtest::maildirAccount("Local", inbox, {"me@example.org"})});
     const auto selection = mail()->selection();
-    ASSERT_EQ(selection.size(), 1);
-    // A message that went away after the selection was taken cannot be read.
-    QFile::remove(path);
-    EXPECT_THROW(selection[0]->sender(), MailScriptingError);
-    EXPECT_THROW(selection[0]->content(), MailScriptingError);
+    ASSERT_EQ(selection.size(), 4);
+
+    // Between the selection and its reading another mail program marks one as replied, moves
+    // one back to new/ and expunges one.
+    ASSERT_TRUE(QFile::rename(reflagged, inbox + "/cur/1700000001.M1P1.host:2,FRS"));
+    ASSERT_TRUE(QFile::rename(unread, inbox + "/new/1700000002.M1P1.host"));
+    ASSERT_TRUE(QFile::remove(removed));
+    EXPECT_EQ(senders(selection), (QStringList{"reflagged@example.org", "unread@example.org", "", "kept@example.org"}));
+    EXPECT_EQ(selection[1]->content(), "body of unread@example.org\n");
+    EXPECT_EQ(selection[2]->content(), "");
+}
+
+TEST_F(SelectionTest, OnlyRegularFilesAreReadWhateverTheirNames)
+{
+    const QString inbox = store("inbox");
+    const QByteArray cur = QFile::encodeName(inbox + "/cur/");
+    auto message = [](const char* from) { return QByteArray("From: ") + from + "\n\nbody\n"; };
+    // A name that is no UTF-8 and one that Qt would take for a resource path.
+    const QByteArray latin1Name = "1700000001.M1P1.h\xf6st:2,F";
+    {
+        QFile file;
+        const int fd = ::open((cur + latin1Name).constData(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(file.open(fd, QIODevice::WriteOnly, QFile::AutoCloseHandle));
+        file.write(message("latin1-name@example.org"));
+    }
+    mailtest::deliver(inbox, "", "F", message("colon-name@example.org"));
+    // Links out of the folder, to a pipe nobody writes, to an endless device, to a regular file,
+    // and a pipe in the folder itself: none is a message of the inbox.
+    const QByteArray pipe = QFile::encodeName(folder.filePath("pipe"));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    const QString outside = writeFile(folder.filePath("outside.eml"), message("outside@example.org"));
+    ASSERT_EQ(::symlink(pipe.constData(), (cur + "1700000002.M1P1.host:2,F").constData()), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (cur + "1700000003.M1P1.host:2,F").constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), (cur + "1700000004.M1P1.host:2,F").constData()), 0);
+    ASSERT_EQ(::mkfifo((cur + "1700000005.M1P1.host:2,F").constData(), 0600), 0);
+    mailtest::writeMailPreferences({mailtest::maildirAccount("Local", inbox, {"me@example.org"})});
+
+    EXPECT_EQ(senders(mail()->selection()), (QStringList{"colon-name@example.org", "latin1-name@example.org"}));
+    // A link put in a message's place after the selection was taken is not followed either.
+    const auto selection = mail()->selection();
+    ASSERT_EQ(::unlink((cur + latin1Name).constData()), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (cur + latin1Name).constData()), 0);
+    EXPECT_EQ(selection[1]->content(), "");
+    // QTemporaryDir cannot name it to remove it.
+    ::unlink((cur + latin1Name).constData());
+}
+
+TEST_F(SelectionTest, MessagesBeyondTheSizeLimitAreReadForTheirStart)
+{
+    const QString inbox = store("inbox");
+    const QByteArray body = QByteArray("start@example.org ") + QByteArray("x").repeated(4096) + " end@example.org\n";
+    mailtest::deliver(inbox, "1700000001.M1P1.host", "F", "From: big@example.org\n\n" + body);
+    mailtest::writeMailPreferences({mailtest::maildirAccount("Local", inbox, {"me@example.org"})});
+    EXPECT_EQ(mail()->selection()[0]->content(), body);
+
+    QSettings().setValue("maximumMessageSize", 1024);
+    const auto selection = mail()->selection();
+    QSettings().remove("maximumMessageSize");
+    EXPECT_EQ(selection[0]->sender(), "big@example.org");
+    EXPECT_TRUE(selection[0]->content().startsWith("start@example.org "));
+    EXPECT_FALSE(selection[0]->content().contains("end@example.org"));
 }
 
 } // namespace

@@ -1,0 +1,54 @@
+// A received message's sender as its From header gives it, never an address vmime makes up.
+#include "mailcomponent/MessageText.h"
+
+#include "support/PrintQString.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::ReceivedMessage;
+
+TEST(MessageTextTest, SenderIsWhatTheHeaderSays)
+{
+    struct Case {
+        const char* what;
+        QByteArray from;
+        QString sender;
+    };
+    const Case cases[] = {
+        {"no domain", "foo", "foo"},
+        {"an empty address", "MAILER DAEMON <>", ""},
+        {"an empty header", "", ""},
+        {"an empty group", "undisclosed-recipients:;", ""},
+        {"several addresses", "a@b.example, c@d.example", "a@b.example, c@d.example"},
+        {"a group's members", "Team: Ann <ann@example.org>, bob@example.org;, carl@example.org",
+         "Ann <ann@example.org>, bob@example.org, carl@example.org"},
+        {"the name in a comment", "bbb@ddd.com (John X. Doe)", "John X. Doe <bbb@ddd.com>"},
+        {"a comment beside a name is no part of it", "Ann (work) <ann@example.org>", "Ann <ann@example.org>"},
+        {"a quoted name with a comma", "\"Doe, John\" <j@d.example>", "Doe, John <j@d.example>"},
+        {"an escaped quote", "\"Jo \\\"JJ\\\" Doe\" <jo@example.org>", "Jo \"JJ\" Doe <jo@example.org>"},
+        {"a quoted local part", "\"first last\"@example.org", "\"first last\"@example.org"},
+        {"angle brackets only", "<foo@bar.baz>", "foo@bar.baz"},
+        {"RFC 2047 words", "=?utf-8?q?J=C3=B6rg?= =?utf-8?b?TcO8bGxlcg==?= <j@x.de>", "JörgMüller <j@x.de>"},
+        {"RFC 2047 Latin-1 holding Windows-1252",
+         "=?iso-8859-1?q?=93Ren=E9e=94?= <renee@example.fr>", "\u201CRenée\u201D <renee@example.fr>"},
+        {"raw UTF-8", "Zoë <zoe@example.org>", "Zoë <zoe@example.org>"},
+        {"raw Windows-1252", "Zo\xeb \x93Z\x94 <zoe@example.org>", "Zoë \u201CZ\u201D <zoe@example.org>"},
+        {"folded", "Ann\r\n <ann@example.org>,\r\n\tbob@example.org", "Ann <ann@example.org>, bob@example.org"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReceivedMessage("From: " + c.from + "\r\nSubject: s\r\n\r\nbody\r\n").sender(), c.sender) << c.what;
+    EXPECT_EQ(ReceivedMessage("Subject: no From\n\nbody\n").sender(), "");
+}
+
+TEST(MessageTextTest, FlowedTextIsUnwrapped)
+{
+    const QByteArray header = "From: a@example.org\nContent-Type: text/plain; charset=utf-8; format=flowed";
+    EXPECT_EQ(ReceivedMessage(header + "\n\nsoft \nbreak\nhard\n \xc2\xa0stuffed\n-- \nsig\n").content(),
+              "soft break\nhard\n\u00A0stuffed\n-- \nsig\n");
+    EXPECT_EQ(ReceivedMessage(header + "; delsp=yes\n\nlong.na \nme@example.org\n").content(), "long.name@example.org\n");
+    EXPECT_EQ(ReceivedMessage(header + "\n\n> a \n> b\n>> c \n>> d\ne \n").content(), "> a b\n>> c d\ne \n");
+}
+
+} // namespace
