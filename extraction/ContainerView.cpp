@@ -32,6 +32,8 @@ ContainerView::ContainerView(QWidget* parent) : QWidget(parent)
     connect(content_m, &QPlainTextEdit::textChanged, this, &ContainerView::textDidChange);
     connect(clean_m, &QAbstractButton::clicked, this, [this] { clean(clean_m); });
     connect(ui.clear, &QAbstractButton::clicked, this, [this] { clearContent(nullptr); });
+    connect(getEmails_m, &QAbstractButton::clicked, this, [this] { getEmailsFromSelection(getEmails_m); });
+    connect(getBody_m, &QAbstractButton::clicked, this, [this] { getBodyFromSelection(getBody_m); });
 
     setContentIsDirty(true);
 }

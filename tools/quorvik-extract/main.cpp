@@ -1,7 +1,9 @@
-// quorvik-extract: reads plain-text, RTF and Word files (or standard input), joins them as
-// consecutive imports do, scans them with the content pane's rules and prints the address list,
-// one address per line; optionally filtered by a second source's addresses.
+// quorvik-extract: reads plain-text, RTF and Word files (or standard input, or the senders or
+// bodies of Mail's selection), joins them as consecutive imports do, scans them with the content
+// pane's rules and prints the address list, one address per line; optionally filtered by a second
+// source's addresses.
 #include "Inputs.h"
+#include "MailInput.h"
 
 #include "extraction/AddressScanner.h"
 #include "extraction/ScanUtf8.h"
@@ -21,13 +23,14 @@
 namespace {
 
 constexpr const char* usage =
-    "usage: quorvik-extract [--bad FILE] [--filter FILE [--keep]] [--print-text] [--stats] [FILE...]\n";
+    "usage: quorvik-extract [--bad FILE] [--filter FILE [--keep]] [--mail senders|bodies] [--print-text] [--stats] [FILE...]\n";
 
 struct Options {
     QStringList files;
     std::optional<QString> badFile;
     std::optional<QString> filterFile;
     bool keep = false;
+    std::optional<extraction::MailHarvest> mail;
     bool printText = false;
     bool stats = false;
 };
@@ -49,6 +52,10 @@ std::optional<Options> parseOptions(int argc, char* argv[])
             options.badFile = QFile::decodeName(argv[++i]);
         } else if (arg == "--filter" && i + 1 < argc && !options.filterFile) {
             options.filterFile = QFile::decodeName(argv[++i]);
+        } else if (arg == "--mail" && i + 1 < argc && !options.mail) {
+            options.mail = mailHarvestNamed(argv[++i]);
+            if (!options.mail)
+                return std::nullopt;
         } else if (arg == "--keep") {
             options.keep = true;
         } else if (arg == "--print-text") {
@@ -57,7 +64,7 @@ std::optional<Options> parseOptions(int argc, char* argv[])
             return std::nullopt;
         }
     }
-    if (options.keep && !options.filterFile)
+    if ((options.keep && !options.filterFile) || (options.mail && !options.files.isEmpty()))
         return std::nullopt;
     return options;
 }
@@ -180,7 +187,7 @@ int main(int argc, char* argv[])
     std::vector<Input> inputs;
     const QStringList paths = options->files.isEmpty() ? QStringList{QString()} : options->files;
     std::size_t totalBytes = 0;
-    if (!readAll(paths, inputs, totalBytes))
+    if (!(options->mail ? readMailSelection(*options->mail, inputs, totalBytes) : readAll(paths, inputs, totalBytes)))
         return 2;
     const double readMs = millisecondsSince(phase);
 

@@ -7,6 +7,7 @@
 #include "support/Files.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -59,6 +60,19 @@ inline QString deliver(const QString& root, const QString& uniqueName, const cha
 inline QStringList filesIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+// Every file under root with its size, to see that reading changed nothing.
+inline QStringList snapshot(const QString& root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.append(path + ' ' + QString::number(QFileInfo(path).size()));
+    }
+    files.sort();
+    return files;
 }
 
 // Whether the file appears within a few seconds (a detached program makes it).

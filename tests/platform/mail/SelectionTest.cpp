@@ -5,7 +5,6 @@
 #include "platform/documents/PrintQString.h"
 #include "platform/mail/MailTestSupport.h"
 
-#include <QDirIterator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -25,19 +24,6 @@ QStringList senders(const QList<std::shared_ptr<platform::MailMessage>>& message
     for (const auto& message : messages)
         texts.append(message->sender());
     return texts;
-}
-
-// Every file of a store with its size, to see that reading changed nothing.
-QStringList snapshot(const QString& root)
-{
-    QStringList files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.append(path + ' ' + QString::number(QFileInfo(path).size()));
-    }
-    files.sort();
-    return files;
 }
 
 class SelectionTest : public ::testing::Test
@@ -104,12 +90,12 @@ TEST_F(SelectionTest, FlaggedInboxMessagesOfEnabledAccountsInAccountThenDelivery
         QVariantMap{{"AccountName", "Remote"}, {"AccountType", "IMAPAccount"}, {"Hostname", "imap.example.org"}},
         mailtest::maildirAccount("Second", second, {"c@example.org"}),
     });
-    const QStringList before = snapshot(folder.path());
+    const QStringList before = mailtest::snapshot(folder.path());
 
     EXPECT_EQ(senders(mail()->selection()),
               (QStringList{"early@example.org", "late@example.org", "second@example.org"}));
     // Nothing was moved or renamed: new/ stays new for the user's other mail programs.
-    EXPECT_EQ(snapshot(folder.path()), before);
+    EXPECT_EQ(mailtest::snapshot(folder.path()), before);
 }
 
 TEST_F(SelectionTest, DeeplyNestedMultipartsAreReadUpToAReasonableDepth)
