@@ -1,6 +1,7 @@
 // quorvik-extract end to end as a child process: inputs from files and standard input, their
 // joining, the bad-address file, the statistics, the exit statuses and the text encodings.
 #include "support/Files.h"
+#include "support/QuorvikExtract.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,24 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct Outcome {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Outcome extract(const QStringList& arguments, const QByteArray& input = {})
-{
-    QProcess process;
-    process.start(QV_BIN "/quorvik-extract", arguments);
-    EXPECT_TRUE(process.waitForStarted());
-    process.write(input);
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
 
 class QuorvikExtract : public ::testing::Test
 {
