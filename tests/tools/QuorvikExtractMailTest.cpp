@@ -56,20 +56,6 @@ TEST_F(QuorvikExtractMail, ScansTheSendersOrTheBodiesOfTheFlaggedMessages)
     EXPECT_TRUE(run.err.contains("good: 6, bad: 1")) << run.err.toStdString();
 }
 
-TEST_F(QuorvikExtractMail, RejectsBadUsage)
-{
-    const QString input = writeFile(folder.filePath("in.txt"), "one@ab.test");
-    const QStringList usages[] = {
-        {"--mail"}, {"--mail", "subjects"}, {"--mail", "senders", input}, {"--mail", "senders", "--mail", "bodies"}};
-    for (const QStringList& arguments : usages) {
-        SCOPED_TRACE(arguments.join(' ').toStdString());
-        const Outcome run = extract(arguments);
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.out, "");
-        EXPECT_TRUE(run.err.startsWith("usage: quorvik-extract")) << run.err.toStdString();
-    }
-}
-
 TEST_F(QuorvikExtractMail, AStoreThatCannotBeReadNamesTheAccountAndTheReason)
 {
     const QString missing = folder.filePath("missing");

@@ -77,7 +77,9 @@ TEST_F(QuorvikExtract, PrintsStatisticsToStandardError)
 TEST_F(QuorvikExtract, RejectsBadUsage)
 {
     const QString input = file("in.txt", "one@ab.test");
-    const QStringList usages[] = {{"--nope", input}, {input, "--bad"}, {"-x"}, {"--bad", "a", "--bad", "b", input}};
+    const QStringList usages[] = {{"--nope", input}, {input, "--bad"}, {"-x"}, {"--bad", "a", "--bad", "b", input},
+                                  {"--mail"}, {"--mail", "subjects"}, {"--mail", "senders", input},
+                                  {"--mail", "senders", "--mail", "bodies"}};
     for (const QStringList& arguments : usages) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         const Outcome run = extract(arguments);
