@@ -180,10 +180,7 @@ void ContainerView::addText(const QString& text)
 
 void ContainerView::addToTempText(const QString& text)
 {
-    if (text.isEmpty())
-        return;
-    tempString_m += text;
-    tempString_m += QLatin1Char(' ');
+    extraction::appendHarvested(tempString_m, text);
 }
 
 QString ContainerView::listOfBadEmailsShowAll(bool showAll) const
