@@ -152,6 +152,9 @@ TEST_F(ContainerViewHarvestTest, SendersAndBodiesAreAppendedToEitherPaneFromButt
         {"Get Emails from the menu, filter pane", true, "actionGetEmailsFilter", "", " " + mailtest::HarvestMail::senders(),
          "extractingAddresses"},
         {"Get Body from the menu, main pane", false, "actionGetBodyMain", "x", "x" + mailtest::HarvestMail::bodies(), "extractingInfo"},
+        {"Get Emails from the menu, main pane", false, "actionGetEmailsMain", "", " " + mailtest::HarvestMail::senders(),
+         "extractingAddresses"},
+        {"Get Body from the menu, filter pane", true, "actionGetBodyFilter", "", " " + mailtest::HarvestMail::bodies(), "extractingInfo"},
     };
     const QStringList before = mailtest::snapshot(folder.path());
     for (const Case& c : cases) {
@@ -267,6 +270,33 @@ TEST_F(ContainerViewHarvestTest, StopKeepsWhatWasGatheredAndShowsTheMessageBeing
     EXPECT_TRUE(view->contentIsDirty());
     EXPECT_EQ(alert(), nullptr);
     EXPECT_TRUE(mail->mutedAtEveryCall());
+}
+
+TEST_F(ContainerViewHarvestTest, AWindowClosedWhileAJobRunsStopsItAndWaitsForIt)
+{
+    std::atomic<bool> held{false}, released{false};
+    std::atomic<int> lastCall{0};
+    auto mail = std::make_shared<HookedMail>(
+        [&](int call) {
+            lastCall = call;
+            if (call != 3)
+                return;
+            held = true;
+            while (!released)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        },
+        ui.controller);
+    useMail(mail);
+    button(pane(false), "getBody_m")->click();
+    ASSERT_TRUE(waitUntil([&] { return held.load(); }));
+    // The message being read is let go only once the window has begun to go.
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        released = true;
+    });
+    ui.window.reset();
+    release.join();
+    EXPECT_EQ(lastCall, 3) << "no message is read after the one being read";
 }
 
 TEST_F(ContainerViewHarvestTest, AFailingMailClosesTheSheetShowsTheAlertAndLeavesTheText)
