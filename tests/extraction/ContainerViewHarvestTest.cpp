@@ -89,6 +89,27 @@ private:
     std::atomic<bool> mutedAtEveryCall_{true};
 };
 
+// Holds the harvest at one call of the mail component until the test lets it go.
+struct Hold {
+    explicit Hold(int atCall)
+        : atCall(atCall)
+    {
+    }
+    void call(int call)
+    {
+        lastCall = call;
+        if (call != atCall)
+            return;
+        held = true;
+        while (!released)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    const int atCall;
+    std::atomic<bool> held{false}, released{false};
+    std::atomic<int> lastCall{0};
+};
+
 class ContainerViewHarvestTest : public ::testing::Test
 {
 protected:
@@ -235,22 +256,14 @@ TEST_F(ContainerViewHarvestTest, AnEmptyBareNameOrNullSenderGivesNothing)
 TEST_F(ContainerViewHarvestTest, StopKeepsWhatWasGatheredAndShowsTheMessageBeingRead)
 {
     // The third message (index 2) is held until the user has pressed Stop.
-    std::atomic<bool> held{false}, released{false};
-    auto mail = std::make_shared<HookedMail>(
-        [&](int call) {
-            if (call != 4)
-                return;
-            held = true;
-            while (!released)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        },
-        ui.controller);
+    Hold hold(4);
+    auto mail = std::make_shared<HookedMail>([&hold](int call) { hold.call(call); }, ui.controller);
     useMail(mail);
     ContainerView* view = pane(false);
     view->setString("before ");
     view->setContentIsDirty(true);
     button(view, "getEmails_m")->click();
-    ASSERT_TRUE(waitUntil([&] { return held.load(); }));
+    ASSERT_TRUE(waitUntil([&] { return hold.held.load(); }));
     EXPECT_TRUE(ui.controller->ignoreException()) << "the crash reporter is muted while Mail is read";
 
     auto* bar = progressSheet->findChild<QProgressBar*>("progressIndicator_m");
@@ -263,7 +276,7 @@ TEST_F(ContainerViewHarvestTest, StopKeepsWhatWasGatheredAndShowsTheMessageBeing
 
     progressSheet->findChild<QPushButton*>("stopButton")->click();
     EXPECT_FALSE(progressSheet->isVisible()) << "Stop closes the sheet at once";
-    released = true;
+    hold.released = true;
     ASSERT_TRUE(jobEnded());
     // The held message was already being read; the loop ends before the next one.
     EXPECT_EQ(view->contentString(), QString::fromUtf8("before Ann Example <ann@work.test> Jörg Müller <joerg@example.de> "));
@@ -274,29 +287,18 @@ TEST_F(ContainerViewHarvestTest, StopKeepsWhatWasGatheredAndShowsTheMessageBeing
 
 TEST_F(ContainerViewHarvestTest, AWindowClosedWhileAJobRunsStopsItAndWaitsForIt)
 {
-    std::atomic<bool> held{false}, released{false};
-    std::atomic<int> lastCall{0};
-    auto mail = std::make_shared<HookedMail>(
-        [&](int call) {
-            lastCall = call;
-            if (call != 3)
-                return;
-            held = true;
-            while (!released)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        },
-        ui.controller);
-    useMail(mail);
+    Hold hold(3);
+    useMail(std::make_shared<HookedMail>([&hold](int call) { hold.call(call); }, ui.controller));
     button(pane(false), "getBody_m")->click();
-    ASSERT_TRUE(waitUntil([&] { return held.load(); }));
+    ASSERT_TRUE(waitUntil([&] { return hold.held.load(); }));
     // The message being read is let go only once the window has begun to go.
     std::thread release([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        released = true;
+        hold.released = true;
     });
     ui.window.reset();
     release.join();
-    EXPECT_EQ(lastCall, 3) << "no message is read after the one being read";
+    EXPECT_EQ(hold.lastCall, 3) << "no message is read after the one being read";
 }
 
 TEST_F(ContainerViewHarvestTest, AFailingMailClosesTheSheetShowsTheAlertAndLeavesTheText)
