@@ -37,6 +37,8 @@ ContainerView::ContainerView(QWidget* parent) : QWidget(parent)
     });
     connect(clean_m, &QAbstractButton::clicked, this, [this] { clean(clean_m); });
     connect(ui.clear, &QAbstractButton::clicked, this, [this] { clearContent(nullptr); });
+    connect(getEmails_m, &QAbstractButton::clicked, this, [this] { getEmailsFromSelection(getEmails_m); });
+    connect(getBody_m, &QAbstractButton::clicked, this, [this] { getBodyFromSelection(getBody_m); });
 
     setContentIsDirty(true);
 }
@@ -197,10 +199,7 @@ void ContainerView::addText(const QString& text)
 
 void ContainerView::addToTempText(const QString& text)
 {
-    if (text.isEmpty())
-        return;
-    tempString_m += text;
-    tempString_m += QLatin1Char(' ');
+    extraction::appendHarvested(tempString_m, text);
 }
 
 QString ContainerView::listOfBadEmailsShowAll(bool showAll) const

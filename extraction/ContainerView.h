@@ -6,6 +6,7 @@
 #pragma once
 
 #include "extraction/AddressScanner.h"
+#include "extraction/MailHarvest.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -63,6 +64,15 @@ public:
     // Completion poll of a running scan.
     void prcossesingEnded(QTimer* timer);
 
+    // Mail harvesting (extraction/ContainerViewHarvest.cpp): the text of the messages selected in
+    // Mail, their senders or their bodies, appended to the pane on a worker thread behind the
+    // progress sheet. The pane then needs cleaning.
+    void getEmailsFromSelection(QObject* sender);
+    void getBodyFromSelection(QObject* sender);
+    // The harvesting workers.
+    void getEmailsInThread();
+    void getBodyContentInThread();
+
 signals:
     void canCleanChanged(bool canClean);
 
@@ -73,6 +83,9 @@ private:
     void saveBadListDidEnd(QFileDialog* panel, int returnCode, void* contextInfo);
     void writeBadList(const QString& path);
     void setTextSilently(const QString& text);
+    // Starts a harvest behind the progress sheet; false when Mail does not run.
+    bool startHarvest(const char* titleKey, void (ContainerView::*worker)());
+    void harvestInThread(extraction::MailHarvest what);
 
     QVController* controller_m = nullptr;
     QPlainTextEdit* content_m = nullptr;
@@ -93,4 +106,8 @@ private:
     QString scanText_;
     extraction::AddressLists scanLists_;
     std::thread scanThread_;
+
+    // The running harvest's worker. Declared last so that it goes first: a pane that goes while a
+    // harvest runs stops it and waits for it.
+    std::jthread harvestThread_;
 };

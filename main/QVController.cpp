@@ -83,6 +83,10 @@ void QVController::connectActions()
     connect(filter_m, &platform::SegmentedControl::clicked, this, [this] { filterEmails(filter_m); });
     connect(filterOpen_m, &QAbstractButton::clicked, this, [this] { openFilter(filterOpen_m); });
     onAction("actionQuit", [] { QApplication::closeAllWindows(); QApplication::quit(); });
+    onAction("actionGetEmailsMain", [this] { mainContent_m->getEmailsFromSelection(nullptr); });
+    onAction("actionGetBodyMain", [this] { mainContent_m->getBodyFromSelection(nullptr); });
+    onAction("actionGetEmailsFilter", [this] { removeContent_m->getEmailsFromSelection(nullptr); });
+    onAction("actionGetBodyFilter", [this] { removeContent_m->getBodyFromSelection(nullptr); });
     onAction("actionCleanMain", [this] { if (mainContent_m->canClean()) mainContent_m->clean(nullptr); });
     onAction("actionClearMain", [this] { mainContent_m->clearContent(nullptr); });
     onAction("actionCleanFilter", [this] { if (removeContent_m->canClean()) removeContent_m->clean(nullptr); });

@@ -7,6 +7,8 @@
     <message id="needCleaning"><source>needCleaning</source><translation>Needs cleaning</translation></message>
     <message id="numberOfEmails"><source>numberOfEmails</source><translation>%1 addresses</translation></message>
     <message id="extractingEmails"><source>extractingEmails</source><translation>Extracting e-mail addresses…</translation></message>
+    <message id="extractingAddresses"><source>extractingAddresses</source><translation>Gathering the senders of the flagged messages…</translation></message>
+    <message id="extractingInfo"><source>extractingInfo</source><translation>Gathering the text of the flagged messages…</translation></message>
     <message id="badEmailsMessage"><source>badEmailsMessage</source><translation>Some candidates are not valid e-mail addresses.</translation></message>
     <message id="saveList"><source>saveList</source><translation>Save List…</translation></message>
     <message id="listOfBadEmails"><source>listOfBadEmails</source><translation>%1…and %2 more.</translation></message>
@@ -66,6 +68,10 @@
     <message id="menu.clearMain"><source>menu.clearMain</source><translation>C&amp;lear List</translation></message>
     <message id="menu.cleanFilter"><source>menu.cleanFilter</source><translation>Clean &amp;Filter List</translation></message>
     <message id="menu.clearFilter"><source>menu.clearFilter</source><translation>Clear Filter List</translation></message>
+    <message id="menu.getEmailsMain"><source>menu.getEmailsMain</source><translation>Get &amp;Emails</translation></message>
+    <message id="menu.getBodyMain"><source>menu.getBodyMain</source><translation>Get &amp;Body</translation></message>
+    <message id="menu.getEmailsFilter"><source>menu.getEmailsFilter</source><translation>Get Emails into Filter List</translation></message>
+    <message id="menu.getBodyFilter"><source>menu.getBodyFilter</source><translation>Get Body into Filter List</translation></message>
     <message id="progress.stop"><source>progress.stop</source><translation>Stop</translation></message>
     <!-- Message sheet -->
     <message id="enterSubject"><source>enterSubject</source><translation>Subject of the messages</translation></message>

@@ -33,20 +33,6 @@ QStringList senders(const QList<std::shared_ptr<platform::MailMessage>>& message
     return texts;
 }
 
-// Every file of a store with its size and modification time, to see that reading changed nothing.
-QStringList snapshot(const QString& root)
-{
-    QStringList files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        files.append(QStringLiteral("%1 %2 %3").arg(info.filePath()).arg(info.size()).arg(
-            info.lastModified().toMSecsSinceEpoch()));
-    }
-    files.sort();
-    return files;
-}
-
 // Reads the sender and content of every message, as the harvesting jobs do.
 void readAll(const QList<std::shared_ptr<platform::MailMessage>>& messages)
 {
@@ -145,13 +131,13 @@ TEST_F(SelectionTest, FlaggedInboxMessagesOfEnabledAccountsInAccountThenDelivery
         QVariantMap{{"AccountName", "Remote"}, {"AccountType", "IMAPAccount"}, {"Hostname", "imap.example.org"}},
         mailtest::maildirAccount("Second", second, {"c@example.org"}),
     });
-    const QStringList before = snapshot(folder.path());
+    const QStringList before = mailtest::snapshot(folder.path());
 
     const auto selection = mail()->selection();
     EXPECT_EQ(senders(selection), (QStringList{"early@example.org", "late@example.org", "second@example.org"}));
     readAll(selection);
     // Nothing was moved, renamed or rewritten: new/ stays new for the user's other mail programs.
-    EXPECT_EQ(snapshot(folder.path()), before);
+    EXPECT_EQ(mailtest::snapshot(folder.path()), before);
 }
 
 TEST_F(SelectionTest, DeeplyNestedMultipartsAreReadUpToAReasonableDepth)

@@ -7,6 +7,7 @@
 #include "support/Files.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -59,6 +60,20 @@ inline QString deliver(const QString& root, const QString& uniqueName, const cha
 inline QStringList filesIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+// Every file under root with its size and modification time, to see that reading changed nothing.
+inline QStringList snapshot(const QString& root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        files.append(QStringLiteral("%1 %2 %3").arg(info.filePath()).arg(info.size()).arg(
+            info.lastModified().toMSecsSinceEpoch()));
+    }
+    files.sort();
+    return files;
 }
 
 // Whether the file appears within a few seconds (a detached program makes it).

@@ -2,6 +2,7 @@
 // joining, the bad-address file, the statistics, the exit statuses and the text encodings, and
 // inputs that fail: missing, shrinking while read, too large for the memory.
 #include "support/Files.h"
+#include "support/QuorvikExtract.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,24 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct Outcome {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Outcome extract(const QStringList& arguments, const QByteArray& input = {})
-{
-    QProcess process;
-    process.start(QV_BIN "/quorvik-extract", arguments);
-    EXPECT_TRUE(process.waitForStarted());
-    process.write(input);
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
 
 class QuorvikExtract : public ::testing::Test
 {
@@ -128,7 +111,9 @@ TEST_F(QuorvikExtract, PrintsStatisticsToStandardError)
 TEST_F(QuorvikExtract, RejectsBadUsage)
 {
     const QString input = file("in.txt", "one@ab.test");
-    const QStringList usages[] = {{"--nope", input}, {input, "--bad"}, {"-x"}, {"--bad", "a", "--bad", "b", input}};
+    const QStringList usages[] = {{"--nope", input}, {input, "--bad"}, {"-x"}, {"--bad", "a", "--bad", "b", input},
+                                  {"--mail"}, {"--mail", "subjects"}, {"--mail", "senders", input},
+                                  {"--mail", "senders", "--mail", "bodies"}};
     for (const QStringList& arguments : usages) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         const Outcome run = extract(arguments);

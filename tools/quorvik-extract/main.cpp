@@ -2,6 +2,7 @@
 // consecutive imports do, scans them with the content pane's rules and prints the address list,
 // one address per line; optionally filtered by a second source's addresses.
 #include "Inputs.h"
+#include "MailInput.h"
 
 #include "extraction/AddressScanner.h"
 #include "extraction/ScanUtf8.h"
@@ -21,13 +22,16 @@
 namespace {
 
 constexpr const char* usage =
-    "usage: quorvik-extract [--bad FILE] [--filter FILE [--keep]] [--print-text] [--stats] [FILE...]\n";
+    "usage: quorvik-extract [--bad FILE] [--filter FILE [--keep]] [--mail senders|bodies] [--print-text] [--stats] [FILE...]\n";
 
 constexpr const char* help =
     "Prints the addresses found in the files, joined as consecutive imports (plain text, .rtf, .doc),\n"
     "one per line; standard input when no FILE is given or FILE is -.\n"
     "  --bad FILE      write the rejected candidates to FILE\n"
     "  --filter FILE   remove the addresses found in FILE (--keep: keep only those)\n"
+    "  --mail senders|bodies\n"
+    "                  read the senders or the bodies of the flagged messages of the mail accounts\n"
+    "                  instead of files\n"
     "  --print-text    print the imported text instead of scanning it\n"
     "  --stats         print counts and phase timings to standard error\n"
     "  --help          print this help\n"
@@ -39,6 +43,7 @@ struct Options {
     std::optional<QByteArray> badFile;
     std::optional<QByteArray> filterFile;
     bool keep = false;
+    std::optional<extraction::MailHarvest> mail;
     bool printText = false;
     bool stats = false;
     bool help = false;
@@ -64,6 +69,10 @@ std::optional<Options> parseOptions(int argc, char* argv[])
             options.badFile = argv[++i];
         } else if (arg == "--filter" && hasValue && !options.filterFile) {
             options.filterFile = argv[++i];
+        } else if (arg == "--mail" && hasValue && !options.mail) {
+            options.mail = mailHarvestNamed(argv[++i]);
+            if (!options.mail)
+                return std::nullopt;
         } else if (arg == "--keep") {
             options.keep = true;
         } else if (arg == "--print-text") {
@@ -72,9 +81,9 @@ std::optional<Options> parseOptions(int argc, char* argv[])
             return std::nullopt;
         }
     }
-    if (options.keep && !options.filterFile)
+    if ((options.keep && !options.filterFile) || (options.mail && !options.files.isEmpty()))
         return std::nullopt;
-    if (options.files.isEmpty())
+    if (options.files.isEmpty() && !options.mail)
         options.files << "-";
     return options;
 }
@@ -188,7 +197,14 @@ int run(const Options& options)
     auto phase = std::chrono::steady_clock::now();
     std::vector<Input> inputs;
     std::size_t totalBytes = 0;
-    bool ok = readAll(options.files, inputs, totalBytes);
+    bool ok = true;
+    if (options.mail) {
+        // A mail store that cannot be read gives no list at all.
+        if (!readMailSelection(*options.mail, inputs, totalBytes))
+            return 2;
+    } else {
+        ok = readAll(options.files, inputs, totalBytes);
+    }
     // Without its second source the list cannot be filtered: nothing is printed.
     std::vector<Input> filterInput;
     if (options.filterFile && !readAll({*options.filterFile}, filterInput, totalBytes))

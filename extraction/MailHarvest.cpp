@@ -1,0 +1,43 @@
+// Reading the senders or bodies of Mail's selection through the mail component's scripting
+// interface.
+#include "extraction/MailHarvest.h"
+
+#include "platform/mail/MailApplication.h"
+
+namespace extraction {
+
+void harvestMailSelection(platform::MailApplication& mail, MailHarvest what, const MailHarvestSteps& steps)
+{
+    const QList<std::shared_ptr<platform::MailMessage>> messages = mail.selection();
+    const int count = int(messages.size());
+    if (steps.selectionCopied)
+        steps.selectionCopied(count);
+    for (int i = 0; i < count; ++i) {
+        if (steps.shouldStop && steps.shouldStop())
+            return;
+        if (steps.readingMessage)
+            steps.readingMessage(i);
+        const platform::MailMessage& message = *messages[i];
+        const QString text = what == MailHarvest::Senders ? message.sender() : message.content();
+        if (steps.gathered)
+            steps.gathered(text);
+    }
+}
+
+void appendHarvested(QString& gathered, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    gathered += text;
+    gathered += QLatin1Char(' ');
+}
+
+QString harvestedMailText(MailHarvest what)
+{
+    const auto mail = platform::MailApplication::applicationWithBundleIdentifier(platform::MailApplication::bundleIdentifier);
+    QString text;
+    harvestMailSelection(*mail, what, {.gathered = [&text](const QString& gathered) { appendHarvested(text, gathered); }});
+    return text;
+}
+
+} // namespace extraction

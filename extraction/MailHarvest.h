@@ -1,0 +1,36 @@
+// Gathering text from the messages selected in Mail, message by message: their senders or their
+// bodies, as the content pane's Get Emails and Get Body jobs and quorvik-extract --mail gather it.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace platform {
+class MailApplication;
+}
+
+namespace extraction {
+
+enum class MailHarvest { Senders, Bodies };
+
+// What a harvest tells its caller and asks it, each on the thread that runs the harvest.
+struct MailHarvestSteps {
+    std::function<void(int count)> selectionCopied = {};   // the selection, of count messages, is copied
+    std::function<bool()> shouldStop = {};                 // asked before each message
+    std::function<void(int index)> readingMessage = {};    // message index (from 0) is read next
+    std::function<void(const QString& text)> gathered = {}; // the message's sender or body
+};
+
+// Copies Mail's selection at once, then reads each message's sender or body in order until asked
+// to stop. Steps left empty are skipped. Throws platform::MailScriptingError when Mail fails.
+void harvestMailSelection(platform::MailApplication& mail, MailHarvest what, const MailHarvestSteps& steps);
+
+// Appends the text and one space to gathered; an empty text adds nothing.
+void appendHarvested(QString& gathered, const QString& text);
+
+// The texts of the whole selection of the mail component, joined by appendHarvested(). Throws
+// platform::MailScriptingError.
+QString harvestedMailText(MailHarvest what);
+
+} // namespace extraction
