@@ -7,7 +7,7 @@
 #include "main/QVController.h"
 #include "platform/PropertyList.h"
 #include "platform/StringTable.h"
-#include "platform/mail/MailPreferences.h"
+#include "mailcomponent/MailPreferences.h"
 
 #include <QApplication>
 #include <QDialog>

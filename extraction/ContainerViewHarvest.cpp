@@ -6,7 +6,7 @@
 #include "extraction/ProgerssWindowController.h"
 #include "main/QVController.h"
 #include "platform/Sheet.h"
-#include "platform/mail/MailApplication.h"
+#include "mailcomponent/MailApplication.h"
 
 #include <QDialog>
 #include <QLabel>

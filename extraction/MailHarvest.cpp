@@ -2,7 +2,7 @@
 // interface.
 #include "extraction/MailHarvest.h"
 
-#include "platform/mail/MailApplication.h"
+#include "mailcomponent/MailApplication.h"
 
 namespace extraction {
 

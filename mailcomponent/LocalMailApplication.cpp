@@ -45,24 +45,37 @@ private:
     MailAccountSettings settings_;
 };
 
+// Runs a call that reads an account's store; what fails in it is reported with the account's name,
+// so that the user knows which account to check.
+template <typename Call>
+auto readingAccount(const QString& account, Call&& call) -> decltype(call())
+{
+    try {
+        return reportingMailFailures(std::forward<Call>(call));
+    } catch (const MailScriptingError& failure) {
+        throw MailScriptingError(QStringLiteral("The mail of the account \"%1\" cannot be read: %2").arg(account, failure.reason()));
+    }
+}
+
 // A message of a store, read when first asked about. One that another program has deleted since
 // the selection was taken, or that is no regular file, has neither sender nor content.
 class LocalMailMessage : public MailMessage
 {
 public:
-    LocalMailMessage(MaildirStore store, QByteArray fileName, qint64 sizeLimit)
-        : store_(std::move(store))
+    LocalMailMessage(QString account, MaildirStore store, QByteArray fileName, qint64 sizeLimit)
+        : account_(std::move(account))
+        , store_(std::move(store))
         , fileName_(std::move(fileName))
         , sizeLimit_(sizeLimit)
     {
     }
     QString sender() const override
     {
-        return reportingMailFailures([&] { return read() ? message_->sender() : QString(); });
+        return readingAccount(account_, [&] { return read() ? message_->sender() : QString(); });
     }
     QString content() const override
     {
-        return reportingMailFailures([&] { return read() ? message_->content() : QString(); });
+        return readingAccount(account_, [&] { return read() ? message_->content() : QString(); });
     }
 
 private:
@@ -76,6 +89,7 @@ private:
         return message_.has_value();
     }
 
+    QString account_;
     MaildirStore store_;
     QByteArray fileName_;
     qint64 sizeLimit_;
@@ -145,9 +159,14 @@ QList<std::shared_ptr<MailMessage>> LocalMailApplication::selection()
     // Larger messages are read for their first part only (the header and the start of the text).
     const qint64 sizeLimit = QSettings().value("maximumMessageSize", 64 << 20).toLongLong();
     QList<std::shared_ptr<MailMessage>> messages;
-    for (const MaildirStore& store : enabledStores(accountSettings()))
-        for (const QByteArray& fileName : store.flaggedInboxMessages())
-            messages.append(std::make_shared<LocalMailMessage>(store, fileName, sizeLimit));
+    for (const MailAccountSettings& account : accountSettings()) {
+        if (!account.active || account.path.isEmpty())
+            continue;
+        const MaildirStore store(account.path);
+        const QList<QByteArray> fileNames = readingAccount(account.name, [&] { return store.flaggedInboxMessages(); });
+        for (const QByteArray& fileName : fileNames)
+            messages.append(std::make_shared<LocalMailMessage>(account.name, store, fileName, sizeLimit));
+    }
     return messages;
 }
 

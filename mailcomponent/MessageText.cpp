@@ -275,7 +275,9 @@ QString displayedAddresses(const QByteArray& fieldValue)
     bool inAngle = false, hadAngle = false;
     const auto finish = [&] {
         const QString address = hadAngle ? angleAddress.trimmed() : bare.simplified();
-        if (!address.isEmpty()) {
+        // Words with no "@" and no angle brackets are a name whose address is missing.
+        const bool nameOnly = !hadAngle && address.contains(' ') && !address.contains('@');
+        if (!address.isEmpty() && !nameOnly) {
             const QString name = decodedWords(hadAngle ? phrase : comment).simplified();
             shown.append(name.isEmpty() ? address : name + " <" + address + '>');
         }

@@ -4,8 +4,8 @@
 #include "extraction/ContainerView.h"
 #include "extraction/ProgerssWindowController.h"
 #include "main/QVController.h"
-#include "platform/documents/PrintQString.h"
-#include "platform/mail/LocalMailApplication.h"
+#include "support/PrintQString.h"
+#include "mailcomponent/LocalMailApplication.h"
 #include "support/HarvestMail.h"
 #include "support/Interface.h"
 

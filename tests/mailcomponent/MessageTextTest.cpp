@@ -18,6 +18,7 @@ TEST(MessageTextTest, SenderIsWhatTheHeaderSays)
     };
     const Case cases[] = {
         {"no domain", "foo", "foo"},
+        {"a name without an address", "Just A Name", ""},
         {"an empty address", "MAILER DAEMON <>", ""},
         {"an empty header", "", ""},
         {"an empty group", "undisclosed-recipients:;", ""},

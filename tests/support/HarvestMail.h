@@ -4,7 +4,7 @@
 // them gives.
 #pragma once
 
-#include "platform/mail/MailTestSupport.h"
+#include "support/MailFixtures.h"
 
 namespace mailtest {
 

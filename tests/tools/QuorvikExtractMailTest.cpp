@@ -1,7 +1,7 @@
 // quorvik-extract --mail end to end as a child process, on real Maildir stores named by Mail's
 // preferences file: the senders or the bodies of the flagged messages of the enabled accounts,
 // scanned, filtered and reported as files are, and the failures of a store.
-#include "platform/documents/PrintQString.h"
+#include "support/PrintQString.h"
 #include "support/HarvestMail.h"
 #include "support/QuorvikExtract.h"
 
@@ -67,11 +67,11 @@ TEST_F(QuorvikExtractMail, AStoreThatCannotBeReadNamesTheAccountAndTheReason)
     EXPECT_TRUE(run.err.contains("\"Gone away\"")) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(missing.toUtf8() + " cannot be opened")) << run.err.toStdString();
 
-    // A preferences file that is no property list names no account, only the reason.
+    // A preferences file that is no property list is named with the reason.
     writeFile(platform::mailPreferencesPath(), "not a property list");
     const Outcome unreadable = extract({"--mail", "bodies"});
     EXPECT_EQ(unreadable.exitCode, 2);
-    EXPECT_TRUE(unreadable.err.startsWith("quorvik-extract: cannot read Mail's selection: ")) << unreadable.err.toStdString();
+    EXPECT_TRUE(unreadable.err.contains("Mail.plist cannot be read")) << unreadable.err.toStdString();
 }
 
 } // namespace
