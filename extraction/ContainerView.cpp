@@ -262,6 +262,7 @@ void ContainerView::saveBadListDidEnd(QFileDialog* panel, int returnCode, void*)
         confirm.setInformativeText(qtTrId("replaceFileInformative"));
         confirm.addButtonWithTitle(qtTrId("replace"));
         confirm.addButtonWithTitle(qtTrId("cancel"));
+        confirm.setEscapeReturnCode(0);
         confirm.beginSheetModalForWindow(controller_m->window(), [this, path](int code) {
             if (code == 1)
                 writeBadList(path);
