@@ -142,7 +142,7 @@ void ContainerView::setContentIsDirty(bool dirty)
         if (controller_m)
             controller_m->contentChanged(QVController::contentFilledTag, this);
     } else {
-        emailInfo_m->setText(qtTrId("numberOfEmails").arg(arrayOfEmails_m.size()));
+        emailInfo_m->setText(qtTrId("numberOfEmails", int(arrayOfEmails_m.size())));
         contentIsDirty_m = false;
         if (controller_m)
             controller_m->contentChanged(QVController::contentFilledTag, this);
@@ -224,7 +224,7 @@ void ContainerView::showBadEmailsReport()
     const qsizetype count = arrayOfbadEmails_m.size();
     const QString listed = listOfBadEmailsShowAll(false);
     const QString informative = count > numberOfBadEmailsToList_k
-                                    ? qtTrId("listOfBadEmails").arg(listed, QString::number(count - numberOfBadEmailsToList_k))
+                                    ? qtTrId("listOfBadEmails", int(count - numberOfBadEmailsToList_k)).arg(listed)
                                     : listed;
     platform::Alert alert;
     alert.setAlertStyle(platform::Alert::Style::Informational);

@@ -5,11 +5,11 @@
     <name>quorvik</name>
     <!-- Content panes -->
     <message id="needCleaning"><source>needCleaning</source><translation>Needs cleaning</translation></message>
-    <message id="numberOfEmails"><source>numberOfEmails</source><translation>%1 addresses</translation></message>
+    <message id="numberOfEmails" numerus="yes"><source>numberOfEmails</source><translation><numerusform>%Ln address</numerusform><numerusform>%Ln addresses</numerusform></translation></message>
     <message id="extractingEmails"><source>extractingEmails</source><translation>Extracting e-mail addresses…</translation></message>
     <message id="badEmailsMessage"><source>badEmailsMessage</source><translation>Some candidates are not valid e-mail addresses.</translation></message>
     <message id="saveList"><source>saveList</source><translation>Save List…</translation></message>
-    <message id="listOfBadEmails"><source>listOfBadEmails</source><translation>%1…and %2 more.</translation></message>
+    <message id="listOfBadEmails" numerus="yes"><source>listOfBadEmails</source><translation><numerusform>%1…and %Ln more.</numerusform><numerusform>%1…and %Ln more.</numerusform></translation></message>
     <message id="badEmails"><source>badEmails</source><translation>Bad Addresses</translation></message>
     <message id="saveFailedMessage"><source>saveFailedMessage</source><translation>The file “%1” could not be saved.</translation></message>
     <message id="replaceFileMessage"><source>replaceFileMessage</source><translation>“%1” already exists. Do you want to replace it?</translation></message>
