@@ -98,12 +98,12 @@
     <message id="pageSetup.orientation"><source>pageSetup.orientation</source><translation>Orientation:</translation></message>
     <message id="pageSetup.portrait"><source>pageSetup.portrait</source><translation>Portrait</translation></message>
     <message id="pageSetup.landscape"><source>pageSetup.landscape</source><translation>Landscape</translation></message>
-    <!-- Sender accounts and the Mail-running check -->
-    <message id="mailNotRunning"><source>mailNotRunning</source><translation>Mail is not running.</translation></message>
-    <message id="mailRunningComment"><source>mailRunningComment</source><translation>Quorvik reads the selected messages and creates the new messages in Mail's mailboxes, which cannot be opened now. Open Mail, then give the command again.</translation></message>
-    <message id="openMail"><source>openMail</source><translation>Open Mail</translation></message>
+    <!-- Sender accounts and the check that the mail accounts open -->
+    <message id="mailNotRunning"><source>mailNotRunning</source><translation>Your mail accounts cannot be opened.</translation></message>
+    <message id="mailRunningComment"><source>mailRunningComment</source><translation>Quorvik reads the flagged messages of your mail accounts and saves the new messages in them as drafts. Check the accounts in %1: the mailbox folder of each, or its server and user name. Open Accounts creates missing mailbox folders and starts your mail program, if one is set.</translation></message>
+    <message id="openMail"><source>openMail</source><translation>Open Accounts</translation></message>
     <message id="later"><source>later</source><translation>Later</translation></message>
-    <message id="alertCreatingEmails"><source>alertCreatingEmails</source><translation>Quorvik could not talk to Mail.</translation></message>
-    <message id="alertCreatingEmailsSolution"><source>alertCreatingEmailsSolution</source><translation>Check that Mail's preferences file (~/.config/quorvik/Mail.plist) can be read and that the mailbox folders of its accounts can be opened, then give the command again.</translation></message>
+    <message id="alertCreatingEmails"><source>alertCreatingEmails</source><translation>Quorvik could not work with your mail accounts.</translation></message>
+    <message id="alertCreatingEmailsSolution"><source>alertCreatingEmailsSolution</source><translation>Check that the account settings in %1 can be read and that the mailbox folder or the server of each account can be reached, then try again.</translation></message>
 </context>
 </TS>
