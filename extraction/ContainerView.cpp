@@ -240,7 +240,7 @@ void ContainerView::showBadEmailsReport()
 
 void ContainerView::beginSaveBadList()
 {
-    platform::beginSavePanel(controller_m->window(), qtTrId("badEmails"), QString(),
+    platform::beginSavePanel(controller_m->window(), "badList", qtTrId("badEmails"), platform::textFiles(),
                              [this](QFileDialog* panel, int returnCode) { saveBadListDidEnd(panel, returnCode, nullptr); });
 }
 

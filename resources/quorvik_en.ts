@@ -19,6 +19,10 @@
     <!-- Filter -->
     <message id="cleanWarning"><source>cleanWarning</source><translation>Clean the lists first</translation></message>
     <message id="cleanMessage"><source>cleanMessage</source><translation>A list has changed since its addresses were last extracted. Choose Clean under it, then filter again.</translation></message>
+    <!-- File panels -->
+    <message id="fileType.documents"><source>fileType.documents</source><translation>Text, Word and RTF files</translation></message>
+    <message id="fileType.text"><source>fileType.text</source><translation>Text files</translation></message>
+    <message id="fileType.all"><source>fileType.all</source><translation>All files</translation></message>
     <!-- Text import -->
     <message id="selectAFile"><source>selectAFile</source><translation>Choose a text, Word or RTF file to import</translation></message>
     <message id="importFailedMessage"><source>importFailedMessage</source><translation>“%1” could not be imported.</translation></message>

@@ -4,6 +4,7 @@
 #include "extraction/ProgerssWindowController.h"
 #include "main/QVController.h"
 #include "support/Files.h"
+#include "platform/documents/PrintQString.h"
 #include "support/Interface.h"
 
 #include <QDialog>
