@@ -152,7 +152,7 @@ void ContainerView::setContentIsDirty(bool dirty)
         if (controller_m)
             controller_m->contentChanged(QVController::contentFilledTag, this);
     } else {
-        emailInfo_m->setText(qtTrId("numberOfEmails").arg(arrayOfEmails_m.size()));
+        emailInfo_m->setText(qtTrId("numberOfEmails", int(arrayOfEmails_m.size())));
         contentIsDirty_m = false;
         if (controller_m)
             controller_m->contentChanged(QVController::contentFilledTag, this);
@@ -248,7 +248,7 @@ void ContainerView::showBadEmailsReport()
     const qsizetype count = arrayOfbadEmails_m.size();
     const QString listed = listOfBadEmailsShowAll(false);
     const QString informative = count > numberOfBadEmailsToList_k
-                                    ? qtTrId("listOfBadEmails").arg(listed, QString::number(count - numberOfBadEmailsToList_k))
+                                    ? qtTrId("listOfBadEmails", int(count - numberOfBadEmailsToList_k)).arg(listed)
                                     : listed;
     platform::Alert alert;
     alert.setAlertStyle(platform::Alert::Style::Informational);
@@ -264,7 +264,7 @@ void ContainerView::showBadEmailsReport()
 
 void ContainerView::beginSaveBadList()
 {
-    platform::beginSavePanel(controller_m->window(), qtTrId("badEmails"), QString(),
+    platform::beginSavePanel(controller_m->window(), "badList", qtTrId("badEmails"), platform::textFiles(),
                              [this](QFileDialog* panel, int returnCode) { saveBadListDidEnd(panel, returnCode, nullptr); });
 }
 
@@ -286,6 +286,7 @@ void ContainerView::saveBadListDidEnd(QFileDialog* panel, int returnCode, void*)
         confirm.setInformativeText(qtTrId("replaceFileInformative"));
         confirm.addButtonWithTitle(qtTrId("replace"));
         confirm.addButtonWithTitle(qtTrId("cancel"));
+        confirm.setEscapeReturnCode(0);
         confirm.beginSheetModalForWindow(controller_m->window(), [this, path](int code) {
             if (code == 1)
                 writeBadList(path);

@@ -6,8 +6,11 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QThread>
+
+#include <algorithm>
 
 namespace {
 constexpr int redrawIntervalMs = 33;
@@ -54,8 +57,7 @@ void ProgerssWindowController::setProgressMaxValue(int max, bool displayInPercen
     displayInPercent_m.store(displayInPercent);
     maximum_.store(max);
     value_.store(0);
-    onUiThread([this, max] {
-        progressIndicator_m->setRange(0, max);
+    onUiThread([this] {
         comments_m->show();
         showValue();
         redraw_.start();
@@ -91,8 +93,10 @@ void ProgerssWindowController::closeSheet()
 void ProgerssWindowController::showValue()
 {
     const int value = value_.load(std::memory_order_relaxed);
-    if (progressIndicator_m->maximum() != maximum_.load())
-        progressIndicator_m->setRange(0, maximum_.load());
+    // A range of 0 to 0 would make the bar Qt's busy indicator; a maximum of 0 shows an empty bar.
+    const int barMaximum = std::max(maximum_.load(), 1);
+    if (progressIndicator_m->maximum() != barMaximum)
+        progressIndicator_m->setRange(0, barMaximum);
     progressIndicator_m->setValue(value);
     setProgressInString(value);
 }
@@ -104,7 +108,7 @@ void ProgerssWindowController::setProgressInString(int value)
 
 QString ProgerssWindowController::progressText(int value) const
 {
-    const int max = progressIndicator_m->maximum();
+    const int max = maximum_.load();
     if (displayInPercent_m.load()) {
         // Single precision, as the percentages have always been computed: 53 of 100 shows 52.
         // A maximum of 0 shows 0 rather than dividing by it.
@@ -112,5 +116,6 @@ QString ProgerssWindowController::progressText(int value) const
         const int percent = int(ratio * 100.0f);
         return qtTrId("completedPercent").arg(QString::number(percent), QStringLiteral("%"));
     }
-    return qtTrId("completedNos").arg(QString::number(value), QString::number(max));
+    const QLocale locale;
+    return qtTrId("completedNos").arg(locale.toString(value), locale.toString(max));
 }

@@ -65,12 +65,23 @@ void MYTextField::setTextToInitialContent()
     setCurrentCharFormat(format);
 }
 
+void MYTextField::setTextToPaletteColour()
+{
+    // Without a colour of its own, text is drawn in the palette's.
+    QTextCharFormat format = currentCharFormat();
+    format.clearForeground();
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    all.setCharFormat(format);
+    setCurrentCharFormat(format);
+}
+
 void MYTextField::focusInEvent(QFocusEvent* event)
 {
     if (isEditingChange(event) && toPlainText() == initialContent()) {
-        // Emptying keeps the current format, Helvetica 12; only the colour turns to black.
+        // Emptying keeps the current format, Helvetica 12; only the grey goes.
         setPlainText(QString());
-        setTextColor(Qt::black);
+        setTextToPaletteColour();
     }
     QTextEdit::focusInEvent(event);
 }

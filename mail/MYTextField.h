@@ -24,6 +24,9 @@ public:
     QTextEdit* contentTextView() const { return contentTextView_m; }
 
     void setTextToInitialContent();
+    // The text there is, and what is typed from now on, in the palette's text colour, so that the
+    // subject reads on a dark background as on a light one.
+    void setTextToPaletteColour();
 
 protected:
     // Entering the field empties a placeholder, leaving it empty brings it back.

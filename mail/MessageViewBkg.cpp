@@ -25,7 +25,8 @@ void MessageViewBkg::paintEvent(QPaintEvent*)
     const QRectF box = QRectF(subjectFiled_m->geometry()).adjusted(-boxMargin, -boxMargin, boxMargin, boxMargin);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(box, Qt::white);
-    painter.setPen(QPen(QColor::fromRgbF(0.5f, 0.5f, 0.5f), frameWidth));
+    // The field's own background inside a frame of the palette's mid tone, light or dark alike.
+    painter.fillRect(box, palette().base());
+    painter.setPen(QPen(palette().mid().color(), frameWidth));
     painter.drawRect(box);
 }

@@ -1,4 +1,4 @@
-// The message sheet's background view: a white box with a thin grey frame around the subject
+// The message sheet's background view: a box in the base colour with a thin frame around the subject
 // field, which lies directly inside it.
 #pragma once
 

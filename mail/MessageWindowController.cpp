@@ -204,14 +204,8 @@ QString MessageWindowController::subjectString() const
 void MessageWindowController::setSubjectString(const QString& subject)
 {
     subjectText_m->setPlainText(subject);
-    if (!subject.isEmpty()) {
-        QTextCursor all(subjectText_m->document());
-        all.select(QTextCursor::Document);
-        QTextCharFormat black;
-        black.setForeground(QColor(Qt::black));
-        all.mergeCharFormat(black);
-        subjectText_m->setTextColor(Qt::black);
-    }
+    if (!subject.isEmpty())
+        subjectText_m->setTextToPaletteColour();
 }
 
 QString MessageWindowController::messageString() const

@@ -1,6 +1,6 @@
-// The main controller's share of talking to Mail: the sender addresses of Mail's accounts, the
-// check that Mail runs (keeping the sender pop-up in step and offering to open Mail), and the one
-// alert shown when talking to Mail fails.
+// The main controller's share of talking to the mail component: the sender addresses of the
+// user's mail accounts, the check that the accounts open (keeping the sender pop-up in step and
+// offering to open them), and the one alert shown when working with them fails.
 #include "main/QVController.h"
 
 #include "platform/Alert.h"
@@ -9,11 +9,16 @@
 #include "mailcomponent/MailApplication.h"
 #include "mailcomponent/MailPreferences.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 namespace {
 
 const QString mailApplicationName = QStringLiteral("Mail");
+// After Open, how often and how many times to look whether the accounts open.
+constexpr int mailStartPollMs = 1000;
+constexpr int mailStartPolls = 60;
 
 // Raises the flag that mutes the crash reporter for as long as it lives.
 class IgnoringExceptions
@@ -87,7 +92,7 @@ bool QVController::isMailRunningWithAlert(bool showAlert)
         alert.setMessageText(qtTrId("mailNotRunning"));
         alert.addButtonWithTitle(qtTrId("later"));
         alert.addButtonWithTitle(qtTrId("openMail"));
-        alert.setInformativeText(qtTrId("mailRunningComment"));
+        alert.setInformativeText(qtTrId("mailRunningComment").arg(platform::mailPreferencesPath()));
         alert.setAlertStyle(platform::Alert::Style::Critical);
         alert.beginSheetModalForWindow(window(), [this](int returnCode) { mailnotRunningEnd(nullptr, returnCode, nullptr); });
     }
@@ -96,15 +101,34 @@ bool QVController::isMailRunningWithAlert(bool showAlert)
 
 void QVController::mailnotRunningEnd(QObject*, int returnCode, void*)
 {
-    if (returnCode == 0)
-        platform::Workspace::sharedWorkspace().launchApplication(mailApplicationName);
+    if (returnCode != 0)
+        return;
+    platform::Workspace::sharedWorkspace().launchApplication(mailApplicationName);
+    fillSendersOnceMailRuns();
+}
+
+void QVController::fillSendersOnceMailRuns()
+{
+    // The command that asked is not resumed, but the sender pop-up fills as soon as the accounts
+    // open: at once for local mailboxes, after a while for a mail program that is starting.
+    if (isMailRunningWithAlert(false))
+        return;
+    auto* poll = new QTimer(this);
+    poll->setInterval(mailStartPollMs);
+    connect(poll, &QTimer::timeout, this, [this, poll, polls = 0]() mutable {
+        if (isMailRunningWithAlert(false) || ++polls == mailStartPolls) {
+            poll->stop();
+            poll->deleteLater();
+        }
+    });
+    poll->start();
 }
 
 void QVController::alertCommunicationProblem()
 {
     platform::Alert alert;
     alert.setMessageText(qtTrId("alertCreatingEmails"));
-    alert.setInformativeText(qtTrId("alertCreatingEmailsSolution"));
+    alert.setInformativeText(qtTrId("alertCreatingEmailsSolution").arg(platform::mailPreferencesPath()));
     alert.addButtonWithTitle();
     alert.setAlertStyle(platform::Alert::Style::Critical);
     alert.beginSheetModalForWindow(window());

@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QMenuBar>
 
+#include <algorithm>
+
 std::unique_ptr<QMainWindow> loadMainInterface()
 {
     auto window = std::make_unique<QMainWindow>();
@@ -19,6 +21,9 @@ std::unique_ptr<QMainWindow> loadMainInterface()
     Ui::ProgressSheet progressUi;
     progressUi.setupUi(progressSheet);
     new ProgerssWindowController(progressSheet, window.get());
+
+    // The top bar lays its controls out itself: the window is never narrower than they need.
+    mainUi.contentView->setMinimumWidth(std::max(mainUi.contentView->minimumWidth(), mainUi.controlsBox->minimumSizeHint().width()));
 
     // The content view was laid out for its base size; it starts at that size, and the window
     // gets room for exactly that.

@@ -8,17 +8,16 @@
 #include "platform/PopUpButton.h"
 #include "platform/RadioMatrix.h"
 #include "platform/SegmentedControl.h"
+#include "platform/WindowFrame.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QTimer>
 
 QVController* QVController::QVController_s = nullptr;
@@ -128,14 +127,8 @@ void QVController::awakeFromNib()
     activation->start(activationDelayMs);
     setHiddenFilterElements(true, false);
 
-    if (QWidget* main = window()) {
-        const QScreen* screen = main->screen() ? main->screen() : QGuiApplication::primaryScreen();
-        if (screen) {
-            QRect frame = main->frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            main->move(frame.topLeft());
-        }
-    }
+    // Centred on its screen the first time, where the user left it after that; always on the screen.
+    platform::setFrameAutosaveName(window(), QStringLiteral("main"));
     ignoreException_m.store(false);
 
     connectActions();

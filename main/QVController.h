@@ -95,6 +95,7 @@ public:
 private:
     void connectOutlets();
     void connectActions();
+    void fillSendersOnceMailRuns();
 
     ContainerView* mainContent_m = nullptr;
     ContainerView* removeContent_m = nullptr;

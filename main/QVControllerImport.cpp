@@ -13,7 +13,8 @@
 
 void QVController::importText(QObject*)
 {
-    platform::beginOpenPanel(window(), qtTrId("selectAFile"), {"txt", "doc", "rtf"},
+    const platform::FileType documents{qtTrId("fileType.documents"), {"txt", "doc", "rtf"}};
+    platform::beginOpenPanel(window(), "import", qtTrId("selectAFile"), documents,
                              [this](QFileDialog* panel, int returnCode) { openPanelDidEnd(panel, returnCode, nullptr); });
 }
 

@@ -62,7 +62,7 @@ void QVController::print(QObject*)
 
 void QVController::exportReport(QObject*)
 {
-    platform::beginSavePanel(window(), qtTrId("exportFileName"), "txt",
+    platform::beginSavePanel(window(), "export", qtTrId("exportFileName"), platform::textFiles(),
                              [this](QFileDialog* panel, int returnCode) { exportDidEnd(panel, returnCode, nullptr); });
 }
 

@@ -1,5 +1,7 @@
 #include "platform/Alert.h"
 
+#include "platform/Sheet.h"
+
 #include <QLabel>
 #include <QTimer>
 #include <QPushButton>
@@ -12,12 +14,15 @@ void Alert::setMessageText(const QString& text) { messageText_ = text; }
 void Alert::setInformativeText(const QString& text) { informativeText_ = text; }
 void Alert::setAlertStyle(Style style) { style_ = style; }
 void Alert::addButtonWithTitle(const QString& title) { buttons_.append(title); }
+void Alert::setEscapeReturnCode(int returnCode) { escapeReturnCode_ = returnCode; }
 
 QMessageBox* Alert::beginSheetModalForWindow(QWidget* window, EndHandler didEnd)
 {
     auto* box = new QMessageBox(window);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    // The message box makes a window-modal box a sheet; on this platform it is a dialog window.
     box->setWindowModality(Qt::WindowModal);
+    setDialogWindowFlags(box);
     box->setTextFormat(Qt::PlainText);
     box->setText(messageText_);
     box->setInformativeText(informativeText_);
@@ -30,21 +35,21 @@ QMessageBox* Alert::beginSheetModalForWindow(QWidget* window, EndHandler didEnd)
     case Style::Critical: box->setIcon(QMessageBox::Critical); break;
     }
 
-    QStringList titles = buttons_.isEmpty() ? QStringList{QString()} : buttons_;
+    // Only the default button has the accept role. The others are actions, never the reject role,
+    // which would make the alternate button the one that Escape presses.
+    const QStringList titles = buttons_.isEmpty() ? QStringList{QString()} : buttons_;
     const int returnCodes[] = {1, 0, -1};
     QHash<QAbstractButton*, int> codes;
     for (int i = 0; i < titles.size() && i < 3; ++i) {
-        QAbstractButton* button = titles[i].isEmpty()
-                                      ? static_cast<QAbstractButton*>(box->addButton(QMessageBox::Ok))
-                                      : box->addButton(titles[i], i == 0 ? QMessageBox::AcceptRole
-                                                                         : i == 1 ? QMessageBox::RejectRole
-                                                                                  : QMessageBox::DestructiveRole);
+        QPushButton* button = titles[i].isEmpty() ? box->addButton(QMessageBox::Ok)
+                                                  : box->addButton(titles[i], i == 0 ? QMessageBox::AcceptRole
+                                                                                     : QMessageBox::ActionRole);
         codes.insert(button, returnCodes[i]);
         if (i == 0)
-            box->setDefaultButton(qobject_cast<QPushButton*>(button));
+            box->setDefaultButton(button);
     }
-    if (titles.size() == 1)
-        box->setEscapeButton(codes.key(1));
+    QAbstractButton* escape = codes.key(escapeReturnCode_, nullptr);
+    box->setEscapeButton(escape ? escape : codes.key(1));
 
     QObject::connect(box, &QMessageBox::buttonClicked, box, [codes, didEnd, box](QAbstractButton* button) {
         // Take the alert off the screen first, so that the handler may begin another sheet.

@@ -1,5 +1,7 @@
 // Alerts shown as sheets on a window: the caller returns at once and the end handler is called
 // later with 1 for the first (default) button, 0 for the second (alternate) and -1 for the third.
+// Escape, and closing the alert's window, choose the default button unless the caller names
+// another one as the harmless choice: an alternate button saves, opens or launches something.
 #pragma once
 
 #include <QMessageBox>
@@ -23,6 +25,9 @@ public:
     void setAlertStyle(Style style);
     // Buttons in order: default, alternate, other. An empty title means the platform's own OK.
     void addButtonWithTitle(const QString& title = {});
+    // The return code that Escape gives: 1 (the default button) unless set, for instance to 0
+    // where the alternate button is the one that cancels.
+    void setEscapeReturnCode(int returnCode);
 
     // Opens the alert window-modally on the window and returns at once. The message box deletes
     // itself after the end handler has run.
@@ -39,6 +44,7 @@ private:
     QString informativeText_;
     Style style_ = Style::Warning;
     QStringList buttons_;
+    int escapeReturnCode_ = 1;
 };
 
 } // namespace platform

@@ -1,5 +1,9 @@
 #include "platform/FilePanel.h"
 
+#include "platform/Sheet.h"
+
+#include <QSettings>
+
 namespace platform {
 namespace {
 
@@ -16,43 +20,77 @@ QString caseInsensitiveGlob(const QString& extension)
     return glob;
 }
 
-QFileDialog* beginPanel(QFileDialog* panel, FilePanelEndHandler didEnd)
+QString folderKey(const QString& panelName)
+{
+    return QStringLiteral("panelFolders/") + panelName;
+}
+
+QFileDialog* beginPanel(QFileDialog* panel, const QString& panelName, FilePanelEndHandler didEnd)
 {
     panel->setAttribute(Qt::WA_DeleteOnClose);
+    setDialogWindowFlags(panel);
     panel->setWindowModality(Qt::WindowModal);
-    QObject::connect(panel, &QDialog::finished, panel,
-                     [panel, didEnd](int result) { didEnd(panel, result == QDialog::Accepted ? 1 : 0); });
+    const QString folder = QSettings().value(folderKey(panelName)).toString();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        panel->setDirectory(folder);
+    QObject::connect(panel, &QDialog::finished, panel, [panel, panelName, didEnd](int result) {
+        const bool confirmed = result == QDialog::Accepted;
+        if (confirmed && !panel->selectedFiles().isEmpty())
+            QSettings().setValue(folderKey(panelName), QFileInfo(panel->selectedFiles().constFirst()).absolutePath());
+        didEnd(panel, confirmed ? 1 : 0);
+    });
     panel->open();
     return panel;
 }
 
+// The readable filter, and the case-blind patterns that the panel matches with. The panel shows
+// the filter without its last parenthesis (HideNameFilterDetails), which holds the patterns.
+QString matchingFilter(const QString& shown, const QStringList& extensions)
+{
+    QStringList globs;
+    for (const QString& extension : extensions)
+        globs.append(caseInsensitiveGlob(extension));
+    return QString("%1 (%2)").arg(shown, globs.join(' '));
+}
+
 } // namespace
 
-QFileDialog* beginSavePanel(QWidget* window, const QString& fileName, const QString& requiredFileType,
-                            FilePanelEndHandler didEnd)
+FileType textFiles()
+{
+    return {qtTrId("fileType.text"), {QStringLiteral("txt")}};
+}
+
+QString nameFilter(const FileType& type)
+{
+    QStringList patterns;
+    for (const QString& extension : type.extensions)
+        patterns.append("*." + extension);
+    return QString("%1 (%2)").arg(type.name, patterns.join(' '));
+}
+
+QFileDialog* beginSavePanel(QWidget* window, const QString& panelName, const QString& fileName,
+                            const FileType& type, FilePanelEndHandler didEnd)
 {
     auto* panel = new QFileDialog(window);
     panel->setAcceptMode(QFileDialog::AcceptSave);
     panel->setFileMode(QFileDialog::AnyFile);
-    if (!requiredFileType.isEmpty()) {
-        panel->setDefaultSuffix(requiredFileType);
-        panel->setNameFilter(caseInsensitiveGlob(requiredFileType));
-    }
+    panel->setOption(QFileDialog::HideNameFilterDetails);
+    panel->setNameFilter(matchingFilter(nameFilter(type), type.extensions));
+    if (!type.extensions.isEmpty())
+        panel->setDefaultSuffix(type.extensions.constFirst());
     panel->selectFile(fileName);
-    return beginPanel(panel, std::move(didEnd));
+    return beginPanel(panel, panelName, std::move(didEnd));
 }
 
-QFileDialog* beginOpenPanel(QWidget* window, const QString& message, const QStringList& fileTypes,
-                            FilePanelEndHandler didEnd)
+QFileDialog* beginOpenPanel(QWidget* window, const QString& panelName, const QString& message,
+                            const FileType& type, FilePanelEndHandler didEnd)
 {
     auto* panel = new QFileDialog(window, message);
     panel->setAcceptMode(QFileDialog::AcceptOpen);
     panel->setFileMode(QFileDialog::ExistingFile);
-    QStringList globs;
-    for (const QString& type : fileTypes)
-        globs.append(caseInsensitiveGlob(type));
-    panel->setNameFilter(QString("%1 (%2)").arg(message, globs.join(' ')));
-    return beginPanel(panel, std::move(didEnd));
+    panel->setOption(QFileDialog::HideNameFilterDetails);
+    panel->setNameFilters({matchingFilter(nameFilter(type), type.extensions), qtTrId("fileType.all") + QStringLiteral(" (*)")});
+    return beginPanel(panel, panelName, std::move(didEnd));
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 // Open and save panels, shown as sheets on a window. The end handler receives the panel and
 // 1 (the user confirmed) or 0 (cancelled); the panel is deleted after the handler returns.
+// Each panel opens in the folder that the same panel was last confirmed in.
 #pragma once
 
 #include <QFileDialog>
@@ -11,13 +12,26 @@ namespace platform {
 
 using FilePanelEndHandler = std::function<void(QFileDialog* panel, int returnCode)>;
 
-// fileName is offered in the name field; requiredFileType (without the full stop), when given, is
-// appended to a name typed without an extension.
-QFileDialog* beginSavePanel(QWidget* window, const QString& fileName, const QString& requiredFileType,
-                            FilePanelEndHandler didEnd);
+// A kind of file a panel offers: its readable name ("Text files") and its extensions, without the
+// full stop, matched without regard to letter case.
+struct FileType {
+    QString name;
+    QStringList extensions;
+};
 
-// One existing file whose extension is one of fileTypes, compared without regard to letter case.
-QFileDialog* beginOpenPanel(QWidget* window, const QString& message, const QStringList& fileTypes,
-                            FilePanelEndHandler didEnd);
+// Plain-text files, "txt": the type of every text file the program writes.
+FileType textFiles();
+
+// The name filter shown for the type: its name and its patterns, "Text files (*.txt)".
+QString nameFilter(const FileType& type);
+
+// Offers only the type written: its first extension is appended to a name typed without one.
+// panelName keys the folder remembered for this panel.
+QFileDialog* beginSavePanel(QWidget* window, const QString& panelName, const QString& fileName,
+                            const FileType& type, FilePanelEndHandler didEnd);
+
+// One existing file of the type, or any file when the user chooses "All files".
+QFileDialog* beginOpenPanel(QWidget* window, const QString& panelName, const QString& message,
+                            const FileType& type, FilePanelEndHandler didEnd);
 
 } // namespace platform

@@ -22,7 +22,10 @@ Rect visibleFrame(const QWidget* window)
 {
     if (visibleFrameOverride())
         return *visibleFrameOverride();
-    const QScreen* screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    // The screen under the window's centre: a window placed before it is shown knows no other.
+    const QScreen* screen = window ? QGuiApplication::screenAt(window->geometry().center()) : nullptr;
+    if (!screen)
+        screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     return screen ? fromScreenRect(screen->availableGeometry()) : Rect{};
 }
 

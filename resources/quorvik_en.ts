@@ -5,13 +5,13 @@
     <name>quorvik</name>
     <!-- Content panes -->
     <message id="needCleaning"><source>needCleaning</source><translation>Needs cleaning</translation></message>
-    <message id="numberOfEmails"><source>numberOfEmails</source><translation>%1 addresses</translation></message>
+    <message id="numberOfEmails" numerus="yes"><source>numberOfEmails</source><translation><numerusform>%Ln address</numerusform><numerusform>%Ln addresses</numerusform></translation></message>
     <message id="extractingEmails"><source>extractingEmails</source><translation>Extracting e-mail addresses…</translation></message>
     <message id="extractingAddresses"><source>extractingAddresses</source><translation>Gathering the senders of the flagged messages…</translation></message>
     <message id="extractingInfo"><source>extractingInfo</source><translation>Gathering the text of the flagged messages…</translation></message>
     <message id="badEmailsMessage"><source>badEmailsMessage</source><translation>Some candidates are not valid e-mail addresses.</translation></message>
     <message id="saveList"><source>saveList</source><translation>Save List…</translation></message>
-    <message id="listOfBadEmails"><source>listOfBadEmails</source><translation>%1…and %2 more.</translation></message>
+    <message id="listOfBadEmails" numerus="yes"><source>listOfBadEmails</source><translation><numerusform>%1…and %Ln more.</numerusform><numerusform>%1…and %Ln more.</numerusform></translation></message>
     <message id="badEmails"><source>badEmails</source><translation>Bad Addresses</translation></message>
     <message id="saveFailedMessage"><source>saveFailedMessage</source><translation>The file “%1” could not be saved.</translation></message>
     <message id="replaceFileMessage"><source>replaceFileMessage</source><translation>“%1” already exists. Do you want to replace it?</translation></message>
@@ -21,6 +21,10 @@
     <!-- Filter -->
     <message id="cleanWarning"><source>cleanWarning</source><translation>Clean the lists first</translation></message>
     <message id="cleanMessage"><source>cleanMessage</source><translation>A list has changed since its addresses were last extracted. Choose Clean under it, then filter again.</translation></message>
+    <!-- File panels -->
+    <message id="fileType.documents"><source>fileType.documents</source><translation>Text, Word and RTF files</translation></message>
+    <message id="fileType.text"><source>fileType.text</source><translation>Text files</translation></message>
+    <message id="fileType.all"><source>fileType.all</source><translation>All files</translation></message>
     <!-- Text import -->
     <message id="selectAFile"><source>selectAFile</source><translation>Choose a text, Word or RTF file to import</translation></message>
     <message id="importFailedMessage"><source>importFailedMessage</source><translation>“%1” could not be imported.</translation></message>
@@ -104,12 +108,12 @@
     <message id="pageSetup.orientation"><source>pageSetup.orientation</source><translation>Orientation:</translation></message>
     <message id="pageSetup.portrait"><source>pageSetup.portrait</source><translation>Portrait</translation></message>
     <message id="pageSetup.landscape"><source>pageSetup.landscape</source><translation>Landscape</translation></message>
-    <!-- Sender accounts and the Mail-running check -->
-    <message id="mailNotRunning"><source>mailNotRunning</source><translation>Mail is not running.</translation></message>
-    <message id="mailRunningComment"><source>mailRunningComment</source><translation>Quorvik reads the selected messages and creates the new messages in Mail's mailboxes, which cannot be opened now. Open Mail, then give the command again.</translation></message>
-    <message id="openMail"><source>openMail</source><translation>Open Mail</translation></message>
+    <!-- Sender accounts and the check that the mail accounts open -->
+    <message id="mailNotRunning"><source>mailNotRunning</source><translation>Your mail accounts cannot be opened.</translation></message>
+    <message id="mailRunningComment"><source>mailRunningComment</source><translation>Quorvik reads the flagged messages of your mail accounts and saves the new messages in them as drafts. Check the accounts in %1: the mailbox folder of each, or its server and user name. Open Accounts creates missing mailbox folders and starts your mail program, if one is set.</translation></message>
+    <message id="openMail"><source>openMail</source><translation>Open Accounts</translation></message>
     <message id="later"><source>later</source><translation>Later</translation></message>
-    <message id="alertCreatingEmails"><source>alertCreatingEmails</source><translation>Quorvik could not talk to Mail.</translation></message>
-    <message id="alertCreatingEmailsSolution"><source>alertCreatingEmailsSolution</source><translation>Check that Mail's preferences file (~/.config/quorvik/Mail.plist) can be read and that the mailbox folders of its accounts can be opened, then give the command again.</translation></message>
+    <message id="alertCreatingEmails"><source>alertCreatingEmails</source><translation>Quorvik could not work with your mail accounts.</translation></message>
+    <message id="alertCreatingEmailsSolution"><source>alertCreatingEmailsSolution</source><translation>Check that the account settings in %1 can be read and that the mailbox folder or the server of each account can be reached, then try again.</translation></message>
 </context>
 </TS>

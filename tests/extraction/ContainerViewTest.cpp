@@ -6,6 +6,7 @@
 #include "main/QVController.h"
 #include "support/PrintQString.h"
 #include "support/Files.h"
+#include "support/PrintQString.h"
 #include "support/Interface.h"
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -101,7 +103,7 @@ TEST_F(ContainerViewTest, StatesFollowTheTextAndTheScan)
     typeAndClean("write to xy@ab.test, or <ab@cd.test>; xy@ab.test again");
     EXPECT_EQ(pane->contentString(), "xy@ab.test\nab@cd.test\n");
     EXPECT_EQ(pane->arrayOfEmails(), QStringList({"xy@ab.test", "ab@cd.test"}));
-    EXPECT_EQ(info->text(), qtTrId("numberOfEmails").arg(2));
+    EXPECT_EQ(info->text(), qtTrId("numberOfEmails", 2));
     EXPECT_FALSE(clean->isEnabled());
 
     pane->clearContent(nullptr);
@@ -127,7 +129,7 @@ TEST_F(ContainerViewTest, CleanShowsProgressAndReplacesTheText)
     EXPECT_FALSE(progressSheet->isVisible());
     EXPECT_EQ(pane->arrayOfEmails().size(), 20000);
     EXPECT_TRUE(pane->contentString().endsWith("person19999@example.test\n"));
-    EXPECT_EQ(info->text(), qtTrId("numberOfEmails").arg(20000));
+    EXPECT_EQ(info->text(), qtTrId("numberOfEmails", 20000));
     EXPECT_EQ(report(), nullptr);
 }
 
@@ -313,11 +315,43 @@ TEST_F(ContainerViewTest, ReportListsTwentyAndCountsTheRest)
         QMessageBox* box = report();
         ASSERT_NE(box, nullptr);
         const QString expected =
-            c.countShown ? qtTrId("listOfBadEmails").arg(listed, QString::number(c.badCount - 20)) : listed;
+            c.countShown ? qtTrId("listOfBadEmails", c.badCount - 20).arg(listed) : listed;
         EXPECT_EQ(box->informativeText(), expected);
         box->button(QMessageBox::Ok)->click();
         ASSERT_TRUE(waitUntil([&] { return report() == nullptr; }));
     }
+}
+
+TEST_F(ContainerViewTest, CountsUsePluralFormsAndTheLocalesDigitGrouping)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    struct Case {
+        int count;
+        QString shown;
+    };
+    const Case cases[] = {{1, "1 address"}, {2, "2 addresses"}, {1234, "1,234 addresses"}};
+    for (const Case& c : cases) {
+        QStringList emails;
+        for (int i = 0; i < c.count; ++i)
+            emails.append(QString("p%1@ab.test").arg(i));
+        pane->setArrayOfEmails(emails);
+        pane->displayEmails();
+        pane->setContentIsDirty(false);
+        EXPECT_EQ(info->text(), c.shown) << info->text().toStdString();
+    }
+
+    // The report lists twenty bad candidates and counts the rest.
+    QString text;
+    for (int i = 0; i < 21; ++i)
+        text += QString("bad%1..x@ab.test ").arg(i);
+    pane->clearContent(nullptr);
+    typeAndClean(text);
+    QMessageBox* box = report();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->informativeText().endsWith("and 1 more.")) << box->informativeText().toStdString();
+    box->button(QMessageBox::Ok)->click();
+    QLocale::setDefault(before);
 }
 
 // Answers the report with "saveList" and the save panel with the given path.

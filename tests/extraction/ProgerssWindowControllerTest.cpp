@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -70,6 +71,26 @@ TEST_F(ProgressSheetTest, TextHiddenUntilMaximumIsSet)
     progress->stopLoad(nullptr);
 }
 
+TEST_F(ProgressSheetTest, SheetIsADialogAndAnEmptyCountShowsAnEmptyBar)
+{
+    progress->setupProgressSheetWithTitle("Reading");
+    platform::beginSheet(sheet, ui.window.get());
+    ASSERT_TRUE(waitUntil([&] { return sheet->isVisible(); }));
+    const Qt::WindowFlags flags = sheet->windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+    // Without the customize hint the window manager picks the title bar's buttons itself.
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+
+    // A range of 0 to 0 is Qt's busy animation; no messages to read is an empty bar instead.
+    progress->setProgressMaxValue(0, false);
+    EXPECT_LT(bar->minimum(), bar->maximum());
+    EXPECT_EQ(bar->value(), bar->minimum());
+    EXPECT_EQ(comments->text(), qtTrId("completedNos").arg("0", "0"));
+    progress->stopLoad(nullptr);
+}
+
 TEST_F(ProgressSheetTest, StopClosesTheSheetAndRaisesTheFlag)
 {
     progress->setupProgressSheetWithTitle("Scanning");
@@ -101,7 +122,8 @@ TEST_F(ProgressSheetTest, WorkerValuesAreCoalescedAndTheLastOneIsShown)
     });
     worker.join();
     ASSERT_TRUE(waitUntil([&] { return !sheet->isVisible() && bar->value() == 1000000; }));
-    EXPECT_EQ(comments->text(), qtTrId("completedNos").arg("1000000", "1000000"));
+    const QString million = QLocale().toString(1000000);
+    EXPECT_EQ(comments->text(), qtTrId("completedNos").arg(million, million)) << "in the locale's digit grouping";
 }
 
 } // namespace

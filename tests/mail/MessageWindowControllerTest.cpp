@@ -6,6 +6,7 @@
 #include "mail/MessageViewBkg.h"
 #include "mail/MessageWindowController.h"
 #include "platform/Sheet.h"
+#include "support/Palette.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -98,6 +100,13 @@ void expectPlaceholder(const MYTextField* subject)
     EXPECT_EQ(format.font().pointSize(), 12);
 }
 
+// Text without a colour of its own is drawn in the palette's text colour, light or dark.
+void expectPaletteText(const MYTextField* subject)
+{
+    EXPECT_FALSE(formatAt(subject, 0).hasProperty(QTextFormat::ForegroundBrush));
+    EXPECT_FALSE(subject->currentCharFormat().hasProperty(QTextFormat::ForegroundBrush));
+}
+
 TEST_F(MessageSheetTest, OpeningShowsThePlaceholderOnlyForAnEmptySubject)
 {
     ASSERT_FALSE(MYTextField::initialContent().isEmpty());
@@ -115,10 +124,9 @@ TEST_F(MessageSheetTest, OpeningShowsThePlaceholderOnlyForAnEmptySubject)
     click(button("okButton"));
     EXPECT_FALSE(sheet->isVisible());
 
-    // A subject set while the placeholder shows turns black and is kept when the sheet opens.
+    // A subject set while the placeholder shows takes the text colour and is kept when the sheet opens.
     controller->setSubjectString("Spring offers");
-    EXPECT_EQ(formatAt(subject, 0).foreground().color(), QColor(Qt::black));
-    EXPECT_EQ(subject->currentCharFormat().foreground().color(), QColor(Qt::black));
+    expectPaletteText(subject);
     openSheet();
     EXPECT_EQ(subject->toPlainText(), "Spring offers");
     EXPECT_EQ(controller->subjectString(), "Spring offers");
@@ -157,9 +165,9 @@ TEST_F(MessageSheetTest, FocusEmptiesThePlaceholderAndLeavingAnEmptyFieldBringsI
     clickInto(subject);
     ASSERT_TRUE(subject->hasFocus());
     EXPECT_EQ(subject->toPlainText(), "");
-    // What is typed now is black, in the placeholder's font.
+    // What is typed now is in the text colour, in the placeholder's font.
     QTest::keyClicks(subject, "Hi");
-    EXPECT_EQ(formatAt(subject, 0).foreground().color(), QColor(Qt::black));
+    expectPaletteText(subject);
     EXPECT_EQ(formatAt(subject, 0).font().family(), "Helvetica");
     EXPECT_EQ(formatAt(subject, 0).font().pointSize(), 12);
 
@@ -474,13 +482,14 @@ TEST_F(MessageSheetTest, BackgroundFramesTheSubjectFieldTwoAndAHalfPointsOut)
     ASSERT_EQ(image.devicePixelRatio(), 1.0);
     const QRect field = subject->geometry();
     const QColor window = background->palette().window().color();
+    const QColor base = background->palette().base().color();
 
     enum Look { White, Frame, Outside };
     struct Probe {
         int distance;  // pixels outside the field's edge
         Look look;
     };
-    // The box reaches 2.5 points out: two whole pixels of white, then the pixel with the line.
+    // The box reaches 2.5 points out: two whole pixels of the base colour, then the pixel with the line.
     const Probe probes[] = {{1, White}, {2, White}, {3, Frame}, {4, Outside}};
     const QPoint middle = field.center();
     for (const Probe& probe : probes) {
@@ -493,10 +502,10 @@ TEST_F(MessageSheetTest, BackgroundFramesTheSubjectFieldTwoAndAHalfPointsOut)
             const QColor seen = image.pixelColor(point);
             switch (probe.look) {
             case White:
-                EXPECT_EQ(seen, QColor(Qt::white)) << point.x() << "," << point.y();
+                EXPECT_EQ(seen, base) << point.x() << "," << point.y();
                 break;
             case Frame:
-                // Grey line over half white, half window: darker than either.
+                // The line over half base, half window: darker than either in a light palette.
                 EXPECT_LT(seen.lightness(), window.lightness() - 20) << point.x() << "," << point.y();
                 EXPECT_GT(seen.lightness(), 100) << point.x() << "," << point.y();
                 break;
@@ -506,6 +515,28 @@ TEST_F(MessageSheetTest, BackgroundFramesTheSubjectFieldTwoAndAHalfPointsOut)
             }
         }
     }
+}
+
+TEST_F(MessageSheetTest, ADarkPaletteGivesLightTextOnTheDarkBase)
+{
+    const QPalette dark = darkPalette();
+    sheet->setPalette(dark);
+    openSheet();
+    clickInto(subject);
+    QTest::keyClicks(subject, "Spring offers");
+    clickInto(body);  // no text cursor in the picture of the field
+    auto* background = sheet->findChild<MessageViewBkg*>();
+    const QImage box = background->grab().toImage();
+    const QRect field = subject->geometry();
+    EXPECT_EQ(box.pixelColor(field.left() - 1, field.center().y()), dark.base().color()) << "no white box";
+
+    // The typed letters are drawn light: some pixel of the field is far lighter than its base.
+    const QImage text = subject->viewport()->grab().toImage();
+    int lightest = 0;
+    for (int y = 0; y < text.height(); ++y)
+        for (int x = 0; x < text.width(); ++x)
+            lightest = std::max(lightest, text.pixelColor(x, y).lightness());
+    EXPECT_GT(lightest, dark.base().color().lightness() + 120);
 }
 
 TEST_F(MessageSheetTest, QuitWithTheSheetUpClosesItAndEndsTheProgram)

@@ -157,7 +157,8 @@ TEST_F(QVControllerMailTest, WhenMailDoesNotRunThePopUpIsEmptiedAndTheAlertShown
     QMessageBox* box = alert();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), qtTrId("mailNotRunning"));
-    EXPECT_EQ(box->informativeText(), qtTrId("mailRunningComment"));
+    EXPECT_EQ(box->informativeText(), qtTrId("mailRunningComment").arg(platform::mailPreferencesPath()));
+    EXPECT_FALSE(box->informativeText().contains("command again")) << "it shows at start-up, when no command was given";
     EXPECT_EQ(box->icon(), QMessageBox::Critical);
     EXPECT_EQ(box->buttons().size(), 2);
     EXPECT_EQ(box->defaultButton()->text(), qtTrId("later"));
@@ -178,8 +179,8 @@ TEST_F(QVControllerMailTest, LaterLeavesMailAloneAndOpenMailLaunchesIt)
     ASSERT_NE(alert(), nullptr);
     click(alert(), qtTrId("openMail"));
     EXPECT_TRUE(QFileInfo::exists(missing + "/cur"));
-    // The check is not resumed: the pop-up fills when the user asks again.
-    EXPECT_EQ(fromEmails->numberOfItems(), 0);
+    // The accounts open, so the sender pop-up fills without another check or a restart.
+    EXPECT_EQ(titles(fromEmails), QStringList{"a@example.org"});
     EXPECT_TRUE(waitUntil([this] { return alert() == nullptr; }));
     EXPECT_TRUE(controller->isMailRunningWithAlert(true));
     EXPECT_EQ(titles(fromEmails), QStringList{"a@example.org"});
@@ -191,7 +192,7 @@ TEST_F(QVControllerMailTest, TheCommunicationProblemAlert)
     QMessageBox* box = alert();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), qtTrId("alertCreatingEmails"));
-    EXPECT_EQ(box->informativeText(), qtTrId("alertCreatingEmailsSolution"));
+    EXPECT_EQ(box->informativeText(), qtTrId("alertCreatingEmailsSolution").arg(platform::mailPreferencesPath()));
     EXPECT_EQ(box->icon(), QMessageBox::Critical);
     EXPECT_EQ(box->buttons().size(), 1);
 }

@@ -4,6 +4,7 @@
 
 #include "extraction/ContainerView.h"
 #include "platform/Geometry.h"
+#include "platform/Screen.h"
 #include "platform/SegmentedControl.h"
 #include "support/Interface.h"
 
@@ -14,6 +15,8 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QSettings>
+#include <QStyle>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,8 +39,67 @@ TEST(QVControllerTest, WindowOpensCentredWithTheFilterPaneClosed)
     EXPECT_FLOAT_EQ(platform::frame(main).y, QVController::mainOnlyYlocation_s);
     EXPECT_FALSE(ui.controller->removeContent()->isVisible());
     EXPECT_FALSE(ui.window->findChild<QWidget*>("filter_m")->isVisible());
+    // Centred, with room left above the window for a title bar.
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_LE((ui.window->frameGeometry().center() - available.center()).manhattanLength(), 8);
+    const QPoint offset = ui.window->frameGeometry().center() - available.center();
+    EXPECT_LE(std::abs(offset.x()), 2);
+    EXPECT_LE(std::abs(offset.y()), ui.window->style()->pixelMetric(QStyle::PM_TitleBarHeight));
+}
+
+// A screen of 1440 by 900 pixels at a scale factor of 1.5 has 960 by 600 points, less a panel.
+class WindowPlacementTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QSettings().remove("windowFrames");
+        platform::overrideVisibleFrame(platform::Rect{0, 0, 960, 570});
+    }
+    void TearDown() override
+    {
+        platform::overrideVisibleFrame(std::nullopt);
+        QSettings().remove("windowFrames");
+    }
+
+    // The visible frame in Qt's top-down screen coordinates.
+    static QRect visible() { return platform::toScreenRect(platform::Rect{0, 0, 960, 570}); }
+
+    // The window's content lies inside the visible frame, with room for a title bar above it.
+    static void expectOnScreen(const QWidget* window)
+    {
+        const QRect content = window->geometry();
+        EXPECT_TRUE(visible().contains(content)) << content.x() << "," << content.y() << " " << content.width() << "x" << content.height();
+        EXPECT_GT(content.top(), visible().top()) << "the title bar is on the screen";
+    }
+};
+
+TEST_F(WindowPlacementTest, WindowFitsIntoASmallScreenAndIsCentred)
+{
+    LoadedInterface ui = showMainInterface();
+    expectOnScreen(ui.window.get());
+    EXPECT_LE(std::abs(ui.window->geometry().center().x() - visible().center().x()), 1);
+    EXPECT_FLOAT_EQ(platform::frame(ui.controller->mainContent()).y, QVController::mainOnlyYlocation_s);
+}
+
+TEST_F(WindowPlacementTest, WindowFrameIsRememberedAndKeptOnTheScreen)
+{
+    const QRect cases[] = {
+        QRect(40, 80, 700, 480),     // where the user left it
+        QRect(-300, -200, 700, 560), // partly off the screen: moved back onto it
+    };
+    for (const QRect& left : cases) {
+        {
+            LoadedInterface ui = showMainInterface();
+            ui.window->setGeometry(left);
+            ui.window->close();
+        }
+        LoadedInterface ui = showMainInterface();
+        expectOnScreen(ui.window.get());
+        if (visible().contains(left))
+            EXPECT_EQ(ui.window->geometry(), left);
+        else
+            EXPECT_EQ(ui.window->width(), left.width());
+    }
 }
 
 TEST(QVControllerTest, FilterControlIsEnabledExactlyWhileBothPanesHoldText)

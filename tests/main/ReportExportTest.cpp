@@ -115,7 +115,7 @@ TEST_F(ReportExportTest, PaneTextsAreWrittenAsTheyAreInUtf8)
     EXPECT_TRUE(text.endsWith(qtTrId("emailText") + rule + QString::fromUtf8("R\u00e9union") + "\n" + QString(87, '.')
                               + "\n" + QString::fromUtf8("Ch\u00e8re Zo\u00eb,\nA bient\u00f4t.")))
         << "subject, dotted line, body, and no line break after it";
-    EXPECT_FALSE(text.contains(qtTrId("numberOfEmails").arg(2))) << "the export heading has no info line";
+    EXPECT_FALSE(text.contains(qtTrId("numberOfEmails", 2))) << "the export heading has no info line";
 }
 
 TEST_F(ReportExportTest, CancelledPanelWritesNothing)
