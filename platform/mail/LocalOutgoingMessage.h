@@ -1,11 +1,14 @@
 // Outgoing messages and their recipients in the mail component. A visible message lives as a
-// draft in the Drafts mailbox of its sender's account, rewritten as it changes; send() hands it
-// to that account's transport.
+// draft in the Drafts mailbox of its sender's account, written once a run of changes is over
+// (at the end of the event-loop turn, when the message is released, at quit); send() hands it to
+// that account's transport.
 #pragma once
 
 #include "platform/mail/MailApplication.h"
 #include "platform/mail/MailPreferences.h"
 #include "platform/mail/OutgoingMime.h"
+
+#include <memory>
 
 namespace platform {
 
@@ -26,13 +29,15 @@ private:
     QString address_;
 };
 
-class LocalOutgoingMessage : public MailOutgoingMessage
+class LocalOutgoingMessage : public MailOutgoingMessage, public std::enable_shared_from_this<LocalOutgoingMessage>
 {
 public:
     // Properties: "subject", "content". Throws MailScriptingError for any other.
     explicit LocalOutgoingMessage(const QVariantMap& properties);
     LocalOutgoingMessage(const LocalOutgoingMessage&) = delete;
     LocalOutgoingMessage& operator=(const LocalOutgoingMessage&) = delete;
+    // Writes a draft whose changes are still waiting.
+    ~LocalOutgoingMessage() override;
 
     QString sender() const override { return sender_; }
     void setSender(const QString& sender) override;
@@ -46,12 +51,18 @@ public:
 
     // Called once the message is among Mail's outgoing messages.
     void addedToMail();
+    // Writes the draft now if changes wait for it: delivered under a new name, the earlier file
+    // removed after. Throws MailScriptingError.
+    void writeDraft();
 
 private:
-    void saveDraftIfVisible();
+    // Marks the draft of a visible message for writing at the end of this event-loop turn.
+    void draftChanged();
     OutgoingFields fields() const;
     // The enabled account that has the sender's address, else the first enabled account.
     MailAccountSettings sendingAccount() const;
+    // The sending account, with its Drafts mailbox made. Throws MailScriptingError.
+    MailAccountSettings draftAccount() const;
 
     QString subject_;
     QString content_;
@@ -61,7 +72,10 @@ private:
     ElementArray<MailRecipient> to_;
     ElementArray<MailRecipient> cc_;
     ElementArray<MailRecipient> bcc_;
-    const QString draftName_;
+    // Kept across rewrites of the draft.
+    const QDateTime date_;
+    const QString messageId_;
+    bool draftPending_ = false;
     QString draftPath_;
 };
 

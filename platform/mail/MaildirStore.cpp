@@ -101,9 +101,10 @@ QStringList MaildirStore::flaggedInboxMessages() const
     return flagged;
 }
 
-QString MaildirStore::saveDraft(const QString& uniqueName, const QByteArray& message) const
+QString MaildirStore::deliverDraft(const QByteArray& message) const
 {
     create();
+    const QString uniqueName = newUniqueName();
     const QString drafts = draftsFolder(root_);
     const QString temporary = drafts + "/tmp/" + uniqueName;
     const QString delivered = drafts + "/cur/" + uniqueName + ":2,DS";
@@ -115,7 +116,6 @@ QString MaildirStore::saveDraft(const QString& uniqueName, const QByteArray& mes
         QFile::remove(temporary);
         throw MailScriptingError(QStringLiteral("The draft cannot be written to %1: %2").arg(drafts, file.errorString()));
     }
-    // rename(2) replaces an earlier draft of the same name in one step.
     if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(delivered).constData()) != 0) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(temporary);

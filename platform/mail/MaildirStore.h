@@ -19,9 +19,10 @@ public:
     void create() const;
     // The paths of the inbox messages flagged 'F', in delivery order. Throws MailScriptingError.
     QStringList flaggedInboxMessages() const;
-    // Delivers a draft (flags D and S) into Drafts under the unique name, replacing the draft
-    // saved earlier under that name, and returns its path. Throws MailScriptingError.
-    QString saveDraft(const QString& uniqueName, const QByteArray& message) const;
+    // Delivers a draft (flags D and S) into Drafts under a new unique name and returns its path.
+    // A delivered file never changes (IMAP servers index it by name and size): a rewritten draft
+    // is delivered anew and the old file removed. Throws MailScriptingError.
+    QString deliverDraft(const QByteArray& message) const;
 
     // A new unique message name: delivery time, then what makes it unique on this host.
     static QString newUniqueName();
