@@ -248,7 +248,7 @@ protected:
         const QString& name = mailbox_.name;
         if (!name.isEmpty()) {
             const QStringList words = name.split(' ');
-            const bool atoms = std::all_of(words.begin(), words.end(), [](const QString& word) {
+            const bool atoms = !name.contains(QLatin1String("=?")) && std::all_of(words.begin(), words.end(), [](const QString& word) {
                 return !word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar c) { return c.unicode() < 0x80 && isAtext(c); });
             });
             if (atoms)

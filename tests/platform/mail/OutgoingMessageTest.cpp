@@ -6,8 +6,10 @@
 #include "platform/documents/PrintQString.h"
 #include "platform/mail/MailTestSupport.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,7 +41,18 @@ protected:
 
     QString first() const { return folder.filePath("first"); }
     QString second() const { return folder.filePath("second"); }
-    static QStringList drafts(const QString& store) { return mailtest::filesIn(store + "/.Drafts/cur"); }
+    // The drafts of the store once the event loop has had its turn, at whose end changes are written.
+    static QStringList drafts(const QString& store)
+    {
+        QCoreApplication::processEvents();
+        return mailtest::filesIn(store + "/.Drafts/cur");
+    }
+    QJsonObject onlyDraft(const QString& store)
+    {
+        const QStringList saved = drafts(store);
+        EXPECT_EQ(saved.size(), 1);
+        return mailtest::parsedByPython(store + "/.Drafts/cur/" + saved.value(0));
+    }
 
     // The steps every caller takes: make, add to Mail, sender, visibility.
     std::shared_ptr<MailOutgoingMessage> makeMessage(const QString& subject, const QString& content,
@@ -67,7 +80,7 @@ TEST_F(OutgoingMessageTest, AVisibleMessageIsADraftInItsSendersAccountWithEachAd
     message->ccRecipients().add(recipient("cc recipient", "c@example.org,"));
     message->bccRecipients().add(recipient("bcc recipient", "h1@example.org,h2@example.org,"));
 
-    // Rewritten in place as recipients arrived: one draft, flagged as a draft, in the sender's account.
+    // Written once the calls were over: one draft, flagged as a draft, in the sender's account.
     EXPECT_TRUE(drafts(first()).isEmpty());
     const QStringList saved = drafts(second());
     ASSERT_EQ(saved.size(), 1);
@@ -122,7 +135,7 @@ TEST_F(OutgoingMessageTest, ANewSenderMovesTheDraftToItsAccount)
 TEST_F(OutgoingMessageTest, LineBreaksInTypedTextCannotAddAHeader)
 {
     const QString injected = "\r\nBcc: evil@example.net\r\nX-Injected: yes";
-    auto message = makeMessage("Hello" + injected, "Body" + injected, "first@example.org" + injected, true);
+    auto message = makeMessage("Hello" + injected, "Body" + injected, "Me" + injected + " <first@example.org>", true);
     message->toRecipients().add(recipient("to recipient", "x@example.org" + injected + ","));
     message->ccRecipients().add(recipient("cc recipient", "Name" + injected + " <c@example.org>,"));
 
@@ -131,8 +144,112 @@ TEST_F(OutgoingMessageTest, LineBreaksInTypedTextCannotAddAHeader)
     headers.sort(Qt::CaseInsensitive);
     EXPECT_EQ(headers, (QStringList{"Cc", "Content-Transfer-Encoding", "Content-Type", "Date", "From",
                                     "Message-Id", "Mime-Version", "Subject", "To"}));
-    EXPECT_EQ(draft["From"].toString(), "first@example.org");
+    EXPECT_EQ(draft["Subject"].toString(), "Hello Bcc: evil@example.net X-Injected: yes");
+    EXPECT_EQ(draft["From"].toString(), "\"Me Bcc: evil@example.net X-Injected: yes\" <first@example.org>");
     EXPECT_TRUE(draft["body"].toString().startsWith("Body\nBcc: evil@example.net\n"));
+}
+
+TEST_F(OutgoingMessageTest, SubjectsAndNamesReadBackAsTyped)
+{
+    struct Case {
+        const char* what;
+        QString subject;
+        QString name;
+        QString expectedSubject;
+        QString expectedName;
+    };
+    const QString longSubject = "Einladung zum Sommerfest der Abteilung für Qualitätssicherung und Öffentlichkeitsarbeit am "
+                                "Freitag, dem 3. Juli, im Großen Saal";
+    const Case cases[] = {
+        {"plain", "Hello there", "Ann Smith", "Hello there", "Ann Smith"},
+        {"non-ASCII", "Grüße aus Köln", "Zoë Doe", "Grüße aus Köln", "Zoë Doe"},
+        {"folded before an encoded word", longSubject, "", longSubject, ""},
+        // Readers fold runs of spaces in a name, never in a subject.
+        {"spaces beside encoded words", " ff' _;Mc  öü '€ ", "a  ü ", " ff' _;Mc  öü '€ ", "a ü"},
+        {"encoded-word look-alike", "=?utf-8?q?x?= is text", "=?utf-8?q?y?=", "=?utf-8?q?x?= is text", "=?utf-8?q?y?="},
+        {"specials in a name", "s", "\"Doe, John (work) \\\"JD\\\"\"", "s", "Doe, John (work) \"JD\""},
+        {"control characters dropped, TAB kept", QString("Sub") + QChar(0) + "ject\v with\f\tcontrols\x7f",
+         QString("An") + QChar(0) + "n\vSm\fith", "Subject with\tcontrols", "AnnSmith"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(first() + "/.Drafts").removeRecursively();
+        const QString sender = c.name.isEmpty() ? QString("first@example.org") : c.name + " <first@example.org>";
+        makeMessage(c.subject, "b", sender, true);
+        const QString path = first() + "/.Drafts/cur/" + drafts(first()).value(0);
+        const QJsonObject draft = mailtest::parsedByPython(path);
+        EXPECT_EQ(draft["Subject"].toString(), c.expectedSubject);
+        EXPECT_EQ(draft["FromName"].toString(), c.expectedName);
+        const QByteArray raw = mailtest::readFile(path);
+        const QByteArray header = raw.left(raw.indexOf("\n\n"));
+        // A sender without a name is the bare address; no control character reaches the header.
+        if (c.name.isEmpty())
+            EXPECT_TRUE(("\n" + header).contains("\nFrom: first@example.org\n")) << header.constData();
+        EXPECT_FALSE(std::any_of(header.begin(), header.end(), [](char b) { return (quint8(b) < 0x20 && b != '\n' && b != '\t') || b == 0x7f; }))
+            << header.constData();
+    }
+}
+
+TEST_F(OutgoingMessageTest, EveryAddressOfABatchReachesTheDraftAsItsRecipient)
+{
+    // Addresses the scanner accepts, beside ordinary ones: each is written as a quoted addr-spec,
+    // the UTF-8 ones as they are.
+    const QStringList batch = {"a1@example.org", "a@b@x.org", "a2@example.org", "a\\b@x.org", "jörg@müller.de",
+                               "a3@example.org", "a.b+tag@example.org", "x(y)@example.org", "a..b@example.org",
+                               ".lead@example.org", "semi;colon@example.org", "a4@example.org", "o'neil@example.org",
+                               "sq[u]are@example.org", "a5@example.org", "日本@例え.jp", "a6@example.org"};
+    auto message = makeMessage("s", "b", "first@example.org", true);
+    message->toRecipients().add(recipient("to recipient", batch.join(',') + ','));
+    message->ccRecipients().add(recipient("cc recipient", "\"q u\"@x.org,Quoted Name <\"a@b\"@x.org>,"));
+
+    const QJsonObject draft = onlyDraft(first());
+    EXPECT_EQ(texts(draft["ToAddresses"]), batch);
+    EXPECT_EQ(texts(draft["CcAddresses"]), (QStringList{"q u@x.org", "a@b@x.org"}));
+}
+
+TEST_F(OutgoingMessageTest, ASenderThatIsNotOneAddressIsRefused)
+{
+    auto message = makeMessage("s", "b", "first@example.org", true);
+    for (const QString& sender : {QString("me@example.org, you@example.org"), QString("me@example.org you@example.org"),
+                                  QString("Me"), QString("first@example.org\r\nBcc: evil@example.net"), QString("<>")}) {
+        SCOPED_TRACE(sender.toStdString());
+        EXPECT_THROW(message->setSender(sender), MailScriptingError);
+        EXPECT_EQ(message->sender(), "first@example.org");
+    }
+    // One address, with the comma a batch text ends in, is one sender.
+    message->setSender("Me <second@example.org>,");
+    EXPECT_EQ(onlyDraft(second())["From"].toString(), "Me <second@example.org>");
+}
+
+TEST_F(OutgoingMessageTest, RewritesKeepDateAndMessageIdAndNeverChangeADeliveredFile)
+{
+    auto message = makeMessage("s", "b", "first@example.org", true);
+    message->toRecipients().add(recipient("to recipient", "a@example.org,"));
+    const QStringList before = drafts(first());
+    ASSERT_EQ(before.size(), 1);
+    const QJsonObject earlier = mailtest::parsedByPython(first() + "/.Drafts/cur/" + before[0]);
+    QTest::qWait(1100);
+    message->toRecipients().add(recipient("to recipient", "b@example.org,"));
+    const QStringList after = drafts(first());
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_NE(after[0], before[0]);
+    const QJsonObject later = mailtest::parsedByPython(first() + "/.Drafts/cur/" + after[0]);
+    EXPECT_EQ(texts(later["To"]), (QStringList{"a@example.org", "b@example.org"}));
+    EXPECT_EQ(later["Date"], earlier["Date"]);
+    EXPECT_EQ(later["Message-ID"], earlier["Message-ID"]);
+}
+
+TEST_F(OutgoingMessageTest, ADraftWaitingForTheEventLoopIsWrittenWhenTheMessageIsReleased)
+{
+    {
+        auto message = makeMessage("s", "b", "first@example.org", true);
+        message->toRecipients().add(recipient("to recipient", "a@example.org,"));
+        mail.reset();
+        EXPECT_TRUE(mailtest::filesIn(first() + "/.Drafts/cur").isEmpty());
+    }
+    const QStringList saved = mailtest::filesIn(first() + "/.Drafts/cur");
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(texts(mailtest::parsedByPython(first() + "/.Drafts/cur/" + saved[0])["To"]), QStringList{"a@example.org"});
 }
 
 TEST_F(OutgoingMessageTest, SendDeliversToAnSmtpServerWithBccOnlyInTheEnvelope)
