@@ -7,10 +7,14 @@
 #include "platform/mail/MailTestSupport.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -279,6 +283,122 @@ TEST_F(OutgoingMessageTest, SendDeliversToAnSmtpServerWithBccOnlyInTheEnvelope)
     EXPECT_TRUE(raw.contains("X-RcptTo: support@example.org, hidden@example.org")) << raw.constData();
     // Sent, it is no longer a draft.
     EXPECT_TRUE(drafts(first()).isEmpty());
+}
+
+TEST_F(OutgoingMessageTest, AServerOfferingSmtpUtf8GetsTheMessageAsBuilt)
+{
+    mailtest::SmtpServer server(folder.filePath("received"), {"--smtputf8"});
+    ASSERT_TRUE(server.listening());
+    QVariantMap smtp = mailtest::maildirAccount("First", first(), {"first@example.org"});
+    smtp.insert("SMTPHostname", "127.0.0.1");
+    smtp.insert("SMTPPortNumber", server.port());
+    mailtest::writeMailPreferences({smtp});
+
+    auto message = makeMessage("Grüße aus Köln", "Hallo", "Jörg Müller <first@example.org>", false);
+    message->toRecipients().add(recipient("to recipient", "jörg@müller.de,plain@example.org,"));
+    message->send();
+
+    const QStringList received = server.received();
+    ASSERT_EQ(received.size(), 1);
+    const QByteArray raw = mailtest::readFile(received[0]);
+    EXPECT_TRUE(raw.contains("\nSubject: =?utf-8?")) << raw.constData();
+    const QJsonObject delivered = mailtest::parsedByPython(received[0]);
+    EXPECT_EQ(delivered["Subject"].toString(), "Grüße aus Köln");
+    EXPECT_EQ(delivered["FromName"].toString(), "Jörg Müller");
+    EXPECT_EQ(texts(delivered["ToAddresses"]), (QStringList{"jörg@müller.de", "plain@example.org"}));
+    // The envelope's recipients, as the server noted them (in an encoded word of its own).
+    const qsizetype rcpt = raw.indexOf("X-RcptTo: =?utf-8?b?");
+    ASSERT_GE(rcpt, 0) << raw.constData();
+    const qsizetype start = rcpt + qstrlen("X-RcptTo: =?utf-8?b?");
+    EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(raw.mid(start, raw.indexOf("?=", start) - start))),
+              "jörg@müller.de, plain@example.org");
+}
+
+TEST_F(OutgoingMessageTest, AServerWithoutSmtpUtf8RefusesOnlyMessagesToUtf8Addresses)
+{
+    mailtest::SmtpServer server(folder.filePath("received"));
+    ASSERT_TRUE(server.listening());
+    QVariantMap smtp = mailtest::maildirAccount("First", first(), {"first@example.org"});
+    smtp.insert("SMTPHostname", "127.0.0.1");
+    smtp.insert("SMTPPortNumber", server.port());
+    mailtest::writeMailPreferences({smtp});
+
+    auto message = makeMessage("Grüße", "Hallo", "first@example.org", false);
+    message->toRecipients().add(recipient("to recipient", "jörg@müller.de,"));
+    try {
+        message->send();
+        ADD_FAILURE() << "sent";
+    } catch (const MailScriptingError& error) {
+        EXPECT_TRUE(error.reason().contains("SMTPUTF8")) << error.reason().toStdString();
+    }
+    EXPECT_TRUE(server.received().isEmpty());
+}
+
+// Peers that never finish: a sendmail program that sleeps, SMTP servers that send a byte at a
+// time or one endless reply line. Each send ends by its deadline with an error.
+TEST_F(OutgoingMessageTest, AStalledTransportFailsByItsDeadline)
+{
+    static const char* peer = R"(
+import socket, sys, time
+mode = sys.argv[1]
+s = socket.socket()
+s.bind(('127.0.0.1', 0))
+s.listen(1)
+print(s.getsockname()[1], flush=True)
+c, _ = s.accept()
+def trickle(line):
+    while True:
+        for b in line:
+            c.send(bytes([b]))
+            time.sleep(0.1)
+try:
+    if mode == 'trickle-greeting':
+        trickle(b'220-still greeting\r\n')
+    c.sendall(b'220 ready\r\n')
+    c.recv(1000)
+    if mode == 'trickle-reply':
+        trickle(b'250-still answering\r\n')
+    c.sendall(b'250-')
+    while True:
+        c.sendall(b'x' * 65536)
+except OSError:
+    pass
+)";
+    const QString sleeper = folder.filePath("sleeping-sendmail");
+    mailtest::writeFile(sleeper, "#!/bin/sh\necho $$ > '" + folder.filePath("sendmail.pid").toUtf8() + "'\nexec sleep 120\n");
+    QFile::setPermissions(sleeper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QSettings().setValue("mailCommandTimeout", 1);
+    QSettings().setValue("mailMessageTimeout", 3);
+
+    for (const char* mode : {"sendmail", "trickle-greeting", "trickle-reply", "flood"}) {
+        SCOPED_TRACE(mode);
+        QVariantMap account = mailtest::maildirAccount("First", first(), {"first@example.org"});
+        QProcess server;
+        if (QByteArray(mode) == "sendmail") {
+            account.insert("SendmailPath", sleeper);
+        } else {
+            server.start("/usr/bin/python3", {"-c", peer, mode});
+            ASSERT_TRUE(server.waitForReadyRead(10000));
+            account.insert("SMTPHostname", "127.0.0.1");
+            account.insert("SMTPPortNumber", server.readLine().trimmed().toInt());
+        }
+        mailtest::writeMailPreferences({account});
+        auto message = makeMessage("s", "b", "first@example.org", false);
+        message->toRecipients().add(recipient("to recipient", "a@example.org"));
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_THROW(message->send(), MailScriptingError);
+        // Well before the peer would end by itself.
+        EXPECT_LT(clock.elapsed(), 30000);
+        server.kill();
+        server.waitForFinished();
+    }
+    // The sendmail program that outlived its deadline is gone.
+    const pid_t pid = mailtest::readFile(folder.filePath("sendmail.pid")).trimmed().toInt();
+    ASSERT_GT(pid, 0);
+    EXPECT_NE(::kill(pid, 0), 0);
+    QSettings().remove("mailCommandTimeout");
+    QSettings().remove("mailMessageTimeout");
 }
 
 TEST_F(OutgoingMessageTest, SendHandsTheMessageToTheSendmailProgram)
