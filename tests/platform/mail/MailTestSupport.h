@@ -5,13 +5,13 @@
 #include "platform/PropertyList.h"
 #include "platform/mail/MailPreferences.h"
 #include "support/Files.h"
+#include "support/Ports.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QVariantMap>
@@ -99,13 +99,7 @@ print(json.dumps(out))
     return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
 }
 
-// A port nothing listens on at the moment.
-inline quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
+using ::freePort;
 
 // Python's aiosmtpd on 127.0.0.1, storing what it receives in a Maildir with the envelope's
 // recipients in X-RcptTo.
