@@ -63,21 +63,41 @@ QByteArray maildirBytes(const vmime::message& message)
 // recipients one by one) ends in one file, delivered whole.
 thread_local std::vector<std::weak_ptr<LocalOutgoingMessage>> pendingDrafts;
 
-void writeDraftLogged(LocalOutgoingMessage& message)
+} // namespace
+
+void LocalOutgoingMessage::writeDrafts(const std::vector<std::shared_ptr<LocalOutgoingMessage>>& messages)
 {
-    try {
-        message.writeDraft();
-    } catch (const MailScriptingError& failure) {
-        // No caller is waiting for this write.
-        systemLog(failure.reason());
+    std::vector<LocalOutgoingMessage*> writing;
+    QList<MaildirStore::Draft> drafts;
+    for (const auto& message : messages) {
+        try {
+            if (auto draft = message->draftToWrite()) {
+                writing.push_back(message.get());
+                drafts.append(std::move(*draft));
+            }
+        } catch (const MailScriptingError& failure) {
+            systemLog(failure.reason());
+        }
+    }
+    MaildirStore::deliverDrafts(drafts);
+    for (size_t i = 0; i < writing.size(); ++i) {
+        try {
+            writing[i]->draftDelivered(drafts[qsizetype(i)]);
+        } catch (const MailScriptingError& failure) {
+            systemLog(failure.reason());
+        }
     }
 }
 
+namespace {
+
 void writePendingDrafts()
 {
+    std::vector<std::shared_ptr<LocalOutgoingMessage>> messages;
     for (const auto& pending : std::exchange(pendingDrafts, {}))
-        if (const auto message = pending.lock())
-            writeDraftLogged(*message);
+        if (auto message = pending.lock())
+            messages.push_back(std::move(message));
+    LocalOutgoingMessage::writeDrafts(messages);
 }
 
 void scheduleDraft(std::weak_ptr<LocalOutgoingMessage> message)
@@ -120,7 +140,11 @@ LocalOutgoingMessage::LocalOutgoingMessage(const QVariantMap& properties)
 
 LocalOutgoingMessage::~LocalOutgoingMessage()
 {
-    writeDraftLogged(*this);
+    try {
+        writeDraft();
+    } catch (const MailScriptingError& failure) {
+        systemLog(failure.reason());
+    }
 }
 
 void LocalOutgoingMessage::setSender(const QString& sender)
@@ -179,15 +203,31 @@ void LocalOutgoingMessage::draftChanged()
 
 void LocalOutgoingMessage::writeDraft()
 {
+    if (auto draft = draftToWrite()) {
+        QList<MaildirStore::Draft> drafts{std::move(*draft)};
+        MaildirStore::deliverDrafts(drafts);
+        draftDelivered(drafts.first());
+    }
+}
+
+std::optional<MaildirStore::Draft> LocalOutgoingMessage::draftToWrite()
+{
     if (!draftPending_)
-        return;
+        return std::nullopt;
     draftPending_ = false;
-    const MailAccountSettings account = draftAccount();
-    const QByteArray bytes = reportingMailFailures([&] { return maildirBytes(*buildOutgoingMessage(fields())); });
-    const QString path = MaildirStore(account.path).deliverDraft(bytes);
+    const MailAccountSettings account = sendingAccount();
+    if (account.path.isEmpty())
+        throw MailScriptingError(QStringLiteral("The account %1 has no mailbox folder for drafts").arg(account.name));
+    return MaildirStore::Draft{account.path, reportingMailFailures([&] { return maildirBytes(*buildOutgoingMessage(fields())); }), {}, {}};
+}
+
+void LocalOutgoingMessage::draftDelivered(const MaildirStore::Draft& draft)
+{
+    if (!draft.error.isEmpty())
+        throw MailScriptingError(draft.error);
     if (!draftPath_.isEmpty())
         QFile::remove(draftPath_);
-    draftPath_ = path;
+    draftPath_ = draft.path;
 }
 
 MailAccountSettings LocalOutgoingMessage::draftAccount() const

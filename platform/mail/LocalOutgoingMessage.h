@@ -6,9 +6,12 @@
 
 #include "platform/mail/MailApplication.h"
 #include "platform/mail/MailPreferences.h"
+#include "platform/mail/MaildirStore.h"
 #include "platform/mail/OutgoingMime.h"
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -54,6 +57,13 @@ public:
     // Writes the draft now if changes wait for it: delivered under a new name, the earlier file
     // removed after. Throws MailScriptingError.
     void writeDraft();
+    // Writes the drafts of the messages whose changes wait, delivered together; a failure goes to
+    // the system log, as no caller waits for it.
+    static void writeDrafts(const std::vector<std::shared_ptr<LocalOutgoingMessage>>& messages);
+    // The same in two steps, so that many drafts can be delivered together: the draft to write
+    // if changes wait for it, then what its delivery gave.
+    std::optional<MaildirStore::Draft> draftToWrite();
+    void draftDelivered(const MaildirStore::Draft& draft);
 
 private:
     // Marks the draft of a visible message for writing at the end of this event-loop turn.

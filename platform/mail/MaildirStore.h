@@ -19,10 +19,19 @@ public:
     void create() const;
     // The paths of the inbox messages flagged 'F', in delivery order. Throws MailScriptingError.
     QStringList flaggedInboxMessages() const;
-    // Delivers a draft (flags D and S) into Drafts under a new unique name and returns its path.
-    // A delivered file never changes (IMAP servers index it by name and size): a rewritten draft
-    // is delivered anew and the old file removed. Throws MailScriptingError.
-    QString deliverDraft(const QByteArray& message) const;
+    // A draft for the Drafts mailbox of the store at root; delivering it sets its path, or its
+    // error when it fails.
+    struct Draft {
+        QString root;
+        QByteArray message;
+        QString path;
+        QString error;
+    };
+    // Delivers each draft (flags D and S) into Drafts under a new unique name: written into tmp/,
+    // synced to disk, renamed into cur/. All are written before the first is synced, so that one
+    // flush to disk carries them all. A delivered file never changes (IMAP servers index it by
+    // name and size): a rewritten draft is delivered anew and the old file removed by the caller.
+    static void deliverDrafts(QList<Draft>& drafts);
 
     // A new unique message name: delivery time, then what makes it unique on this host.
     static QString newUniqueName();

@@ -239,21 +239,27 @@ TEST_F(OutgoingMessageTest, RewritesKeepDateAndMessageIdAndNeverChangeADelivered
     EXPECT_NE(after[0], before[0]);
     const QJsonObject later = mailtest::parsedByPython(first() + "/.Drafts/cur/" + after[0]);
     EXPECT_EQ(texts(later["To"]), (QStringList{"a@example.org", "b@example.org"}));
-    EXPECT_EQ(later["Date"], earlier["Date"]);
-    EXPECT_EQ(later["Message-ID"], earlier["Message-ID"]);
+    EXPECT_EQ(later["Date"].toString(), earlier["Date"].toString());
+    EXPECT_EQ(later["Message-ID"].toString(), earlier["Message-ID"].toString());
 }
 
-TEST_F(OutgoingMessageTest, ADraftWaitingForTheEventLoopIsWrittenWhenTheMessageIsReleased)
+TEST_F(OutgoingMessageTest, ADraftWaitingForTheEventLoopIsWrittenWhenMailOrTheMessageIsReleased)
 {
-    {
-        auto message = makeMessage("s", "b", "first@example.org", true);
-        message->toRecipients().add(recipient("to recipient", "a@example.org,"));
-        mail.reset();
-        EXPECT_TRUE(mailtest::filesIn(first() + "/.Drafts/cur").isEmpty());
-    }
-    const QStringList saved = mailtest::filesIn(first() + "/.Drafts/cur");
-    ASSERT_EQ(saved.size(), 1);
-    EXPECT_EQ(texts(mailtest::parsedByPython(first() + "/.Drafts/cur/" + saved[0])["To"]), QStringList{"a@example.org"});
+    const QString cur = first() + "/.Drafts/cur";
+    // Mail's application object goes first: it writes its messages' drafts.
+    auto message = makeMessage("s", "b", "first@example.org", true);
+    message->toRecipients().add(recipient("to recipient", "a@example.org,"));
+    EXPECT_TRUE(mailtest::filesIn(cur).isEmpty());
+    mail.reset();
+    ASSERT_EQ(mailtest::filesIn(cur).size(), 1);
+    EXPECT_EQ(texts(mailtest::parsedByPython(cur + "/" + mailtest::filesIn(cur)[0])["To"]), QStringList{"a@example.org"});
+
+    // A message released before the event loop runs writes its own draft, replacing the earlier one.
+    message->toRecipients().add(recipient("to recipient", "b@example.org,"));
+    message.reset();
+    ASSERT_EQ(mailtest::filesIn(cur).size(), 1);
+    EXPECT_EQ(texts(mailtest::parsedByPython(cur + "/" + mailtest::filesIn(cur)[0])["To"]),
+              (QStringList{"a@example.org", "b@example.org"}));
 }
 
 TEST_F(OutgoingMessageTest, SendDeliversToAnSmtpServerWithBccOnlyInTheEnvelope)
