@@ -68,6 +68,14 @@ protected:
         message->setVisible(visible);
         return message;
     }
+    // The first account alone, sending through an SMTP server on 127.0.0.1.
+    void sendThroughSmtp(quint16 port)
+    {
+        QVariantMap smtp = mailtest::maildirAccount("First", first(), {"first@example.org"});
+        smtp.insert("SMTPHostname", "127.0.0.1");
+        smtp.insert("SMTPPortNumber", port);
+        mailtest::writeMailPreferences({smtp});
+    }
     std::shared_ptr<MailRecipient> recipient(const QString& scriptingClass, const QString& address)
     {
         return mail->make<MailRecipient>(scriptingClass, {{"address", address}});
@@ -249,13 +257,14 @@ TEST_F(OutgoingMessageTest, ADraftWaitingForTheEventLoopIsWrittenWhenMailOrTheMe
     // Mail's application object goes first: it writes its messages' drafts.
     auto message = makeMessage("s", "b", "first@example.org", true);
     message->toRecipients().add(recipient("to recipient", "a@example.org,"));
+    const auto later = recipient("to recipient", "b@example.org,");
     EXPECT_TRUE(mailtest::filesIn(cur).isEmpty());
     mail.reset();
     ASSERT_EQ(mailtest::filesIn(cur).size(), 1);
     EXPECT_EQ(texts(mailtest::parsedByPython(cur + "/" + mailtest::filesIn(cur)[0])["To"]), QStringList{"a@example.org"});
 
     // A message released before the event loop runs writes its own draft, replacing the earlier one.
-    message->toRecipients().add(recipient("to recipient", "b@example.org,"));
+    message->toRecipients().add(later);
     message.reset();
     ASSERT_EQ(mailtest::filesIn(cur).size(), 1);
     EXPECT_EQ(texts(mailtest::parsedByPython(cur + "/" + mailtest::filesIn(cur)[0])["To"]),
@@ -266,10 +275,7 @@ TEST_F(OutgoingMessageTest, SendDeliversToAnSmtpServerWithBccOnlyInTheEnvelope)
 {
     mailtest::SmtpServer server(folder.filePath("received"));
     ASSERT_TRUE(server.listening());
-    QVariantMap smtp = mailtest::maildirAccount("First", first(), {"first@example.org"});
-    smtp.insert("SMTPHostname", "127.0.0.1");
-    smtp.insert("SMTPPortNumber", server.port());
-    mailtest::writeMailPreferences({smtp});
+    sendThroughSmtp(server.port());
 
     auto message = makeMessage("Report", "Text\rof the report\r", "first@example.org", true);
     message->toRecipients().add(recipient("to recipient", "support@example.org"));
@@ -295,10 +301,7 @@ TEST_F(OutgoingMessageTest, AServerOfferingSmtpUtf8GetsTheMessageAsBuilt)
 {
     mailtest::SmtpServer server(folder.filePath("received"), {"--smtputf8"});
     ASSERT_TRUE(server.listening());
-    QVariantMap smtp = mailtest::maildirAccount("First", first(), {"first@example.org"});
-    smtp.insert("SMTPHostname", "127.0.0.1");
-    smtp.insert("SMTPPortNumber", server.port());
-    mailtest::writeMailPreferences({smtp});
+    sendThroughSmtp(server.port());
 
     auto message = makeMessage("Grüße aus Köln", "Hallo", "Jörg Müller <first@example.org>", false);
     message->toRecipients().add(recipient("to recipient", "jörg@müller.de,plain@example.org,"));
@@ -324,10 +327,7 @@ TEST_F(OutgoingMessageTest, AServerWithoutSmtpUtf8RefusesOnlyMessagesToUtf8Addre
 {
     mailtest::SmtpServer server(folder.filePath("received"));
     ASSERT_TRUE(server.listening());
-    QVariantMap smtp = mailtest::maildirAccount("First", first(), {"first@example.org"});
-    smtp.insert("SMTPHostname", "127.0.0.1");
-    smtp.insert("SMTPPortNumber", server.port());
-    mailtest::writeMailPreferences({smtp});
+    sendThroughSmtp(server.port());
 
     auto message = makeMessage("Grüße", "Hallo", "first@example.org", false);
     message->toRecipients().add(recipient("to recipient", "jörg@müller.de,"));
