@@ -195,8 +195,9 @@ TEST_F(OutgoingMessageTest, SubjectsAndNamesReadBackAsTyped)
         const QByteArray raw = mailtest::readFile(path);
         const QByteArray header = raw.left(raw.indexOf("\n\n"));
         // A sender without a name is the bare address; no control character reaches the header.
-        if (c.name.isEmpty())
+        if (c.name.isEmpty()) {
             EXPECT_TRUE(("\n" + header).contains("\nFrom: first@example.org\n")) << header.constData();
+        }
         EXPECT_FALSE(std::any_of(header.begin(), header.end(), [](char b) { return (quint8(b) < 0x20 && b != '\n' && b != '\t') || b == 0x7f; }))
             << header.constData();
     }
