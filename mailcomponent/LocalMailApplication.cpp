@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -120,6 +121,14 @@ LocalMailApplication::LocalMailApplication()
     // vmime makes its platform handler on first use; make it once, before any two threads can.
     static std::once_flag vmimeReady;
     std::call_once(vmimeReady, [] { vmime::platform::getHandler(); });
+}
+
+LocalMailApplication::~LocalMailApplication()
+{
+    std::vector<std::shared_ptr<LocalOutgoingMessage>> messages;
+    for (const auto& message : outgoingMessages_)
+        messages.push_back(std::static_pointer_cast<LocalOutgoingMessage>(message));
+    LocalOutgoingMessage::writeDrafts(messages);
 }
 
 QList<MailAccountSettings> LocalMailApplication::accountSettings()

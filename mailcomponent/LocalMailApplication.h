@@ -11,6 +11,8 @@ class LocalMailApplication : public MailApplication
 {
 public:
     LocalMailApplication();
+    // Writes the drafts of its outgoing messages that wait for the event loop, all together.
+    ~LocalMailApplication() override;
 
     // Mail runs while the store of every enabled account opens.
     bool isRunning() override;

@@ -1,14 +1,21 @@
 // Outgoing messages: drafts in the sender's account, sending through its transport.
 #include "mailcomponent/LocalOutgoingMessage.h"
 
+#include "platform/SystemLog.h"
 #include "mailcomponent/LocalMailApplication.h"
 #include "mailcomponent/MailTransport.h"
 #include "mailcomponent/MaildirStore.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
+#include <QTimer>
 
 #include <vmime/vmime.hpp>
+
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -51,6 +58,61 @@ QByteArray maildirBytes(const vmime::message& message)
     return QByteArray::fromStdString(message.generate()).replace("\r\n", "\n");
 }
 
+// Drafts of this thread with changes not yet written. They are written when the event loop gets
+// control back, so that the run of calls that makes a message (subject and content, sender,
+// recipients one by one) ends in one file, delivered whole.
+thread_local std::vector<std::weak_ptr<LocalOutgoingMessage>> pendingDrafts;
+
+} // namespace
+
+void LocalOutgoingMessage::writeDrafts(const std::vector<std::shared_ptr<LocalOutgoingMessage>>& messages)
+{
+    std::vector<LocalOutgoingMessage*> writing;
+    QList<MaildirStore::Draft> drafts;
+    for (const auto& message : messages) {
+        try {
+            if (auto draft = message->draftToWrite()) {
+                writing.push_back(message.get());
+                drafts.append(std::move(*draft));
+            }
+        } catch (const MailScriptingError& failure) {
+            systemLog(failure.reason());
+        }
+    }
+    MaildirStore::deliverDrafts(drafts);
+    for (size_t i = 0; i < writing.size(); ++i) {
+        try {
+            writing[i]->draftDelivered(drafts[qsizetype(i)]);
+        } catch (const MailScriptingError& failure) {
+            systemLog(failure.reason());
+        }
+    }
+}
+
+namespace {
+
+void writePendingDrafts()
+{
+    std::vector<std::shared_ptr<LocalOutgoingMessage>> messages;
+    for (const auto& pending : std::exchange(pendingDrafts, {}))
+        if (auto message = pending.lock())
+            messages.push_back(std::move(message));
+    LocalOutgoingMessage::writeDrafts(messages);
+}
+
+void scheduleDraft(std::weak_ptr<LocalOutgoingMessage> message)
+{
+    if (pendingDrafts.empty()) {
+        QTimer::singleShot(0, writePendingDrafts);
+        static std::once_flag atQuit;
+        if (auto* application = QCoreApplication::instance())
+            std::call_once(atQuit, [application] {
+                QObject::connect(application, &QCoreApplication::aboutToQuit, application, writePendingDrafts);
+            });
+    }
+    pendingDrafts.push_back(std::move(message));
+}
+
 } // namespace
 
 bool LocalRecipient::isRecipientClass(const QString& scriptingClass)
@@ -65,63 +127,121 @@ LocalRecipient::LocalRecipient(QString scriptingClass, const QVariantMap& proper
 }
 
 LocalOutgoingMessage::LocalOutgoingMessage(const QVariantMap& properties)
-    : to_(acceptOnly(toRecipient), [this](const auto&) { saveDraftIfVisible(); })
-    , cc_(acceptOnly(ccRecipient), [this](const auto&) { saveDraftIfVisible(); })
-    , bcc_(acceptOnly(bccRecipient), [this](const auto&) { saveDraftIfVisible(); })
-    , draftName_(MaildirStore::newUniqueName())
+    : to_(acceptOnly(toRecipient), [this](const auto&) { draftChanged(); })
+    , cc_(acceptOnly(ccRecipient), [this](const auto&) { draftChanged(); })
+    , bcc_(acceptOnly(bccRecipient), [this](const auto&) { draftChanged(); })
+    , date_(QDateTime::currentDateTime())
+    , messageId_(reportingMailFailures(newMessageId))
 {
     const QHash<QString, QString> values = knownProperties(QStringLiteral("outgoing message"), properties, {"subject", "content"});
     subject_ = values.value("subject");
     content_ = values.value("content");
 }
 
+LocalOutgoingMessage::~LocalOutgoingMessage()
+{
+    try {
+        writeDraft();
+    } catch (const MailScriptingError& failure) {
+        systemLog(failure.reason());
+    }
+}
+
 void LocalOutgoingMessage::setSender(const QString& sender)
 {
+    // A sender that is not one address is refused before it reaches the message.
+    reportingMailFailures([&] { senderAddress(sender); });
     sender_ = sender;
-    saveDraftIfVisible();
+    // The draft goes to the new sender's account: that account is checked now, too.
+    if (draftPending_)
+        draftAccount();
+    draftChanged();
 }
 
 void LocalOutgoingMessage::setVisible(bool visible)
 {
     visible_ = visible;
-    saveDraftIfVisible();
+    draftChanged();
 }
 
 void LocalOutgoingMessage::addedToMail()
 {
     inMail_ = true;
-    saveDraftIfVisible();
+    draftChanged();
 }
 
 void LocalOutgoingMessage::send()
 {
     if (!inMail_)
         throw MailScriptingError(QStringLiteral("The message is not among Mail's outgoing messages"));
-    reportingMailFailures([&] { sendThroughAccount(buildOutgoingMessage(fields()), sendingAccount()); });
+    reportingMailFailures([&] {
+        OutgoingFields sent = fields();
+        const MailEnvelope envelope = envelopeOf(sent);
+        // Bcc recipients are in the envelope only.
+        sent.bccAddresses.clear();
+        const QByteArray bytes = QByteArray::fromStdString(buildOutgoingMessage(sent)->generate());
+        sendThroughAccount(bytes, envelope, sendingAccount());
+    });
+    draftPending_ = false;
     if (!draftPath_.isEmpty()) {
         QFile::remove(draftPath_);
         draftPath_.clear();
     }
 }
 
-void LocalOutgoingMessage::saveDraftIfVisible()
+void LocalOutgoingMessage::draftChanged()
 {
     if (!visible_ || !inMail_)
         return;
+    if (!draftPending_) {
+        // What can be checked now fails the call that made the change, not the later write.
+        draftAccount();
+        draftPending_ = true;
+        scheduleDraft(weak_from_this());
+    }
+}
+
+void LocalOutgoingMessage::writeDraft()
+{
+    if (auto draft = draftToWrite()) {
+        QList<MaildirStore::Draft> drafts{std::move(*draft)};
+        MaildirStore::deliverDrafts(drafts);
+        draftDelivered(drafts.first());
+    }
+}
+
+std::optional<MaildirStore::Draft> LocalOutgoingMessage::draftToWrite()
+{
+    if (!draftPending_)
+        return std::nullopt;
+    draftPending_ = false;
     const MailAccountSettings account = sendingAccount();
     if (account.path.isEmpty())
         throw MailScriptingError(QStringLiteral("The account %1 has no mailbox folder for drafts").arg(account.name));
-    const QByteArray bytes = reportingMailFailures([&] { return maildirBytes(*buildOutgoingMessage(fields())); });
-    const QString path = MaildirStore(account.path).saveDraft(draftName_, bytes);
-    // A new sender may have moved the draft to another account.
-    if (!draftPath_.isEmpty() && draftPath_ != path)
+    return MaildirStore::Draft{account.path, reportingMailFailures([&] { return maildirBytes(*buildOutgoingMessage(fields())); }), {}, {}};
+}
+
+void LocalOutgoingMessage::draftDelivered(const MaildirStore::Draft& draft)
+{
+    if (!draft.error.isEmpty())
+        throw MailScriptingError(draft.error);
+    if (!draftPath_.isEmpty())
         QFile::remove(draftPath_);
-    draftPath_ = path;
+    draftPath_ = draft.path;
+}
+
+MailAccountSettings LocalOutgoingMessage::draftAccount() const
+{
+    const MailAccountSettings account = sendingAccount();
+    if (account.path.isEmpty())
+        throw MailScriptingError(QStringLiteral("The account %1 has no mailbox folder for drafts").arg(account.name));
+    MaildirStore(account.path).create();
+    return account;
 }
 
 OutgoingFields LocalOutgoingMessage::fields() const
 {
-    return {subject_, content_, sender_, addresses(to_), addresses(cc_), addresses(bcc_)};
+    return {subject_, content_, sender_, addresses(to_), addresses(cc_), addresses(bcc_), date_, messageId_};
 }
 
 MailAccountSettings LocalOutgoingMessage::sendingAccount() const

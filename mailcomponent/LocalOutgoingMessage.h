@@ -1,11 +1,17 @@
 // Outgoing messages and their recipients in the mail component. A visible message lives as a
-// draft in the Drafts mailbox of its sender's account, rewritten as it changes; send() hands it
-// to that account's transport.
+// draft in the Drafts mailbox of its sender's account, written once a run of changes is over
+// (at the end of the event-loop turn, when the message is released, at quit); send() hands it to
+// that account's transport.
 #pragma once
 
 #include "mailcomponent/MailApplication.h"
 #include "mailcomponent/MailPreferences.h"
+#include "mailcomponent/MaildirStore.h"
 #include "mailcomponent/OutgoingMime.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -26,13 +32,15 @@ private:
     QString address_;
 };
 
-class LocalOutgoingMessage : public MailOutgoingMessage
+class LocalOutgoingMessage : public MailOutgoingMessage, public std::enable_shared_from_this<LocalOutgoingMessage>
 {
 public:
     // Properties: "subject", "content". Throws MailScriptingError for any other.
     explicit LocalOutgoingMessage(const QVariantMap& properties);
     LocalOutgoingMessage(const LocalOutgoingMessage&) = delete;
     LocalOutgoingMessage& operator=(const LocalOutgoingMessage&) = delete;
+    // Writes a draft whose changes are still waiting.
+    ~LocalOutgoingMessage() override;
 
     QString sender() const override { return sender_; }
     void setSender(const QString& sender) override;
@@ -46,12 +54,25 @@ public:
 
     // Called once the message is among Mail's outgoing messages.
     void addedToMail();
+    // Writes the draft now if changes wait for it: delivered under a new name, the earlier file
+    // removed after. Throws MailScriptingError.
+    void writeDraft();
+    // Writes the drafts of the messages whose changes wait, delivered together; a failure goes to
+    // the system log, as no caller waits for it.
+    static void writeDrafts(const std::vector<std::shared_ptr<LocalOutgoingMessage>>& messages);
+    // The same in two steps, so that many drafts can be delivered together: the draft to write
+    // if changes wait for it, then what its delivery gave.
+    std::optional<MaildirStore::Draft> draftToWrite();
+    void draftDelivered(const MaildirStore::Draft& draft);
 
 private:
-    void saveDraftIfVisible();
+    // Marks the draft of a visible message for writing at the end of this event-loop turn.
+    void draftChanged();
     OutgoingFields fields() const;
     // The enabled account that has the sender's address, else the first enabled account.
     MailAccountSettings sendingAccount() const;
+    // The sending account, with its Drafts mailbox made. Throws MailScriptingError.
+    MailAccountSettings draftAccount() const;
 
     QString subject_;
     QString content_;
@@ -61,7 +82,10 @@ private:
     ElementArray<MailRecipient> to_;
     ElementArray<MailRecipient> cc_;
     ElementArray<MailRecipient> bcc_;
-    const QString draftName_;
+    // Kept across rewrites of the draft.
+    const QDateTime date_;
+    const QString messageId_;
+    bool draftPending_ = false;
     QString draftPath_;
 };
 

@@ -1,18 +1,18 @@
 // Sending a message through an account's transport: SMTP without authentication when the
-// account names an SMTP host, its sendmail program otherwise.
+// account names an SMTP host, its sendmail program otherwise. The bytes of the message go as
+// built, and every exchange ends by its deadlines: each SMTP command with its reply within the
+// "mailCommandTimeout" setting, the whole message within "mailMessageTimeout" (seconds; 30 and
+// 300 when unset), a sendmail program that outlives it killed.
 #pragma once
 
-#include <memory>
-
-namespace vmime {
-class message;
-}
+#include <QByteArray>
 
 namespace platform {
 
 struct MailAccountSettings;
+struct MailEnvelope;
 
-// Throws MailScriptingError when the message cannot be handed over.
-void sendThroughAccount(const std::shared_ptr<vmime::message>& message, const MailAccountSettings& account);
+// The message with CR LF line ends. Throws MailScriptingError when it cannot be handed over.
+void sendThroughAccount(const QByteArray& message, const MailEnvelope& envelope, const MailAccountSettings& account);
 
 } // namespace platform

@@ -16,8 +16,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -211,27 +211,57 @@ std::optional<QByteArray> MaildirStore::readInboxMessage(const QByteArray& fileN
     return bytes;
 }
 
-QString MaildirStore::saveDraft(const QString& uniqueName, const QByteArray& message) const
+void MaildirStore::deliverDrafts(QList<Draft>& drafts)
 {
-    create();
-    const QString drafts = draftsFolder(root_);
-    const QString temporary = drafts + "/tmp/" + uniqueName;
-    const QString delivered = drafts + "/cur/" + uniqueName + ":2,DS";
-    QFile file(temporary);
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(message) == message.size()
-                         && file.flush() && ::fsync(file.handle()) == 0;
-    file.close();
-    if (!written) {
-        QFile::remove(temporary);
-        throw MailScriptingError(QStringLiteral("The draft cannot be written to %1: %2").arg(drafts, file.errorString()));
+    struct Written {
+        Draft* draft;
+        QByteArray temporary;
+        QByteArray delivered;
+        int descriptor;
+    };
+    std::vector<Written> written;
+    for (Draft& draft : drafts) {
+        const QString folder = draftsFolder(draft.root);
+        try {
+            MaildirStore(draft.root).create();
+        } catch (const MailScriptingError& failure) {
+            draft.error = failure.reason();
+            continue;
+        }
+        const QString uniqueName = newUniqueName();
+        const QByteArray temporary = QFile::encodeName(folder + "/tmp/" + uniqueName);
+        const int descriptor = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        qsizetype done = 0;
+        while (descriptor >= 0 && done < draft.message.size()) {
+            const ssize_t count = ::write(descriptor, draft.message.constData() + done, size_t(draft.message.size() - done));
+            if (count < 0 && errno != EINTR)
+                break;
+            done += std::max<ssize_t>(count, 0);
+        }
+        if (descriptor < 0 || done < draft.message.size()) {
+            draft.error = QStringLiteral("The draft cannot be written to %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+            if (descriptor >= 0) {
+                ::close(descriptor);
+                ::unlink(temporary.constData());
+            }
+            continue;
+        }
+        // Starts the write-back now, so that the syncs below find the data on its way.
+        ::sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
+        written.push_back({&draft, temporary, QFile::encodeName(folder + "/cur/" + uniqueName + ":2,DS"), descriptor});
     }
-    // rename(2) replaces an earlier draft of the same name in one step.
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(delivered).constData()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(temporary);
-        throw MailScriptingError(QStringLiteral("The draft cannot be delivered to %1: %2").arg(drafts, reason));
+    for (const Written& file : written) {
+        const bool synced = ::fsync(file.descriptor) == 0;
+        const int syncError = errno;
+        ::close(file.descriptor);
+        if (!synced || ::rename(file.temporary.constData(), file.delivered.constData()) != 0) {
+            const QString reason = QString::fromLocal8Bit(std::strerror(synced ? errno : syncError));
+            ::unlink(file.temporary.constData());
+            file.draft->error = QStringLiteral("The draft cannot be delivered to %1: %2").arg(draftsFolder(file.draft->root), reason);
+            continue;
+        }
+        file.draft->path = QFile::decodeName(file.delivered);
     }
-    return delivered;
 }
 
 QString MaildirStore::newUniqueName()

@@ -27,9 +27,19 @@ public:
     // Links are not followed and only regular files are read. Nothing when it has gone or is no
     // regular file; throws MailScriptingError when it is there but cannot be read.
     std::optional<QByteArray> readInboxMessage(const QByteArray& fileName, qint64 sizeLimit) const;
-    // Delivers a draft (flags D and S) into Drafts under the unique name, replacing the draft
-    // saved earlier under that name, and returns its path. Throws MailScriptingError.
-    QString saveDraft(const QString& uniqueName, const QByteArray& message) const;
+    // A draft for the Drafts mailbox of the store at root; delivering it sets its path, or its
+    // error when it fails.
+    struct Draft {
+        QString root;
+        QByteArray message;
+        QString path;
+        QString error;
+    };
+    // Delivers each draft (flags D and S) into Drafts under a new unique name: written into tmp/,
+    // synced to disk, renamed into cur/. All are written before the first is synced, so that one
+    // flush to disk carries them all. A delivered file never changes (IMAP servers index it by
+    // name and size): a rewritten draft is delivered anew and the old file removed by the caller.
+    static void deliverDrafts(QList<Draft>& drafts);
 
     // A new unique message name: delivery time, then what makes it unique on this host.
     static QString newUniqueName();

@@ -6,9 +6,15 @@
 #include "support/PrintQString.h"
 #include "support/MailFixtures.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -39,7 +45,18 @@ protected:
 
     QString first() const { return folder.filePath("first"); }
     QString second() const { return folder.filePath("second"); }
-    static QStringList drafts(const QString& store) { return mailtest::filesIn(store + "/.Drafts/cur"); }
+    // The drafts of the store once the event loop has had its turn, at whose end changes are written.
+    static QStringList drafts(const QString& store)
+    {
+        QCoreApplication::processEvents();
+        return mailtest::filesIn(store + "/.Drafts/cur");
+    }
+    QJsonObject onlyDraft(const QString& store)
+    {
+        const QStringList saved = drafts(store);
+        EXPECT_EQ(saved.size(), 1);
+        return mailtest::parsedByPython(store + "/.Drafts/cur/" + saved.value(0));
+    }
 
     // The steps every caller takes: make, add to Mail, sender, visibility.
     std::shared_ptr<MailOutgoingMessage> makeMessage(const QString& subject, const QString& content,
@@ -50,6 +67,14 @@ protected:
         message->setSender(sender);
         message->setVisible(visible);
         return message;
+    }
+    // The first account alone, sending through an SMTP server on 127.0.0.1.
+    void sendThroughSmtp(quint16 port)
+    {
+        QVariantMap smtp = mailtest::maildirAccount("First", first(), {"first@example.org"});
+        smtp.insert("SMTPHostname", "127.0.0.1");
+        smtp.insert("SMTPPortNumber", port);
+        mailtest::writeMailPreferences({smtp});
     }
     std::shared_ptr<MailRecipient> recipient(const QString& scriptingClass, const QString& address)
     {
@@ -67,7 +92,7 @@ TEST_F(OutgoingMessageTest, AVisibleMessageIsADraftInItsSendersAccountWithEachAd
     message->ccRecipients().add(recipient("cc recipient", "c@example.org,"));
     message->bccRecipients().add(recipient("bcc recipient", "h1@example.org,h2@example.org,"));
 
-    // Rewritten in place as recipients arrived: one draft, flagged as a draft, in the sender's account.
+    // Written once the calls were over: one draft, flagged as a draft, in the sender's account.
     EXPECT_TRUE(drafts(first()).isEmpty());
     const QStringList saved = drafts(second());
     ASSERT_EQ(saved.size(), 1);
@@ -122,7 +147,7 @@ TEST_F(OutgoingMessageTest, ANewSenderMovesTheDraftToItsAccount)
 TEST_F(OutgoingMessageTest, LineBreaksInTypedTextCannotAddAHeader)
 {
     const QString injected = "\r\nBcc: evil@example.net\r\nX-Injected: yes";
-    auto message = makeMessage("Hello" + injected, "Body" + injected, "first@example.org" + injected, true);
+    auto message = makeMessage("Hello" + injected, "Body" + injected, "Me" + injected + " <first@example.org>", true);
     message->toRecipients().add(recipient("to recipient", "x@example.org" + injected + ","));
     message->ccRecipients().add(recipient("cc recipient", "Name" + injected + " <c@example.org>,"));
 
@@ -131,18 +156,127 @@ TEST_F(OutgoingMessageTest, LineBreaksInTypedTextCannotAddAHeader)
     headers.sort(Qt::CaseInsensitive);
     EXPECT_EQ(headers, (QStringList{"Cc", "Content-Transfer-Encoding", "Content-Type", "Date", "From",
                                     "Message-Id", "Mime-Version", "Subject", "To"}));
-    EXPECT_EQ(draft["From"].toString(), "first@example.org");
+    EXPECT_EQ(draft["Subject"].toString(), "Hello Bcc: evil@example.net X-Injected: yes");
+    EXPECT_EQ(draft["From"].toString(), "\"Me Bcc: evil@example.net X-Injected: yes\" <first@example.org>");
     EXPECT_TRUE(draft["body"].toString().startsWith("Body\nBcc: evil@example.net\n"));
+}
+
+TEST_F(OutgoingMessageTest, SubjectsAndNamesReadBackAsTyped)
+{
+    struct Case {
+        const char* what;
+        QString subject;
+        QString name;
+        QString expectedSubject;
+        QString expectedName;
+    };
+    const QString longSubject = "Einladung zum Sommerfest der Abteilung für Qualitätssicherung und Öffentlichkeitsarbeit am "
+                                "Freitag, dem 3. Juli, im Großen Saal";
+    const Case cases[] = {
+        {"plain", "Hello there", "Ann Smith", "Hello there", "Ann Smith"},
+        {"non-ASCII", "Grüße aus Köln", "Zoë Doe", "Grüße aus Köln", "Zoë Doe"},
+        {"folded before an encoded word", longSubject, "", longSubject, ""},
+        // Readers fold runs of spaces in a name, never in a subject.
+        {"spaces beside encoded words", " ff' _;Mc  öü '€ ", "a  ü ", " ff' _;Mc  öü '€ ", "a ü"},
+        {"encoded-word look-alike", "=?utf-8?q?x?= is text", "=?utf-8?q?y?=", "=?utf-8?q?x?= is text", "=?utf-8?q?y?="},
+        {"specials in a name", "s", "\"Doe, John (work) \\\"JD\\\"\"", "s", "Doe, John (work) \"JD\""},
+        {"control characters dropped, TAB kept", QString("Sub") + QChar(0) + "ject\v with\f\tcontrols\x7f",
+         QString("An") + QChar(0) + "n\vSm\fith", "Subject with\tcontrols", "AnnSmith"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(first() + "/.Drafts").removeRecursively();
+        const QString sender = c.name.isEmpty() ? QString("first@example.org") : c.name + " <first@example.org>";
+        makeMessage(c.subject, "b", sender, true);
+        const QString path = first() + "/.Drafts/cur/" + drafts(first()).value(0);
+        const QJsonObject draft = mailtest::parsedByPython(path);
+        EXPECT_EQ(draft["Subject"].toString(), c.expectedSubject);
+        EXPECT_EQ(draft["FromName"].toString(), c.expectedName);
+        const QByteArray raw = mailtest::readFile(path);
+        const QByteArray header = raw.left(raw.indexOf("\n\n"));
+        // A sender without a name is the bare address; no control character reaches the header.
+        if (c.name.isEmpty()) {
+            EXPECT_TRUE(("\n" + header).contains("\nFrom: first@example.org\n")) << header.constData();
+        }
+        EXPECT_FALSE(std::any_of(header.begin(), header.end(), [](char b) { return (quint8(b) < 0x20 && b != '\n' && b != '\t') || b == 0x7f; }))
+            << header.constData();
+    }
+}
+
+TEST_F(OutgoingMessageTest, EveryAddressOfABatchReachesTheDraftAsItsRecipient)
+{
+    // Addresses the scanner accepts, beside ordinary ones: each is written as a quoted addr-spec,
+    // the UTF-8 ones as they are.
+    const QStringList batch = {"a1@example.org", "a@b@x.org", "a2@example.org", "a\\b@x.org", "jörg@müller.de",
+                               "a3@example.org", "a.b+tag@example.org", "x(y)@example.org", "a..b@example.org",
+                               ".lead@example.org", "semi;colon@example.org", "a4@example.org", "o'neil@example.org",
+                               "sq[u]are@example.org", "a5@example.org", "日本@例え.jp", "a6@example.org"};
+    auto message = makeMessage("s", "b", "first@example.org", true);
+    message->toRecipients().add(recipient("to recipient", batch.join(',') + ','));
+    message->ccRecipients().add(recipient("cc recipient", "\"q u\"@x.org,Quoted Name <\"a@b\"@x.org>,"));
+
+    const QJsonObject draft = onlyDraft(first());
+    EXPECT_EQ(texts(draft["ToAddresses"]), batch);
+    EXPECT_EQ(texts(draft["CcAddresses"]), (QStringList{"q u@x.org", "a@b@x.org"}));
+}
+
+TEST_F(OutgoingMessageTest, ASenderThatIsNotOneAddressIsRefused)
+{
+    auto message = makeMessage("s", "b", "first@example.org", true);
+    for (const QString& sender : {QString("me@example.org, you@example.org"), QString("me@example.org you@example.org"),
+                                  QString("Me"), QString("first@example.org\r\nBcc: evil@example.net"), QString("<>")}) {
+        SCOPED_TRACE(sender.toStdString());
+        EXPECT_THROW(message->setSender(sender), MailScriptingError);
+        EXPECT_EQ(message->sender(), "first@example.org");
+    }
+    // One address, with the comma a batch text ends in, is one sender.
+    message->setSender("Me <second@example.org>,");
+    EXPECT_EQ(onlyDraft(second())["From"].toString(), "Me <second@example.org>");
+}
+
+TEST_F(OutgoingMessageTest, RewritesKeepDateAndMessageIdAndNeverChangeADeliveredFile)
+{
+    auto message = makeMessage("s", "b", "first@example.org", true);
+    message->toRecipients().add(recipient("to recipient", "a@example.org,"));
+    const QStringList before = drafts(first());
+    ASSERT_EQ(before.size(), 1);
+    const QJsonObject earlier = mailtest::parsedByPython(first() + "/.Drafts/cur/" + before[0]);
+    QTest::qWait(1100);
+    message->toRecipients().add(recipient("to recipient", "b@example.org,"));
+    const QStringList after = drafts(first());
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_NE(after[0], before[0]);
+    const QJsonObject later = mailtest::parsedByPython(first() + "/.Drafts/cur/" + after[0]);
+    EXPECT_EQ(texts(later["To"]), (QStringList{"a@example.org", "b@example.org"}));
+    EXPECT_EQ(later["Date"].toString(), earlier["Date"].toString());
+    EXPECT_EQ(later["Message-ID"].toString(), earlier["Message-ID"].toString());
+}
+
+TEST_F(OutgoingMessageTest, ADraftWaitingForTheEventLoopIsWrittenWhenMailOrTheMessageIsReleased)
+{
+    const QString cur = first() + "/.Drafts/cur";
+    // Mail's application object goes first: it writes its messages' drafts.
+    auto message = makeMessage("s", "b", "first@example.org", true);
+    message->toRecipients().add(recipient("to recipient", "a@example.org,"));
+    const auto later = recipient("to recipient", "b@example.org,");
+    EXPECT_TRUE(mailtest::filesIn(cur).isEmpty());
+    mail.reset();
+    ASSERT_EQ(mailtest::filesIn(cur).size(), 1);
+    EXPECT_EQ(texts(mailtest::parsedByPython(cur + "/" + mailtest::filesIn(cur)[0])["To"]), QStringList{"a@example.org"});
+
+    // A message released before the event loop runs writes its own draft, replacing the earlier one.
+    message->toRecipients().add(later);
+    message.reset();
+    ASSERT_EQ(mailtest::filesIn(cur).size(), 1);
+    EXPECT_EQ(texts(mailtest::parsedByPython(cur + "/" + mailtest::filesIn(cur)[0])["To"]),
+              (QStringList{"a@example.org", "b@example.org"}));
 }
 
 TEST_F(OutgoingMessageTest, SendDeliversToAnSmtpServerWithBccOnlyInTheEnvelope)
 {
     mailtest::SmtpServer server(folder.filePath("received"));
     ASSERT_TRUE(server.listening());
-    QVariantMap smtp = mailtest::maildirAccount("First", first(), {"first@example.org"});
-    smtp.insert("SMTPHostname", "127.0.0.1");
-    smtp.insert("SMTPPortNumber", server.port());
-    mailtest::writeMailPreferences({smtp});
+    sendThroughSmtp(server.port());
 
     auto message = makeMessage("Report", "Text\rof the report\r", "first@example.org", true);
     message->toRecipients().add(recipient("to recipient", "support@example.org"));
@@ -162,6 +296,116 @@ TEST_F(OutgoingMessageTest, SendDeliversToAnSmtpServerWithBccOnlyInTheEnvelope)
     EXPECT_TRUE(raw.contains("X-RcptTo: support@example.org, hidden@example.org")) << raw.constData();
     // Sent, it is no longer a draft.
     EXPECT_TRUE(drafts(first()).isEmpty());
+}
+
+TEST_F(OutgoingMessageTest, AServerOfferingSmtpUtf8GetsTheMessageAsBuilt)
+{
+    mailtest::SmtpServer server(folder.filePath("received"), {"--smtputf8"});
+    ASSERT_TRUE(server.listening());
+    sendThroughSmtp(server.port());
+
+    auto message = makeMessage("Grüße aus Köln", "Hallo", "Jörg Müller <first@example.org>", false);
+    message->toRecipients().add(recipient("to recipient", "jörg@müller.de,plain@example.org,"));
+    message->send();
+
+    const QStringList received = server.received();
+    ASSERT_EQ(received.size(), 1);
+    const QByteArray raw = mailtest::readFile(received[0]);
+    EXPECT_TRUE(raw.contains("\nSubject: =?utf-8?")) << raw.constData();
+    const QJsonObject delivered = mailtest::parsedByPython(received[0]);
+    EXPECT_EQ(delivered["Subject"].toString(), "Grüße aus Köln");
+    EXPECT_EQ(delivered["FromName"].toString(), "Jörg Müller");
+    EXPECT_EQ(texts(delivered["ToAddresses"]), (QStringList{"jörg@müller.de", "plain@example.org"}));
+    // The envelope's recipients, as the server noted them (in an encoded word of its own).
+    const qsizetype rcpt = raw.indexOf("X-RcptTo: =?utf-8?b?");
+    ASSERT_GE(rcpt, 0) << raw.constData();
+    const qsizetype start = rcpt + qstrlen("X-RcptTo: =?utf-8?b?");
+    EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(raw.mid(start, raw.indexOf("?=", start) - start))),
+              "jörg@müller.de, plain@example.org");
+}
+
+TEST_F(OutgoingMessageTest, AServerWithoutSmtpUtf8RefusesOnlyMessagesToUtf8Addresses)
+{
+    mailtest::SmtpServer server(folder.filePath("received"));
+    ASSERT_TRUE(server.listening());
+    sendThroughSmtp(server.port());
+
+    auto message = makeMessage("Grüße", "Hallo", "first@example.org", false);
+    message->toRecipients().add(recipient("to recipient", "jörg@müller.de,"));
+    try {
+        message->send();
+        ADD_FAILURE() << "sent";
+    } catch (const MailScriptingError& error) {
+        EXPECT_TRUE(error.reason().contains("SMTPUTF8")) << error.reason().toStdString();
+    }
+    EXPECT_TRUE(server.received().isEmpty());
+}
+
+// Peers that never finish: a sendmail program that sleeps, SMTP servers that send a byte at a
+// time or one endless reply line. Each send ends by its deadline with an error.
+TEST_F(OutgoingMessageTest, AStalledTransportFailsByItsDeadline)
+{
+    static const char* peer = R"(
+import socket, sys, time
+mode = sys.argv[1]
+s = socket.socket()
+s.bind(('127.0.0.1', 0))
+s.listen(1)
+print(s.getsockname()[1], flush=True)
+c, _ = s.accept()
+def trickle(line):
+    while True:
+        for b in line:
+            c.send(bytes([b]))
+            time.sleep(0.1)
+try:
+    if mode == 'trickle-greeting':
+        trickle(b'220-still greeting\r\n')
+    c.sendall(b'220 ready\r\n')
+    c.recv(1000)
+    if mode == 'trickle-reply':
+        trickle(b'250-still answering\r\n')
+    c.sendall(b'250-')
+    while True:
+        c.sendall(b'x' * 65536)
+except OSError:
+    pass
+)";
+    const QString sleeper = folder.filePath("sleeping-sendmail");
+    mailtest::writeFile(sleeper, "#!/bin/sh\necho $$ > '" + folder.filePath("sendmail.pid").toUtf8() + "'\nexec sleep 120\n");
+    QFile::setPermissions(sleeper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QSettings().setValue("mailCommandTimeout", 1);
+    QSettings().setValue("mailMessageTimeout", 3);
+
+    for (const char* mode : {"sendmail", "trickle-greeting", "trickle-reply", "flood"}) {
+        SCOPED_TRACE(mode);
+        QVariantMap account = mailtest::maildirAccount("First", first(), {"first@example.org"});
+        QProcess server;
+        if (QByteArray(mode) == "sendmail") {
+            account.insert("SendmailPath", sleeper);
+        } else {
+            server.start("/usr/bin/python3", {"-c", peer, mode});
+            ASSERT_TRUE(server.waitForReadyRead(10000));
+            account.insert("SMTPHostname", "127.0.0.1");
+            account.insert("SMTPPortNumber", server.readLine().trimmed().toInt());
+        }
+        mailtest::writeMailPreferences({account});
+        auto message = makeMessage("s", "b", "first@example.org", false);
+        message->toRecipients().add(recipient("to recipient", "a@example.org"));
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_THROW(message->send(), MailScriptingError);
+        // Well before the peer would end by itself.
+        EXPECT_LT(clock.elapsed(), 30000);
+        server.kill();
+        server.waitForFinished();
+    }
+    // The sendmail program that outlived its deadline is gone.
+    const pid_t pid = mailtest::readFile(folder.filePath("sendmail.pid")).trimmed().toInt();
+    ASSERT_GT(pid, 0);
+    EXPECT_NE(::kill(pid, 0), 0);
+    QSettings().remove("mailCommandTimeout");
+    QSettings().remove("mailMessageTimeout");
 }
 
 TEST_F(OutgoingMessageTest, SendHandsTheMessageToTheSendmailProgram)

@@ -5,6 +5,7 @@
 #include "platform/PropertyList.h"
 #include "mailcomponent/MailPreferences.h"
 #include "support/Files.h"
+#include "support/Ports.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -12,7 +13,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QVariantMap>
@@ -88,18 +88,21 @@ inline bool waitForFile(const QString& path)
 }
 
 // A message file as Python's email package reads it: headers, each address of To, Cc and Bcc,
-// and the decoded body.
+// and the decoded body. The file is read as UTF-8, as internationalized mail is.
 inline QJsonObject parsedByPython(const QString& path)
 {
     static const char* script = R"(
 import email, json, sys
 from email import policy
 from email.utils import getaddresses
-with open(sys.argv[1], 'rb') as f:
-    m = email.message_from_binary_file(f, policy=policy.default)
+with open(sys.argv[1], encoding='utf-8', newline='') as f:
+    m = email.message_from_string(f.read(), policy=policy.default)
 out = {k: str(m[k]) for k in ('From', 'Subject', 'Date', 'Message-ID')}
 for k in ('To', 'Cc', 'Bcc'):
     out[k] = [a for _, a in getaddresses(m.get_all(k, []))]
+    # The addresses as the header's structure gives them: local part unquoted.
+    out[k + 'Addresses'] = [a.username + '@' + a.domain for a in (m[k].addresses if m[k] else [])]
+out['FromName'] = m['From'].addresses[0].display_name if m['From'] else ''
 out['headers'] = list(m.keys())
 out['body'] = m.get_content()
 print(json.dumps(out))
@@ -111,25 +114,20 @@ print(json.dumps(out))
     return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
 }
 
-// A port nothing listens on at the moment.
-inline quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
+using ::freePort;
 
 // Python's aiosmtpd on 127.0.0.1, storing what it receives in a Maildir with the envelope's
 // recipients in X-RcptTo.
 class SmtpServer
 {
 public:
-    explicit SmtpServer(const QString& maildir)
+    // Options: more of aiosmtpd's, such as "--smtputf8".
+    explicit SmtpServer(const QString& maildir, const QStringList& options = {})
         : maildir_(maildir)
         , port_(freePort())
     {
-        server_.start("/usr/bin/python3", {"-m", "aiosmtpd", "-n", "-l", QStringLiteral("127.0.0.1:%1").arg(port_), "-c",
-                                           "aiosmtpd.handlers.Mailbox", maildir});
+        server_.start("/usr/bin/python3", QStringList{"-m", "aiosmtpd", "-n", "-l", QStringLiteral("127.0.0.1:%1").arg(port_)}
+                                              + options + QStringList{"-c", "aiosmtpd.handlers.Mailbox", maildir});
         for (int attempt = 0; attempt < 200; ++attempt) {
             QTcpSocket probe;
             probe.connectToHost(QHostAddress::LocalHost, port_);
