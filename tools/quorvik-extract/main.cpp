@@ -1,6 +1,7 @@
 // quorvik-extract: reads plain-text, RTF and Word files (or standard input), joins them as
 // consecutive imports do, scans them with the content pane's rules and prints the address list,
 // one address per line; optionally filtered by a second source's addresses.
+#include "Batch.h"
 #include "Inputs.h"
 
 #include "extraction/AddressScanner.h"
@@ -21,7 +22,9 @@
 namespace {
 
 constexpr const char* usage =
-    "usage: quorvik-extract [--bad FILE] [--filter FILE [--keep]] [--print-text] [--stats] [FILE...]\n";
+    "usage: quorvik-extract [--bad FILE] [--filter FILE [--keep]]\n"
+    "         [--batch N [--drafts --mode to|cc|bcc [--to ADDRESS] --from ADDRESS --subject TEXT --message FILE]]\n"
+    "         [--print-text] [--stats] [FILE...]\n";
 
 struct Options {
     QStringList files;
@@ -30,6 +33,7 @@ struct Options {
     bool keep = false;
     bool printText = false;
     bool stats = false;
+    std::optional<BatchOptions> batch;
 };
 
 // The options, or nullopt for a command line that is not understood.
@@ -53,11 +57,11 @@ std::optional<Options> parseOptions(int argc, char* argv[])
             options.keep = true;
         } else if (arg == "--print-text") {
             options.printText = true;
-        } else {
+        } else if (!parseBatchOption(argc, argv, i, options.batch)) {
             return std::nullopt;
         }
     }
-    if (options.keep && !options.filterFile)
+    if ((options.keep && !options.filterFile) || !batchOptionsComplete(options.batch))
         return std::nullopt;
     return options;
 }
@@ -202,10 +206,15 @@ int main(int argc, char* argv[])
     const double scanMs = millisecondsSince(phase);
 
     phase = std::chrono::steady_clock::now();
-    std::fwrite(lists.good.lines.data(), 1, lists.good.lines.size(), stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fputs("quorvik-extract: cannot write standard output\n", stderr);
-        return 2;
+    if (options->batch) {
+        if (const int status = runBatch(*options->batch, lists.good.list()))
+            return status;
+    } else {
+        std::fwrite(lists.good.lines.data(), 1, lists.good.lines.size(), stdout);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::fputs("quorvik-extract: cannot write standard output\n", stderr);
+            return 2;
+        }
     }
     if (options->badFile) {
         const QString reason = platform::writeTextFile(*options->badFile, lists.bad.text());

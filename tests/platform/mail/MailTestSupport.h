@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -72,28 +73,57 @@ inline bool waitForFile(const QString& path)
     return false;
 }
 
-// A message file as Python's email package reads it: headers, each address of To, Cc and Bcc,
-// and the decoded body.
-inline QJsonObject parsedByPython(const QString& path)
+// Message files as Python's email package reads them, in the order given, with one run of Python:
+// for each, its headers, each address of To, Cc and Bcc, and the decoded body.
+inline QJsonArray parsedAllByPython(const QStringList& paths)
 {
     static const char* script = R"(
 import email, json, sys
 from email import policy
 from email.utils import getaddresses
-with open(sys.argv[1], 'rb') as f:
-    m = email.message_from_binary_file(f, policy=policy.default)
-out = {k: str(m[k]) for k in ('From', 'Subject', 'Date', 'Message-ID')}
-for k in ('To', 'Cc', 'Bcc'):
-    out[k] = [a for _, a in getaddresses(m.get_all(k, []))]
-out['headers'] = list(m.keys())
-out['body'] = m.get_content()
-print(json.dumps(out))
+messages = []
+for path in sys.argv[1:]:
+    with open(path, 'rb') as f:
+        m = email.message_from_binary_file(f, policy=policy.default)
+    out = {k: str(m[k]) for k in ('From', 'Subject', 'Date', 'Message-ID')}
+    for k in ('To', 'Cc', 'Bcc'):
+        out[k] = [a for _, a in getaddresses(m.get_all(k, []))]
+    out['headers'] = list(m.keys())
+    out['body'] = m.get_content()
+    messages.append(out)
+print(json.dumps(messages))
 )";
     QProcess python;
-    python.start("/usr/bin/python3", {"-c", script, path});
-    if (!python.waitForFinished(30000) || python.exitCode() != 0)
+    python.start("/usr/bin/python3", QStringList{"-c", script} + paths);
+    if (!python.waitForFinished(60000) || python.exitCode() != 0)
         return {};
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+}
+
+inline QJsonObject parsedByPython(const QString& path)
+{
+    return parsedAllByPython({path}).at(0).toObject();
+}
+
+// The paths of the drafts in a store's Drafts mailbox.
+inline QStringList draftsIn(const QString& store)
+{
+    QStringList paths;
+    const QString cur = store + "/.Drafts/cur/";
+    for (const QString& name : filesIn(cur))
+        paths.append(cur + name);
+    return paths;
+}
+
+// The drafts of the store once at least count of them are there (Mail may write them after the
+// command has returned) and the event loop has run a little longer, so that none still coming
+// is missed; what is there after a bounded wait when fewer arrive.
+inline QStringList draftsOnceThere(const QString& store, qsizetype count)
+{
+    for (int attempt = 0; attempt < 400 && draftsIn(store).size() < count; ++attempt)
+        QTest::qWait(25);
+    QTest::qWait(count == 0 ? 200 : 50);
+    return draftsIn(store);
 }
 
 // A port nothing listens on at the moment.
