@@ -5,6 +5,8 @@
 
 #include "platform/mail/MailApplication.h"
 
+#include <functional>
+
 class MailFailingAtCall : public platform::MailApplication
 {
 public:
@@ -13,6 +15,10 @@ public:
         , failAt_(failAt)
     {
     }
+
+    // Asked at every counted call: whether the crash reporter is muted.
+    std::function<bool()> muted = [] { return true; };
+    bool mutedAtEveryCall() const { return mutedAtEveryCall_; }
 
     bool isRunning() override { return real_->isRunning(); }
     void activate() override { real_->activate(); }
@@ -32,6 +38,7 @@ public:
 private:
     void call()
     {
+        mutedAtEveryCall_ = mutedAtEveryCall_ && muted();
         if (++calls_ == failAt_)
             throw platform::MailScriptingError(QStringLiteral("Mail stopped answering"));
     }
@@ -39,4 +46,5 @@ private:
     std::shared_ptr<platform::MailApplication> real_;
     int failAt_;
     int calls_ = 0;
+    bool mutedAtEveryCall_ = true;
 };
