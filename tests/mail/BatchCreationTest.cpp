@@ -16,22 +16,7 @@
 
 namespace {
 
-QStringList texts(const QJsonValue& list)
-{
-    QStringList result;
-    for (const QJsonValue& item : list.toArray())
-        result.append(item.toString());
-    return result;
-}
-
-QStringList addresses(int count)
-{
-    QStringList list;
-    for (int i = 1; i <= count; ++i)
-        list.append(QStringLiteral("r%1@example.org").arg(i));
-    return list;
-}
-
+using mailtest::texts;
 // The drafts in the order of the addresses they carry in the field.
 QList<QJsonObject> byFirstAddress(const QJsonArray& drafts, const char* field, const QStringList& order)
 {
@@ -82,7 +67,7 @@ protected:
 
 TEST_F(BatchCreationTest, OneDraftPerBatchWithTheBatchInTheChosenField)
 {
-    const QStringList list = addresses(10);
+    const QStringList list = mailtest::numberedAddresses(10);
     struct Case {
         const char* what;
         int mode;
@@ -133,7 +118,7 @@ TEST_F(BatchCreationTest, EachBatchIsOneDraftWithTheRestInTheLast)
         SCOPED_TRACE(count);
         QDir(home + "/.Drafts/cur").removeRecursively();
         QDir().mkpath(home + "/.Drafts/cur");
-        const QStringList list = addresses(count);
+        const QStringList list = mailtest::numberedAddresses(count);
         EXPECT_EQ(create(groupedEmails(list, 3)).created, drafts.size());
         const QStringList paths = mailtest::draftsOnceThere(home, drafts.size());
         ASSERT_EQ(paths.size(), drafts.size());
@@ -199,7 +184,7 @@ TEST_F(BatchCreationTest, AFailingCallEndsTheLoopAndKeepsTheMessagesMadeBefore)
         QDir(home + "/.Drafts/cur").removeRecursively();
         QDir().mkpath(home + "/.Drafts/cur");
         MailFailingAtCall mail(3 * kept + 1);
-        const BatchCreationResult result = createBatchMessages(mail, message, groupedEmails(addresses(10), 2));
+        const BatchCreationResult result = createBatchMessages(mail, message, groupedEmails(mailtest::numberedAddresses(10), 2));
         EXPECT_EQ(result.created, kept);
         EXPECT_EQ(result.failure, QString("Mail stopped answering"));
         EXPECT_EQ(mailtest::draftsOnceThere(home, kept).size(), kept);

@@ -31,30 +31,7 @@
 
 namespace {
 
-QStringList texts(const QJsonValue& list)
-{
-    QStringList result;
-    for (const QJsonValue& item : list.toArray())
-        result.append(item.toString());
-    return result;
-}
-
-QStringList addresses(int count, const QString& domain = "example.org")
-{
-    QStringList list;
-    for (int i = 1; i <= count; ++i)
-        list.append(QStringLiteral("r%1@%2").arg(i).arg(domain));
-    return list;
-}
-
-QStringList titles(const platform::PopUpButton* popUp)
-{
-    QStringList items;
-    for (int i = 0; i < popUp->numberOfItems(); ++i)
-        items.append(popUp->itemText(i));
-    return items;
-}
-
+using mailtest::texts;
 class QVControllerBatchTest : public ::testing::Test
 {
 protected:
@@ -78,7 +55,7 @@ protected:
         createAction = ui.window->findChild<QAction*>("actionCreateMessages");
         sheet = platform::WindowController::windowController<MessageWindowController>(ui.window->findChild<QDialog*>("messageWindow_m"));
         ASSERT_TRUE(fromEmails && batchSize && whichField && toField && createButton && createAction && sheet);
-        ASSERT_EQ(titles(fromEmails), (QStringList{"me@example.org", "also@example.org"}));
+        ASSERT_EQ(itemTitles(fromEmails), (QStringList{"me@example.org", "also@example.org"}));
         sheet->setSubjectString("News");
         sheet->setMessageString("Hello,\nthe news.");
     }
@@ -173,7 +150,7 @@ TEST_F(QVControllerBatchTest, OneDraftPerBatchWithTheBatchInTheChosenField)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         clearDrafts();
-        const QStringList list = addresses(c.count);
+        const QStringList list = mailtest::numberedAddresses(c.count);
         fillMain(list);
         chooseField(c.tag);
         toField->setText("list@example.org");
@@ -200,7 +177,7 @@ TEST_F(QVControllerBatchTest, OneDraftPerBatchWithTheBatchInTheChosenField)
         }
         EXPECT_EQ(sizes, c.sizes);
         EXPECT_EQ(all, list);
-        EXPECT_EQ(status(), qtTrId("draftsCreated", int(c.sizes.size())).arg("Home"));
+        EXPECT_EQ(status(), QString::fromUtf8("%1 drafts in Home ▸ Drafts").arg(c.sizes.size()));
     }
 }
 
@@ -231,7 +208,7 @@ TEST_F(QVControllerBatchTest, ThePopUpOffersWholeNumbersOfAtLeastOneAndNoLessRea
 {
     for (int i = 0; i < batchSize->numberOfItems(); ++i)
         EXPECT_GE(batchSize->itemText(i).toInt(), 1) << batchSize->itemText(i).toStdString();
-    fillMain(addresses(4));
+    fillMain(mailtest::numberedAddresses(4));
     for (const char* title : {"0", "-5", "none"}) {
         SCOPED_TRACE(title);
         chooseBatchSize(title);
@@ -255,6 +232,7 @@ TEST_F(QVControllerBatchTest, ASubjectShowingItsPlaceholderGivesAnEmptySubject)
     const QList<QJsonObject> made = drafts(1, "Bcc", {});
     ASSERT_EQ(made.size(), 1);
     EXPECT_EQ(made[0]["Subject"].toString(), "");
+    EXPECT_EQ(status(), QString::fromUtf8("1 draft in Home ▸ Drafts"));
 }
 
 TEST_F(QVControllerBatchTest, TheFilterPanesAddressesNeverGoIntoMessages)
@@ -273,7 +251,7 @@ TEST_F(QVControllerBatchTest, TheFilterPanesAddressesNeverGoIntoMessages)
 
 TEST_F(QVControllerBatchTest, ASenderThatIsNoLongerMailsIsRefusedAndThePopUpRefilled)
 {
-    fillMain(addresses(2));
+    fillMain(mailtest::numberedAddresses(2));
     struct Case {
         const char* what;
         QStringList items;
@@ -297,7 +275,7 @@ TEST_F(QVControllerBatchTest, ASenderThatIsNoLongerMailsIsRefusedAndThePopUpRefi
         EXPECT_EQ(box->text(), qtTrId("selectFromEmail"));
         EXPECT_EQ(box->informativeText(), qtTrId("selectFromEmailDetail"));
         EXPECT_EQ(box->buttons().size(), 1);
-        EXPECT_EQ(titles(fromEmails), (QStringList{"me@example.org", "also@example.org"}));
+        EXPECT_EQ(itemTitles(fromEmails), (QStringList{"me@example.org", "also@example.org"}));
         dismissAlert();
         EXPECT_TRUE(mailtest::draftsOnceThere(store, 0).isEmpty());
         EXPECT_FALSE(controller->ignoreException());
@@ -306,7 +284,7 @@ TEST_F(QVControllerBatchTest, ASenderThatIsNoLongerMailsIsRefusedAndThePopUpRefi
 
 TEST_F(QVControllerBatchTest, MailNotRunningStopsBeforeAnythingElse)
 {
-    fillMain(addresses(2));
+    fillMain(mailtest::numberedAddresses(2));
     QDir(store).removeRecursively();
     createButton->click();
     QMessageBox* box = alert();
@@ -346,7 +324,7 @@ TEST_F(QVControllerBatchTest, AFailureAtMessageKKeepsTheMessagesBeforeItAndShows
     // messages, make its recipient. Call 3k + 1 fails on making message k + 1.
     chooseBatchSize("5");
     chooseField(1);
-    fillMain(addresses(20));
+    fillMain(mailtest::numberedAddresses(20));
     for (int kept : {0, 2}) {
         SCOPED_TRACE(kept);
         clearDrafts();
@@ -361,10 +339,10 @@ TEST_F(QVControllerBatchTest, AFailureAtMessageKKeepsTheMessagesBeforeItAndShows
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->text(), qtTrId("alertCreatingEmails"));
         dismissAlert();
-        const QList<QJsonObject> made = drafts(kept, "To", addresses(20));
+        const QList<QJsonObject> made = drafts(kept, "To", mailtest::numberedAddresses(20));
         ASSERT_EQ(made.size(), kept);
         for (int i = 0; i < kept; ++i)
-            EXPECT_EQ(texts(made[i]["To"]), addresses(20).mid(5 * i, 5));
+            EXPECT_EQ(texts(made[i]["To"]), mailtest::numberedAddresses(20).mid(5 * i, 5));
         EXPECT_EQ(status(), kept ? qtTrId("draftsCreated", kept).arg("Home") : QString());
     }
 }

@@ -23,14 +23,6 @@ namespace {
 
 using platform::MailScriptingError;
 
-QStringList titles(const platform::PopUpButton* popUp)
-{
-    QStringList items;
-    for (int i = 0; i < popUp->numberOfItems(); ++i)
-        items.append(popUp->itemText(i));
-    return items;
-}
-
 QVariantMap dotMacAccount(const QString& name, const QStringList& addresses, const QVariantList& aliases, bool active = true)
 {
     return {{"AccountName", name}, {"AccountType", "DotMacAccount"}, {"isActive", active},
@@ -125,12 +117,12 @@ TEST_F(QVControllerMailTest, WhileMailRunsThePopUpIsFilledOnceAndThenLeftAlone)
 {
     mailtest::writeMailPreferences({mailtest::maildirAccount("A", store, {"a@example.org", "b@example.org"})});
     EXPECT_TRUE(controller->isMailRunningWithAlert(true));
-    EXPECT_EQ(titles(fromEmails), (QStringList{"a@example.org", "b@example.org"}));
+    EXPECT_EQ(itemTitles(fromEmails), (QStringList{"a@example.org", "b@example.org"}));
     EXPECT_EQ(fromEmails->titleOfSelectedItem(), "a@example.org");
 
     mailtest::writeMailPreferences({mailtest::maildirAccount("A", store, {"changed@example.org"})});
     EXPECT_TRUE(controller->isMailRunningWithAlert(true));
-    EXPECT_EQ(titles(fromEmails), (QStringList{"a@example.org", "b@example.org"}));
+    EXPECT_EQ(itemTitles(fromEmails), (QStringList{"a@example.org", "b@example.org"}));
     EXPECT_EQ(alert(), nullptr);
 }
 
@@ -182,7 +174,7 @@ TEST_F(QVControllerMailTest, LaterLeavesMailAloneAndOpenMailLaunchesIt)
     EXPECT_EQ(fromEmails->numberOfItems(), 0);
     EXPECT_TRUE(waitUntil([this] { return alert() == nullptr; }));
     EXPECT_TRUE(controller->isMailRunningWithAlert(true));
-    EXPECT_EQ(titles(fromEmails), QStringList{"a@example.org"});
+    EXPECT_EQ(itemTitles(fromEmails), QStringList{"a@example.org"});
 }
 
 TEST_F(QVControllerMailTest, TheCommunicationProblemAlert)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QComboBox>
 #include <QMainWindow>
 #include <QTest>
 #include <QWidget>
@@ -22,6 +23,15 @@ LoadedInterface showMainInterface();
 
 // Runs the event loop until the condition holds; false if it did not within the time.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
+
+// The titles of a pop-up's items, in order.
+inline QStringList itemTitles(const QComboBox* popUp)
+{
+    QStringList items;
+    for (int i = 0; i < popUp->count(); ++i)
+        items.append(popUp->itemText(i));
+    return items;
+}
 
 // The visible top-level or window-modal child of the window of type T, or null.
 template <typename T>

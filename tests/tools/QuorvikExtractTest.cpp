@@ -31,6 +31,15 @@ Outcome extract(const QStringList& arguments, const QByteArray& input = {})
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
+void expectUsageError(const QStringList& arguments)
+{
+    SCOPED_TRACE(arguments.join(' ').toStdString());
+    const Outcome run = extract(arguments);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.startsWith("usage: quorvik-extract")) << run.err.toStdString();
+}
+
 class QuorvikExtract : public ::testing::Test
 {
 protected:
@@ -97,13 +106,8 @@ TEST_F(QuorvikExtract, RejectsBadUsage)
 {
     const QString input = file("in.txt", "one@ab.test");
     const QStringList usages[] = {{"--nope", input}, {input, "--bad"}, {"-x"}, {"--bad", "a", "--bad", "b", input}};
-    for (const QStringList& arguments : usages) {
-        SCOPED_TRACE(arguments.join(' ').toStdString());
-        const Outcome run = extract(arguments);
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.out, "");
-        EXPECT_TRUE(run.err.startsWith("usage: quorvik-extract")) << run.err.toStdString();
-    }
+    for (const QStringList& arguments : usages)
+        expectUsageError(arguments);
     // After "--" every argument is a file.
     const QString dashed = file("--stats", "dash@ab.test");
     QProcess process;
@@ -256,14 +260,6 @@ TEST_F(QuorvikExtract, FiltersByASecondSource)
     EXPECT_EQ(extract({"--filter", dir.filePath("missing.txt"), main}).exitCode, 2);
 }
 
-QStringList texts(const QJsonValue& list)
-{
-    QStringList result;
-    for (const QJsonValue& item : list.toArray())
-        result.append(item.toString());
-    return result;
-}
-
 TEST_F(QuorvikExtract, PrintsTheBatchTextsOfTheList)
 {
     QByteArray ten;
@@ -292,6 +288,8 @@ TEST_F(QuorvikExtract, PrintsTheBatchTextsOfTheList)
     EXPECT_EQ(extract({"--batch", "3", list, "--bad", dir.filePath("bad.txt")}).exitCode, 0);
     EXPECT_EQ(readFile(dir.filePath("bad.txt")), "x..y@x.test\n");
 }
+
+using mailtest::texts;
 
 class QuorvikExtractDrafts : public QuorvikExtract
 {
@@ -397,13 +395,8 @@ TEST_F(QuorvikExtractDrafts, RejectsIncompleteMailingOptions)
         {"--batch", "2", "--drafts", "--from", "me@x.test", "--subject", "s", "--message", message, list},
         {"--batch", "2", "--drafts", "--mode", "from", "--from", "me@x.test", "--subject", "s", "--message", message, list},
     };
-    for (const QStringList& arguments : usages) {
-        SCOPED_TRACE(arguments.join(' ').toStdString());
-        const Outcome run = extract(arguments);
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.out, "");
-        EXPECT_TRUE(run.err.startsWith("usage: quorvik-extract")) << run.err.toStdString();
-    }
+    for (const QStringList& arguments : usages)
+        expectUsageError(arguments);
     EXPECT_TRUE(mailtest::draftsOnceThere(store, 0).isEmpty());
 }
 

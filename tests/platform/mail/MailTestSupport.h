@@ -105,6 +105,24 @@ inline QJsonObject parsedByPython(const QString& path)
     return parsedAllByPython({path}).at(0).toObject();
 }
 
+// The texts of a JSON list, such as the addresses of a field that parsedAllByPython() gives.
+inline QStringList texts(const QJsonValue& list)
+{
+    QStringList result;
+    for (const QJsonValue& item : list.toArray())
+        result.append(item.toString());
+    return result;
+}
+
+// The addresses r1@domain to rcount@domain, in order.
+inline QStringList numberedAddresses(int count, const QString& domain = "example.org")
+{
+    QStringList list;
+    for (int i = 1; i <= count; ++i)
+        list.append(QStringLiteral("r%1@%2").arg(i).arg(domain));
+    return list;
+}
+
 // The paths of the drafts in a store's Drafts mailbox.
 inline QStringList draftsIn(const QString& store)
 {
