@@ -61,9 +61,10 @@ void QVController::createMessages(QObject*)
 
     BatchCreationResult result;
     {
-        // Mail's application object goes with the guard, so that Mail can finish every message.
-        const auto mail = platform::MailApplication::applicationWithBundleIdentifier(platform::MailApplication::bundleIdentifier);
+        // Mail's application object is let go at the end of this block, so that Mail can finish
+        // every message, and before the guard, so that Mail is still muted while it finishes.
         const IgnoringExceptions muted(this);
+        const auto mail = platform::MailApplication::applicationWithBundleIdentifier(platform::MailApplication::bundleIdentifier);
         result = createBatchMessages(*mail, message, batches);
         if (result.failure)
             alertCommunicationProblem();
