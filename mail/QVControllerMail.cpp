@@ -3,6 +3,8 @@
 // offering to open them), and the one alert shown when working with them fails.
 #include "main/QVController.h"
 
+#include "mail/IgnoringExceptions.h"
+#include "mail/SenderAddresses.h"
 #include "platform/Alert.h"
 #include "platform/PopUpButton.h"
 #include "platform/Workspace.h"
@@ -20,57 +22,18 @@ const QString mailApplicationName = QStringLiteral("Mail");
 constexpr int mailStartPollMs = 1000;
 constexpr int mailStartPolls = 60;
 
-// Raises the flag that mutes the crash reporter for as long as it lives.
-class IgnoringExceptions
-{
-public:
-    explicit IgnoringExceptions(QVController* controller)
-        : controller_(controller)
-    {
-        controller_->setIgnoreException(true);
-    }
-    ~IgnoringExceptions() { controller_->setIgnoreException(false); }
-    IgnoringExceptions(const IgnoringExceptions&) = delete;
-    IgnoringExceptions& operator=(const IgnoringExceptions&) = delete;
-
-private:
-    QVController* controller_;
-};
-
-// The aliases the preferences file gives every record of the account's name, read anew.
-QStringList aliasesOfAccount(const QString& accountName)
-{
-    QStringList aliases;
-    for (const QVariant& record : platform::mailAccountRecords()) {
-        const QVariantMap fields = record.toMap();
-        if (fields.value("AccountName").toString() == accountName)
-            aliases.append(platform::emailAliases(fields));
-    }
-    return aliases;
-}
-
 } // namespace
 
 QStringList QVController::emailAccounts()
 {
-    QStringList addresses;
     const IgnoringExceptions muted(this);
     // Fetching the account list is guarded too: a failure there ends in the alert below, not in
     // the crash reporter, whose window would end the program with the user's work unsaved.
-    try {
-        const auto mail = platform::MailApplication::applicationWithBundleIdentifier(platform::MailApplication::bundleIdentifier);
-        const auto accounts = mail->accounts();
-        for (const auto& account : accounts) {
-            if (!account->enabled())
-                continue;
-            addresses.append(account->emailAddresses());
-            if (account->accountType() == platform::fourCharCode("etit"))
-                addresses.append(aliasesOfAccount(account->name()));
-        }
-    } catch (const platform::MailScriptingError&) {
+    const auto mail = platform::MailApplication::applicationWithBundleIdentifier(platform::MailApplication::bundleIdentifier);
+    const SenderAddresses senders = senderAddresses(*mail);
+    if (senders.failure)
         alertCommunicationProblem();
-    }
-    return addresses;
+    return senders.addresses;
 }
 
 bool QVController::isMailRunningWithAlert(bool showAlert)

@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 
 QVController* QVController::QVController_s = nullptr;
@@ -76,6 +78,11 @@ void QVController::connectActions()
     onAction("actionMessage", [this] { messageWindow(nullptr); });
     if (auto* message = platform::outlet<QAbstractButton>(root, "messageButton"))
         connect(message, &QAbstractButton::clicked, this, [this, message] { messageWindow(message); });
+    onAction("actionCreateMessages", [this] { createMessages(nullptr); });
+    if (auto* create = platform::outlet<QAbstractButton>(root, "createMessagesButton"))
+        connect(create, &QAbstractButton::clicked, this, [this, create] { createMessages(create); });
+    for (QRadioButton* cell : whichField_m->cells())
+        connect(cell, &QAbstractButton::clicked, this, [this] { whichField(whichField_m); });
     onAction("actionPageSetup", [this] { pageSetup(nullptr); });
     onAction("actionPrint", [this] { print(nullptr); });
     onAction("actionExport", [this] { exportReport(nullptr); });

@@ -92,6 +92,12 @@ public:
     // The subject-and-message sheet (mail/QVControllerMessageSheet.cpp).
     void messageWindow(QObject* sender);
 
+    // Batch creation (mail/QVControllerBatch.cpp).
+    void createMessages(QObject* sender);
+    QStringList arrayOfGroupedEmails();
+    void whichField(QObject* sender);
+    void cleanMainContentAlert(QObject* alert, int returnCode, void* contextInfo);
+
 private:
     void connectOutlets();
     void connectActions();

@@ -91,6 +91,8 @@
     <message id="message.ok"><source>message.ok</source><translation>OK</translation></message>
     <message id="main.message"><source>main.message</source><translation>Message…</translation></message>
     <message id="main.message.tip"><source>main.message.tip</source><translation>Write the subject and the text of the messages</translation></message>
+    <message id="main.createMessages"><source>main.createMessages</source><translation>Create Messages</translation></message>
+    <message id="main.createMessages.tip"><source>main.createMessages.tip</source><translation>Make one draft per batch of addresses in the sender's Drafts mailbox</translation></message>
     <!-- Report, print and export -->
     <message id="menu.pageSetup"><source>menu.pageSetup</source><translation>Page Set&amp;up…</translation></message>
     <message id="menu.print"><source>menu.print</source><translation>&amp;Print…</translation></message>
@@ -115,5 +117,12 @@
     <message id="later"><source>later</source><translation>Later</translation></message>
     <message id="alertCreatingEmails"><source>alertCreatingEmails</source><translation>Quorvik could not work with your mail accounts.</translation></message>
     <message id="alertCreatingEmailsSolution"><source>alertCreatingEmailsSolution</source><translation>Check that the account settings in %1 can be read and that the mailbox folder or the server of each account can be reached, then try again.</translation></message>
+    <!-- Batch creation -->
+    <message id="selectFromEmail"><source>selectFromEmail</source><translation>Choose the sender of the messages.</translation></message>
+    <message id="selectFromEmailDetail"><source>selectFromEmailDetail</source><translation>The sender is no longer an address of your mail accounts. The From menu now lists their addresses: choose one, then try again.</translation></message>
+    <message id="mainContentNeedsCleaning"><source>mainContentNeedsCleaning</source><translation>The address list needs cleaning.</translation></message>
+    <message id="cleanMainContent"><source>cleanMainContent</source><translation>The text of the list has changed since its addresses were extracted. Clean it, check the list, then try again.</translation></message>
+    <message id="clean"><source>clean</source><translation>Clean</translation></message>
+    <message id="draftsCreated" numerus="yes"><source>draftsCreated</source><translation><numerusform>%n draft in %1 ▸ Drafts</numerusform><numerusform>%n drafts in %1 ▸ Drafts</numerusform></translation></message>
 </context>
 </TS>

@@ -23,14 +23,6 @@ namespace {
 
 using platform::MailScriptingError;
 
-QStringList titles(const platform::PopUpButton* popUp)
-{
-    QStringList items;
-    for (int i = 0; i < popUp->numberOfItems(); ++i)
-        items.append(popUp->itemText(i));
-    return items;
-}
-
 QVariantMap dotMacAccount(const QString& name, const QStringList& addresses, const QVariantList& aliases, bool active = true)
 {
     return {{"AccountName", name}, {"AccountType", "DotMacAccount"}, {"isActive", active},
@@ -125,12 +117,12 @@ TEST_F(QVControllerMailTest, WhileMailRunsThePopUpIsFilledOnceAndThenLeftAlone)
 {
     mailtest::writeMailPreferences({mailtest::maildirAccount("A", store, {"a@example.org", "b@example.org"})});
     EXPECT_TRUE(controller->isMailRunningWithAlert(true));
-    EXPECT_EQ(titles(fromEmails), (QStringList{"a@example.org", "b@example.org"}));
+    EXPECT_EQ(itemTitles(fromEmails), (QStringList{"a@example.org", "b@example.org"}));
     EXPECT_EQ(fromEmails->titleOfSelectedItem(), "a@example.org");
 
     mailtest::writeMailPreferences({mailtest::maildirAccount("A", store, {"changed@example.org"})});
     EXPECT_TRUE(controller->isMailRunningWithAlert(true));
-    EXPECT_EQ(titles(fromEmails), (QStringList{"a@example.org", "b@example.org"}));
+    EXPECT_EQ(itemTitles(fromEmails), (QStringList{"a@example.org", "b@example.org"}));
     EXPECT_EQ(alert(), nullptr);
 }
 
@@ -180,10 +172,10 @@ TEST_F(QVControllerMailTest, LaterLeavesMailAloneAndOpenMailLaunchesIt)
     click(alert(), qtTrId("openMail"));
     EXPECT_TRUE(QFileInfo::exists(missing + "/cur"));
     // The accounts open, so the sender pop-up fills without another check or a restart.
-    EXPECT_EQ(titles(fromEmails), QStringList{"a@example.org"});
+    EXPECT_EQ(itemTitles(fromEmails), QStringList{"a@example.org"});
     EXPECT_TRUE(waitUntil([this] { return alert() == nullptr; }));
     EXPECT_TRUE(controller->isMailRunningWithAlert(true));
-    EXPECT_EQ(titles(fromEmails), QStringList{"a@example.org"});
+    EXPECT_EQ(itemTitles(fromEmails), QStringList{"a@example.org"});
 }
 
 TEST_F(QVControllerMailTest, TheCommunicationProblemAlert)

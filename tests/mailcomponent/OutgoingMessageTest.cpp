@@ -23,13 +23,7 @@ using platform::MailOutgoingMessage;
 using platform::MailRecipient;
 using platform::MailScriptingError;
 
-QStringList texts(const QJsonValue& list)
-{
-    QStringList result;
-    for (const QJsonValue& item : list.toArray())
-        result.append(item.toString());
-    return result;
-}
+using mailtest::texts;
 
 class OutgoingMessageTest : public ::testing::Test
 {

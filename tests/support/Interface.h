@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QComboBox>
 #include <QMainWindow>
 #include <QTest>
 #include <QWidget>
@@ -26,6 +27,15 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
 
 // Runs File > Import Text… and picks the file in the open panel.
 void importThroughPanel(QWidget* window, const QString& path);
+
+// The titles of a pop-up's items, in order.
+inline QStringList itemTitles(const QComboBox* popUp)
+{
+    QStringList items;
+    for (int i = 0; i < popUp->count(); ++i)
+        items.append(popUp->itemText(i));
+    return items;
+}
 
 // The visible top-level or window-modal child of the window of type T, or null.
 template <typename T>

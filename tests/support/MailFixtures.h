@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -87,31 +88,79 @@ inline bool waitForFile(const QString& path)
     return false;
 }
 
-// A message file as Python's email package reads it: headers, each address of To, Cc and Bcc,
-// and the decoded body. The file is read as UTF-8, as internationalized mail is.
-inline QJsonObject parsedByPython(const QString& path)
+// Message files as Python's email package reads them, in the order given, with one run of Python:
+// for each, its headers, each address of To, Cc and Bcc (as written, and as the header's structure
+// gives them: local part unquoted), the sender's name and the decoded body. The files are read as
+// UTF-8, as internationalized mail is.
+inline QJsonArray parsedAllByPython(const QStringList& paths)
 {
     static const char* script = R"(
 import email, json, sys
 from email import policy
 from email.utils import getaddresses
-with open(sys.argv[1], encoding='utf-8', newline='') as f:
-    m = email.message_from_string(f.read(), policy=policy.default)
-out = {k: str(m[k]) for k in ('From', 'Subject', 'Date', 'Message-ID')}
-for k in ('To', 'Cc', 'Bcc'):
-    out[k] = [a for _, a in getaddresses(m.get_all(k, []))]
-    # The addresses as the header's structure gives them: local part unquoted.
-    out[k + 'Addresses'] = [a.username + '@' + a.domain for a in (m[k].addresses if m[k] else [])]
-out['FromName'] = m['From'].addresses[0].display_name if m['From'] else ''
-out['headers'] = list(m.keys())
-out['body'] = m.get_content()
-print(json.dumps(out))
+messages = []
+for path in sys.argv[1:]:
+    with open(path, encoding='utf-8', newline='') as f:
+        m = email.message_from_string(f.read(), policy=policy.default)
+    out = {k: str(m[k]) for k in ('From', 'Subject', 'Date', 'Message-ID')}
+    for k in ('To', 'Cc', 'Bcc'):
+        out[k] = [a for _, a in getaddresses(m.get_all(k, []))]
+        out[k + 'Addresses'] = [a.username + '@' + a.domain for a in (m[k].addresses if m[k] else [])]
+    out['FromName'] = m['From'].addresses[0].display_name if m['From'] else ''
+    out['headers'] = list(m.keys())
+    out['body'] = m.get_content()
+    messages.append(out)
+print(json.dumps(messages))
 )";
     QProcess python;
-    python.start("/usr/bin/python3", {"-c", script, path});
-    if (!python.waitForFinished(30000) || python.exitCode() != 0)
+    python.start("/usr/bin/python3", QStringList{"-c", script} + paths);
+    if (!python.waitForFinished(60000) || python.exitCode() != 0)
         return {};
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+}
+
+inline QJsonObject parsedByPython(const QString& path)
+{
+    return parsedAllByPython({path}).at(0).toObject();
+}
+
+// The texts of a JSON list, such as the addresses of a field that parsedAllByPython() gives.
+inline QStringList texts(const QJsonValue& list)
+{
+    QStringList result;
+    for (const QJsonValue& item : list.toArray())
+        result.append(item.toString());
+    return result;
+}
+
+// The addresses r1@domain to rcount@domain, in order.
+inline QStringList numberedAddresses(int count, const QString& domain = "example.org")
+{
+    QStringList list;
+    for (int i = 1; i <= count; ++i)
+        list.append(QStringLiteral("r%1@%2").arg(i).arg(domain));
+    return list;
+}
+
+// The paths of the drafts in a store's Drafts mailbox.
+inline QStringList draftsIn(const QString& store)
+{
+    QStringList paths;
+    const QString cur = store + "/.Drafts/cur/";
+    for (const QString& name : filesIn(cur))
+        paths.append(cur + name);
+    return paths;
+}
+
+// The drafts of the store once at least count of them are there (Mail may write them after the
+// command has returned) and the event loop has run a little longer, so that none still coming
+// is missed; what is there after a bounded wait when fewer arrive.
+inline QStringList draftsOnceThere(const QString& store, qsizetype count)
+{
+    for (int attempt = 0; attempt < 400 && draftsIn(store).size() < count; ++attempt)
+        QTest::qWait(25);
+    QTest::qWait(count == 0 ? 200 : 50);
+    return draftsIn(store);
 }
 
 using ::freePort;

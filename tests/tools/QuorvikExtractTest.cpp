@@ -1,12 +1,14 @@
 // quorvik-extract end to end as a child process: inputs from files and standard input, their
 // joining, the bad-address file, the statistics, the exit statuses and the text encodings, and
-// inputs that fail: missing, shrinking while read, too large for the memory.
+// inputs that fail: missing, shrinking while read, too large for the memory; batches and drafts.
+#include "support/MailFixtures.h"
 #include "support/Files.h"
 #include "support/QuorvikExtract.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QProcess>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -20,6 +22,15 @@
 #include <unistd.h>
 
 namespace {
+
+void expectUsageError(const QStringList& arguments)
+{
+    SCOPED_TRACE(arguments.join(' ').toStdString());
+    const Outcome run = extract(arguments);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.startsWith("usage: quorvik-extract")) << run.err.toStdString();
+}
 
 class QuorvikExtract : public ::testing::Test
 {
@@ -114,13 +125,8 @@ TEST_F(QuorvikExtract, RejectsBadUsage)
     const QStringList usages[] = {{"--nope", input}, {input, "--bad"}, {"-x"}, {"--bad", "a", "--bad", "b", input},
                                   {"--mail"}, {"--mail", "subjects"}, {"--mail", "senders", input},
                                   {"--mail", "senders", "--mail", "bodies"}};
-    for (const QStringList& arguments : usages) {
-        SCOPED_TRACE(arguments.join(' ').toStdString());
-        const Outcome run = extract(arguments);
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.out, "");
-        EXPECT_TRUE(run.err.startsWith("usage: quorvik-extract")) << run.err.toStdString();
-    }
+    for (const QStringList& arguments : usages)
+        expectUsageError(arguments);
     // After "--" every argument is a file.
     const QString dashed = file("--stats", "dash@ab.test");
     QProcess process;
@@ -444,5 +450,144 @@ TEST_F(QuorvikExtract, FiltersByASecondSource)
     EXPECT_EQ(extract({"--filter", dir.filePath("missing.txt"), main}).exitCode, 2);
 }
 
-} // namespace
+TEST_F(QuorvikExtract, PrintsTheBatchTextsOfTheList)
+{
+    QByteArray ten;
+    for (int i = 1; i <= 10; ++i)
+        ten += "a" + QByteArray::number(i) + "@x.test ";
+    const QString list = file("ten.txt", ten + "x..y@x.test");
+    const QString filter = file("filter.txt", "a2@x.test a10@x.test");
+    struct Case {
+        QStringList options;
+        QByteArray out;
+    };
+    const Case cases[] = {
+        {{"--batch", "3", list},
+         "a1@x.test,a2@x.test,a3@x.test,\na4@x.test,a5@x.test,a6@x.test,\na7@x.test,a8@x.test,a9@x.test,\na10@x.test,\n"},
+        {{"--batch", "3", "--filter", filter, list}, "a1@x.test,a3@x.test,a4@x.test,\na5@x.test,a6@x.test,a7@x.test,\na8@x.test,a9@x.test,\n"},
+        {{"--batch", "100", list}, "a1@x.test,a2@x.test,a3@x.test,a4@x.test,a5@x.test,a6@x.test,a7@x.test,a8@x.test,a9@x.test,a10@x.test,\n"},
+        {{"--batch", "1", file("none.txt", "no address")}, ""},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = extract(c.options + QStringList{"--bad", dir.filePath("bad.txt")});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, c.out) << c.options.join(' ').toStdString();
+        EXPECT_EQ(run.err, "");
+    }
+    EXPECT_EQ(readFile(dir.filePath("bad.txt")), "") << "the bad list is still written";
+    EXPECT_EQ(extract({"--batch", "3", list, "--bad", dir.filePath("bad.txt")}).exitCode, 0);
+    EXPECT_EQ(readFile(dir.filePath("bad.txt")), "x..y@x.test\n");
+}
 
+using mailtest::texts;
+
+class QuorvikExtractDrafts : public QuorvikExtract
+{
+protected:
+    void SetUp() override
+    {
+        mailtest::makeMaildir(store);
+        mailtest::makeMaildir(other);
+        QVariantMap home = mailtest::maildirAccount("Home", store, {"me@x.test"});
+        home.insert("FullUserName", "Me Myself");
+        mailtest::writeMailPreferences({home, mailtest::maildirAccount("Off", other, {"off@x.test"}, false)});
+        // The body as a plain-text import reads it: ISO 8859-1 here, since it is not UTF-8.
+        message = file("message.txt", "Gr\xfc\xdf" "e,\nbis bald.\n");
+        list = file("list.txt", "a1@x.test a2@x.test a3@x.test a4@x.test a5@x.test");
+    }
+    void TearDown() override { QFile::remove(platform::mailPreferencesPath()); }
+
+    Outcome drafts(const QStringList& options)
+    {
+        return extract(QStringList{"--batch", "2", "--drafts", "--subject", QString::fromUtf8("Grüße – news"),
+                                   "--message", message} + options + QStringList{list});
+    }
+
+    const QString store = dir.filePath("home");
+    const QString other = dir.filePath("off");
+    QString message;
+    QString list;
+};
+
+TEST_F(QuorvikExtractDrafts, MakesOneDraftPerBatchAsTheWindowDoes)
+{
+    const QStringList all{"a1@x.test", "a2@x.test", "a3@x.test", "a4@x.test", "a5@x.test"};
+    struct Case {
+        QStringList options;
+        const char* batchField;
+        QStringList to;
+    };
+    const Case cases[] = {
+        {{"--mode", "to", "--to", "ignored@x.test", "--from", "me@x.test"}, "To", {}},
+        {{"--mode", "cc", "--to", "list@x.test", "--from", "me@x.test"}, "Cc", {"list@x.test"}},
+        {{"--mode", "bcc", "--to", "list@x.test", "--from", "me@x.test"}, "Bcc", {"list@x.test"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.batchField);
+        QDir(store + "/.Drafts").removeRecursively();
+        const Outcome run = drafts(c.options);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out, "");
+        const QJsonArray made = mailtest::parsedAllByPython(mailtest::draftsOnceThere(store, 3));
+        ASSERT_EQ(made.size(), 3);
+        QList<QStringList> batches;
+        for (const QJsonValue& value : made) {
+            const QJsonObject draft = value.toObject();
+            EXPECT_EQ(draft["From"].toString(), "Me Myself <me@x.test>");
+            EXPECT_EQ(draft["Subject"].toString(), QString::fromUtf8("Grüße – news"));
+            EXPECT_EQ(draft["body"].toString(), QString::fromUtf8("Grüße,\nbis bald.\n"));
+            batches.append(texts(draft[c.batchField]));
+            if (QLatin1String(c.batchField) != QLatin1String("To"))
+                EXPECT_EQ(texts(draft["To"]), c.to);
+        }
+        std::sort(batches.begin(), batches.end());
+        EXPECT_EQ(batches, (QList<QStringList>{{"a1@x.test", "a2@x.test"}, {"a3@x.test", "a4@x.test"}, {"a5@x.test"}}));
+    }
+}
+
+TEST_F(QuorvikExtractDrafts, RefusesASenderThatIsNotAnAccountsAddress)
+{
+    for (const char* sender : {"stranger@x.test", "off@x.test", "ME@x.test", ""}) {
+        SCOPED_TRACE(sender);
+        const Outcome run = drafts({"--mode", "to", "--from", sender});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains("is not an address of Mail's accounts")) << run.err.toStdString();
+        EXPECT_TRUE(mailtest::draftsOnceThere(store, 0).isEmpty());
+        EXPECT_TRUE(mailtest::draftsIn(other).isEmpty());
+    }
+}
+
+TEST_F(QuorvikExtractDrafts, FailsOnAMessageFileOrAStoreItCannotRead)
+{
+    const Outcome missing = extract({"--batch", "2", "--drafts", "--mode", "to", "--from", "me@x.test", "--subject", "s",
+                                     "--message", dir.filePath("missing.txt"), list});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_TRUE(missing.err.contains("missing.txt")) << missing.err.toStdString();
+    QDir(store).removeRecursively();
+    EXPECT_EQ(drafts({"--mode", "to", "--from", "me@x.test"}).exitCode, 2);
+    EXPECT_FALSE(QFileInfo::exists(store));
+}
+
+TEST_F(QuorvikExtractDrafts, RejectsIncompleteMailingOptions)
+{
+    const QStringList usages[] = {
+        {"--batch", "0", list},
+        {"--batch", "-2", list},
+        {"--batch", "3x", list},
+        {"--batch"},
+        {"--batch", "2", "--batch", "3", list},
+        {"--drafts", "--batch", "2", list},
+        {"--batch", "2", "--mode", "to", list},
+        {"--batch", "2", "--from", "me@x.test", list},
+        {"--batch", "2", "--drafts", "--mode", "to", "--from", "me@x.test", "--subject", "s", list},
+        {"--batch", "2", "--drafts", "--mode", "to", "--from", "me@x.test", "--message", message, list},
+        {"--batch", "2", "--drafts", "--mode", "to", "--subject", "s", "--message", message, list},
+        {"--batch", "2", "--drafts", "--from", "me@x.test", "--subject", "s", "--message", message, list},
+        {"--batch", "2", "--drafts", "--mode", "from", "--from", "me@x.test", "--subject", "s", "--message", message, list},
+    };
+    for (const QStringList& arguments : usages)
+        expectUsageError(arguments);
+    EXPECT_TRUE(mailtest::draftsOnceThere(store, 0).isEmpty());
+}
+
+} // namespace

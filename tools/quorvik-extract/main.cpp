@@ -1,6 +1,7 @@
 // quorvik-extract: reads plain-text, RTF and Word files (or standard input), joins them as
 // consecutive imports do, scans them with the content pane's rules and prints the address list,
 // one address per line; optionally filtered by a second source's addresses.
+#include "Batch.h"
 #include "Inputs.h"
 #include "MailInput.h"
 
@@ -22,7 +23,9 @@
 namespace {
 
 constexpr const char* usage =
-    "usage: quorvik-extract [--bad FILE] [--filter FILE [--keep]] [--mail senders|bodies] [--print-text] [--stats] [FILE...]\n";
+    "usage: quorvik-extract [--bad FILE] [--filter FILE [--keep]] [--mail senders|bodies]\n"
+    "         [--batch N [--drafts --mode to|cc|bcc [--to ADDRESS] --from ADDRESS --subject TEXT --message FILE]]\n"
+    "         [--print-text] [--stats] [FILE...]\n";
 
 constexpr const char* help =
     "Prints the addresses found in the files, joined as consecutive imports (plain text, .rtf, .doc),\n"
@@ -32,10 +35,14 @@ constexpr const char* help =
     "  --mail senders|bodies\n"
     "                  read the senders or the bodies of the flagged messages of the mail accounts\n"
     "                  instead of files\n"
+    "  --batch N       print the batch texts of the list instead: N addresses each, comma-ended\n"
+    "  --drafts --mode to|cc|bcc [--to ADDRESS] --from ADDRESS --subject TEXT --message FILE\n"
+    "                  with --batch: make one draft per batch in the sender's Drafts mailbox\n"
     "  --print-text    print the imported text instead of scanning it\n"
     "  --stats         print counts and phase timings to standard error\n"
     "  --help          print this help\n"
-    "Exit status: 0, 1 for bad usage, 2 when an input cannot be read or a file written.\n";
+    "Exit status: 0, 1 for bad usage or a sender that is not an account's address, 2 when an input\n"
+    "or a mail store cannot be read or a file written.\n";
 
 // Paths stay the system's bytes, which need not be UTF-8.
 struct Options {
@@ -47,6 +54,7 @@ struct Options {
     bool printText = false;
     bool stats = false;
     bool help = false;
+    std::optional<BatchOptions> batch;
 };
 
 // The options, or nullopt for a command line that is not understood.
@@ -77,11 +85,12 @@ std::optional<Options> parseOptions(int argc, char* argv[])
             options.keep = true;
         } else if (arg == "--print-text") {
             options.printText = true;
-        } else {
+        } else if (!parseBatchOption(argc, argv, i, options.batch)) {
             return std::nullopt;
         }
     }
-    if ((options.keep && !options.filterFile) || (options.mail && !options.files.isEmpty()))
+    if ((options.keep && !options.filterFile) || (options.mail && !options.files.isEmpty())
+        || !batchOptionsComplete(options.batch))
         return std::nullopt;
     if (options.files.isEmpty() && !options.mail)
         options.files << "-";
@@ -231,7 +240,14 @@ int run(const Options& options)
 
     phase = std::chrono::steady_clock::now();
     ok = readWhole(inputs) && ok;
-    ok = writeStandardOutput(lists.good.lines) && ok;
+    if (!options.batch) {
+        ok = writeStandardOutput(lists.good.lines) && ok;
+    } else if (options.batch->drafts && !ok) {
+        // Drafts are made only for a list read whole: nothing is sent to part of it.
+        return 2;
+    } else if (const int status = runBatch(*options.batch, lists.good.list())) {
+        return status;
+    }
     if (options.badFile) {
         const QString reason = platform::writeFileBytes(*options.badFile, lists.bad.lines);
         if (!reason.isEmpty()) {

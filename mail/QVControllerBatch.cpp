@@ -1,0 +1,102 @@
+// The main controller's share of batch creation: the checks before a mailing (Mail runs, the
+// sender is one of Mail's addresses, the main pane is clean), the batches of the main pane's
+// address list, the messages made from them and what the user is told afterwards.
+#include "main/QVController.h"
+
+#include "extraction/ContainerView.h"
+#include "mail/BatchCreation.h"
+#include "mail/BatchGrouping.h"
+#include "mail/IgnoringExceptions.h"
+#include "mail/MessageWindowController.h"
+#include "platform/Alert.h"
+#include "platform/PopUpButton.h"
+#include "platform/RadioMatrix.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QStatusBar>
+
+void QVController::createMessages(QObject*)
+{
+    if (!isMailRunningWithAlert(true))
+        return;
+
+    const QString sender = fromEmails_m->indexOfSelectedItem() < 0 ? QString() : fromEmails_m->titleOfSelectedItem();
+    const QStringList senders = emailAccounts();
+    if (sender.isEmpty() || !senders.contains(sender)) {
+        platform::Alert alert;
+        alert.setMessageText(qtTrId("selectFromEmail"));
+        alert.setInformativeText(qtTrId("selectFromEmailDetail"));
+        alert.addButtonWithTitle();
+        alert.beginSheetModalForWindow(window());
+        fromEmails_m->removeAllItems();
+        for (const QString& address : senders)
+            fromEmails_m->addItemWithTitle(address);
+        return;
+    }
+
+    if (mainContent_m->contentIsDirty()) {
+        platform::Alert alert;
+        alert.setMessageText(qtTrId("mainContentNeedsCleaning"));
+        alert.addButtonWithTitle(qtTrId("clean"));
+        alert.addButtonWithTitle(qtTrId("later"));
+        alert.setInformativeText(qtTrId("cleanMainContent"));
+        alert.setAlertStyle(platform::Alert::Style::Critical);
+        alert.beginSheetModalForWindow(window(), [this](int returnCode) { cleanMainContentAlert(nullptr, returnCode, nullptr); });
+        return;
+    }
+
+    const QStringList batches = arrayOfGroupedEmails();
+    if (batches.isEmpty())
+        return;
+    BatchMessage message;
+    if (const auto* sheet = platform::WindowController::windowController<MessageWindowController>(messageWindow_m)) {
+        message.subject = sheet->subjectString();
+        message.content = sheet->messageString();
+    }
+    message.sender = sender;
+    message.recipientMode = whichField_m->selectedTag();
+    message.toAddress = toField_m->text();
+
+    BatchCreationResult result;
+    {
+        // Mail's application object is let go at the end of this block, so that Mail can finish
+        // every message, and before the guard, so that Mail is still muted while it finishes.
+        const IgnoringExceptions muted(this);
+        const auto mail = platform::MailApplication::applicationWithBundleIdentifier(platform::MailApplication::bundleIdentifier);
+        result = createBatchMessages(*mail, message, batches);
+        if (result.failure)
+            alertCommunicationProblem();
+    }
+    if (result.created > 0) {
+        const QString account = senderAccountName(sender);
+        if (auto* main = qobject_cast<QMainWindow*>(window()))
+            main->statusBar()->showMessage(qtTrId("draftsCreated", int(result.created)).arg(account.isEmpty() ? sender : account));
+    }
+}
+
+QStringList QVController::arrayOfGroupedEmails()
+{
+    // The pop-up offers whole numbers of at least 1; anything else makes no batch at all.
+    const int batchSize = wholeNumberValue(batchEmailNumber_m->titleOfSelectedItem());
+    if (batchSize < 1)
+        return {};
+    return groupedEmails(mainContent_m->arrayOfEmails(), batchSize);
+}
+
+void QVController::whichField(QObject*)
+{
+    const bool batchInTo = whichField_m->selectedTag() == int(RecipientMode::To);
+    toField_m->setEnabled(!batchInTo);
+    if (!batchInTo) {
+        toField_m->setFocus();
+        toField_m->selectAll();
+    }
+}
+
+void QVController::cleanMainContentAlert(QObject*, int returnCode, void*)
+{
+    if (returnCode == 1)
+        mainContent_m->clean(nullptr);
+}

@@ -1,0 +1,194 @@
+// The creation loop that the window's command and quorvik-extract share, on real Maildir accounts:
+// the drafts are read back by Python's email package. The recipient modes, the sender's full
+// name, texts beyond ASCII, and a Mail that fails part way through.
+#include "mail/BatchCreation.h"
+
+#include "mail/BatchGrouping.h"
+#include "support/PrintQString.h"
+#include "support/MailFixtures.h"
+#include "support/MailFailingAtCall.h"
+
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using mailtest::texts;
+// The drafts in the order of the addresses they carry in the field.
+QList<QJsonObject> byFirstAddress(const QJsonArray& drafts, const char* field, const QStringList& order)
+{
+    QList<QJsonObject> sorted;
+    for (const QJsonValue& draft : drafts)
+        sorted.append(draft.toObject());
+    std::sort(sorted.begin(), sorted.end(), [&](const QJsonObject& a, const QJsonObject& b) {
+        return order.indexOf(texts(a[field]).value(0)) < order.indexOf(texts(b[field]).value(0));
+    });
+    return sorted;
+}
+
+class BatchCreationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const QString& store : {home, work, plain})
+            mailtest::makeMaildir(store);
+        QVariantMap homeAccount = mailtest::maildirAccount("Home", home, {"me@example.org"});
+        homeAccount.insert("FullUserName", QString::fromUtf8("Jörg Müller"));
+        QVariantMap workAccount = mailtest::maildirAccount("Work", work, {"boss@work.example"});
+        workAccount.insert("FullUserName", "Dee \"D\" Miller, Jr.");
+        mailtest::writeMailPreferences({homeAccount, workAccount, mailtest::maildirAccount("Plain", plain, {"plain@example.org"})});
+        message.subject = "News";
+        message.content = "Hello,\nthe news.";
+        message.sender = "me@example.org";
+        message.toAddress = "list@example.org";
+    }
+    void TearDown() override
+    {
+        platform::MailApplication::setFactory({});
+        QFile::remove(platform::mailPreferencesPath());
+    }
+
+    BatchCreationResult create(const QStringList& batches)
+    {
+        const auto mail = platform::MailApplication::applicationWithBundleIdentifier(platform::MailApplication::bundleIdentifier);
+        return createBatchMessages(*mail, message, batches);
+    }
+
+    QTemporaryDir folder;
+    const QString home = folder.filePath("home");
+    const QString work = folder.filePath("work");
+    const QString plain = folder.filePath("plain");
+    BatchMessage message;
+};
+
+TEST_F(BatchCreationTest, OneDraftPerBatchWithTheBatchInTheChosenField)
+{
+    const QStringList list = mailtest::numberedAddresses(10);
+    struct Case {
+        const char* what;
+        int mode;
+        const char* batchField; // where the batch goes; null: nowhere
+        QStringList to;         // the To field when the batch is elsewhere
+    };
+    const Case cases[] = {
+        {"To: the To address is not used", int(RecipientMode::To), "To", {}},
+        {"Cc", int(RecipientMode::Cc), "Cc", {"list@example.org"}},
+        {"Bcc", int(RecipientMode::Bcc), "Bcc", {"list@example.org"}},
+        {"any other tag gives no recipient", 0, nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(home + "/.Drafts/cur").removeRecursively();
+        QDir().mkpath(home + "/.Drafts/cur");
+        message.recipientMode = c.mode;
+        const BatchCreationResult result = create(groupedEmails(list, 3));
+        EXPECT_EQ(result.created, 4);
+        EXPECT_FALSE(result.failure);
+
+        const QStringList paths = mailtest::draftsOnceThere(home, 4);
+        ASSERT_EQ(paths.size(), 4);
+        EXPECT_TRUE(mailtest::draftsIn(work).isEmpty());
+        const QJsonArray drafts = mailtest::parsedAllByPython(paths);
+        ASSERT_EQ(drafts.size(), 4);
+        QStringList all;
+        for (const QJsonObject& draft : byFirstAddress(drafts, c.batchField ? c.batchField : "To", list)) {
+            EXPECT_EQ(draft["Subject"].toString(), "News");
+            EXPECT_EQ(draft["body"].toString().trimmed(), "Hello,\nthe news.");
+            for (const char* field : {"To", "Cc", "Bcc"}) {
+                const QStringList got = texts(draft[field]);
+                if (c.batchField && QLatin1String(field) == QLatin1String(c.batchField))
+                    all += got;
+                else if (QLatin1String(field) == QLatin1String("To"))
+                    EXPECT_EQ(got, c.to);
+                else
+                    EXPECT_EQ(got, QStringList());
+            }
+        }
+        EXPECT_EQ(all, c.batchField ? list : QStringList());
+    }
+}
+
+TEST_F(BatchCreationTest, EachBatchIsOneDraftWithTheRestInTheLast)
+{
+    for (const auto& [count, drafts] : {std::pair{10, QList<qsizetype>{3, 3, 3, 1}}, std::pair{9, QList<qsizetype>{3, 3, 3}}}) {
+        SCOPED_TRACE(count);
+        QDir(home + "/.Drafts/cur").removeRecursively();
+        QDir().mkpath(home + "/.Drafts/cur");
+        const QStringList list = mailtest::numberedAddresses(count);
+        EXPECT_EQ(create(groupedEmails(list, 3)).created, drafts.size());
+        const QStringList paths = mailtest::draftsOnceThere(home, drafts.size());
+        ASSERT_EQ(paths.size(), drafts.size());
+        QList<qsizetype> sizes;
+        for (const QJsonObject& draft : byFirstAddress(mailtest::parsedAllByPython(paths), "To", list))
+            sizes.append(texts(draft["To"]).size());
+        EXPECT_EQ(sizes, drafts);
+    }
+}
+
+TEST_F(BatchCreationTest, TextsBeyondAsciiAndAddressesSurviveWhole)
+{
+    message.subject = QString::fromUtf8("Grüße aus Köln – 日本語");
+    message.content = QString::fromUtf8("Liebe Grüße,\r\nZoë\r\n");
+    EXPECT_EQ(create({"o'neil@example.org,first.last+tag@example.org,"}).created, 1);
+    const QStringList paths = mailtest::draftsOnceThere(home, 1);
+    ASSERT_EQ(paths.size(), 1);
+    const QJsonObject draft = mailtest::parsedByPython(paths[0]);
+    EXPECT_EQ(draft["Subject"].toString(), message.subject);
+    EXPECT_EQ(draft["body"].toString(), QString::fromUtf8("Liebe Grüße,\nZoë\n"));
+    EXPECT_EQ(texts(draft["To"]), (QStringList{"o'neil@example.org", "first.last+tag@example.org"}));
+}
+
+TEST_F(BatchCreationTest, TheSenderCarriesItsAccountsFullName)
+{
+    struct Case {
+        const char* sender;
+        QString store;
+        QString from;
+        const char* account;
+    };
+    const Case cases[] = {
+        {"me@example.org", home, QString::fromUtf8("Jörg Müller <me@example.org>"), "Home"},
+        {"boss@work.example", work, "\"Dee \\\"D\\\" Miller, Jr.\" <boss@work.example>", "Work"},
+        {"plain@example.org", plain, "plain@example.org", "Plain"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sender);
+        message.sender = c.sender;
+        EXPECT_EQ(create({"r1@example.org,"}).created, 1);
+        const QStringList paths = mailtest::draftsOnceThere(c.store, 1);
+        ASSERT_EQ(paths.size(), 1);
+        EXPECT_EQ(mailtest::parsedByPython(paths[0])["From"].toString(), c.from);
+        EXPECT_EQ(senderAccountName(c.sender), c.account);
+    }
+    EXPECT_EQ(senderAccountName("nobody@example.org"), "");
+}
+
+TEST_F(BatchCreationTest, NoBatchMakesNothing)
+{
+    const BatchCreationResult result = create({});
+    EXPECT_EQ(result.created, 0);
+    EXPECT_FALSE(result.failure);
+    EXPECT_TRUE(mailtest::draftsOnceThere(home, 0).isEmpty());
+}
+
+TEST_F(BatchCreationTest, AFailingCallEndsTheLoopAndKeepsTheMessagesMadeBefore)
+{
+    // In the To mode each message takes three calls on Mail: make it, reach the outgoing
+    // messages, make its recipient. Call 3k + 1 fails on making message k + 1.
+    for (int kept : {0, 1, 3}) {
+        SCOPED_TRACE(kept);
+        QDir(home + "/.Drafts/cur").removeRecursively();
+        QDir().mkpath(home + "/.Drafts/cur");
+        MailFailingAtCall mail(3 * kept + 1);
+        const BatchCreationResult result = createBatchMessages(mail, message, groupedEmails(mailtest::numberedAddresses(10), 2));
+        EXPECT_EQ(result.created, kept);
+        EXPECT_EQ(result.failure, QString("Mail stopped answering"));
+        EXPECT_EQ(mailtest::draftsOnceThere(home, kept).size(), kept);
+    }
+}
+
+} // namespace

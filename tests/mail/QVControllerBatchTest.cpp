@@ -1,0 +1,350 @@
+// The Create Messages command on the real main window and real Maildir accounts, the drafts read
+// back by Python's email package: its checks in order (Mail runs, the sender is one of Mail's
+// addresses, the main pane is clean), the batches and fields, what the user is told, and a Mail
+// that fails part way through.
+#include "main/QVController.h"
+
+#include "extraction/ContainerView.h"
+#include "mail/MessageWindowController.h"
+#include "platform/PopUpButton.h"
+#include "platform/RadioMatrix.h"
+#include "platform/WindowController.h"
+#include "support/PrintQString.h"
+#include "support/MailFixtures.h"
+#include "support/Interface.h"
+#include "support/MailFailingAtCall.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDialog>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using mailtest::texts;
+class QVControllerBatchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mailtest::makeMaildir(store);
+        mailtest::writeMailPreferences({mailtest::maildirAccount("Home", store, {"me@example.org", "also@example.org"})});
+        ui = showMainInterface();
+        ASSERT_NE(ui.controller, nullptr);
+        controller = ui.controller;
+        ASSERT_TRUE(waitUntil([this] {
+            const auto timers = controller->findChildren<QTimer*>();
+            return std::none_of(timers.begin(), timers.end(), [](QTimer* t) { return t->isSingleShot() && t->interval() == 500; });
+        }));
+        ASSERT_EQ(alert(), nullptr);
+        fromEmails = ui.window->findChild<platform::PopUpButton*>("fromEmails_m");
+        batchSize = ui.window->findChild<platform::PopUpButton*>("batchEmailNumber_m");
+        whichField = ui.window->findChild<platform::RadioMatrix*>("whichField_m");
+        toField = ui.window->findChild<QLineEdit*>("toField_m");
+        createButton = ui.window->findChild<QAbstractButton*>("createMessagesButton");
+        createAction = ui.window->findChild<QAction*>("actionCreateMessages");
+        sheet = platform::WindowController::windowController<MessageWindowController>(ui.window->findChild<QDialog*>("messageWindow_m"));
+        ASSERT_TRUE(fromEmails && batchSize && whichField && toField && createButton && createAction && sheet);
+        ASSERT_EQ(itemTitles(fromEmails), (QStringList{"me@example.org", "also@example.org"}));
+        sheet->setSubjectString("News");
+        sheet->setMessageString("Hello,\nthe news.");
+    }
+    void TearDown() override
+    {
+        platform::MailApplication::setFactory({});
+        QFile::remove(platform::mailPreferencesPath());
+    }
+
+    // The main pane as a clean it leaves it: its text is the list.
+    void fillMain(const QStringList& list)
+    {
+        ContainerView* main = controller->mainContent();
+        main->setArrayOfEmails(list);
+        main->displayEmails();
+        main->setContentIsDirty(false);
+    }
+    void chooseBatchSize(const QString& title)
+    {
+        if (batchSize->findText(title) < 0)
+            batchSize->addItemWithTitle(title);
+        batchSize->selectItemWithTitle(title);
+    }
+    void chooseField(int tag)
+    {
+        for (QRadioButton* cell : whichField->cells())
+            if (cell->property("tag").toInt() == tag)
+                cell->click();
+    }
+    QMessageBox* alert() const { return visibleSheet<QMessageBox>(ui.window.get()); }
+    void dismissAlert(const QString& title = {})
+    {
+        QMessageBox* box = alert();
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton* button : box->buttons())
+            if (title.isEmpty() || button->text() == title) {
+                button->click();
+                break;
+            }
+        ASSERT_TRUE(waitUntil([this] { return alert() == nullptr; }));
+    }
+    QString status() const { return ui.window->statusBar()->currentMessage(); }
+    void clearDrafts()
+    {
+        QDir(store + "/.Drafts/cur").removeRecursively();
+        QDir().mkpath(store + "/.Drafts/cur");
+    }
+    // The drafts Mail has once count of them are there, parsed, in the order of the addresses of
+    // the field that holds the batch.
+    QList<QJsonObject> drafts(qsizetype count, const char* batchField, const QStringList& order)
+    {
+        QList<QJsonObject> parsed;
+        for (const QJsonValue& draft : mailtest::parsedAllByPython(mailtest::draftsOnceThere(store, count)))
+            parsed.append(draft.toObject());
+        std::sort(parsed.begin(), parsed.end(), [&](const QJsonObject& a, const QJsonObject& b) {
+            return order.indexOf(texts(a[batchField]).value(0)) < order.indexOf(texts(b[batchField]).value(0));
+        });
+        return parsed;
+    }
+
+    QTemporaryDir folder;
+    const QString store = folder.filePath("home");
+    LoadedInterface ui;
+    QVController* controller = nullptr;
+    platform::PopUpButton* fromEmails = nullptr;
+    platform::PopUpButton* batchSize = nullptr;
+    platform::RadioMatrix* whichField = nullptr;
+    QLineEdit* toField = nullptr;
+    QAbstractButton* createButton = nullptr;
+    QAction* createAction = nullptr;
+    MessageWindowController* sheet = nullptr;
+};
+
+TEST_F(QVControllerBatchTest, OneDraftPerBatchWithTheBatchInTheChosenField)
+{
+    struct Case {
+        const char* what;
+        int count;
+        int tag;
+        const char* batchField;
+        QStringList to;
+        QList<qsizetype> sizes;
+        bool byMenu;
+    };
+    const Case cases[] = {
+        {"ten in To: the To field is not used", 10, 1, "To", {}, {3, 3, 3, 1}, false},
+        {"nine in Cc", 9, 2, "Cc", {"list@example.org"}, {3, 3, 3}, true},
+        {"ten in Bcc", 10, 3, "Bcc", {"list@example.org"}, {3, 3, 3, 1}, false},
+    };
+    chooseBatchSize("3");
+    fromEmails->selectItemWithTitle("also@example.org");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearDrafts();
+        const QStringList list = mailtest::numberedAddresses(c.count);
+        fillMain(list);
+        chooseField(c.tag);
+        toField->setText("list@example.org");
+        if (c.byMenu)
+            createAction->trigger();
+        else
+            createButton->click();
+        EXPECT_FALSE(controller->ignoreException());
+        EXPECT_EQ(alert(), nullptr);
+
+        const QList<QJsonObject> made = drafts(c.sizes.size(), c.batchField, list);
+        ASSERT_EQ(made.size(), c.sizes.size());
+        QList<qsizetype> sizes;
+        QStringList all;
+        for (const QJsonObject& draft : made) {
+            EXPECT_EQ(draft["From"].toString(), "also@example.org");
+            EXPECT_EQ(draft["Subject"].toString(), "News");
+            EXPECT_EQ(draft["body"].toString().trimmed(), "Hello,\nthe news.");
+            const QStringList batch = texts(draft[c.batchField]);
+            sizes.append(batch.size());
+            all += batch;
+            if (QLatin1String(c.batchField) != QLatin1String("To"))
+                EXPECT_EQ(texts(draft["To"]), c.to);
+        }
+        EXPECT_EQ(sizes, c.sizes);
+        EXPECT_EQ(all, list);
+        EXPECT_EQ(status(), QString::fromUtf8("%1 drafts in Home ▸ Drafts").arg(c.sizes.size()));
+    }
+}
+
+TEST_F(QVControllerBatchTest, TheToFieldIsForTheCcAndBccModesOnly)
+{
+    toField->setText("list@example.org");
+    chooseField(1);
+    EXPECT_FALSE(toField->isEnabled());
+    for (int tag : {2, 3}) {
+        chooseField(1);
+        chooseField(tag);
+        EXPECT_TRUE(toField->isEnabled());
+        EXPECT_EQ(toField->selectedText(), "list@example.org");
+        EXPECT_TRUE(toField->hasFocus());
+    }
+}
+
+TEST_F(QVControllerBatchTest, NothingToMakeShowsNothing)
+{
+    fillMain({});
+    createButton->click();
+    EXPECT_TRUE(mailtest::draftsOnceThere(store, 0).isEmpty());
+    EXPECT_EQ(alert(), nullptr);
+    EXPECT_EQ(status(), "");
+}
+
+TEST_F(QVControllerBatchTest, ThePopUpOffersWholeNumbersOfAtLeastOneAndNoLessReachesTheGrouping)
+{
+    for (int i = 0; i < batchSize->numberOfItems(); ++i)
+        EXPECT_GE(batchSize->itemText(i).toInt(), 1) << batchSize->itemText(i).toStdString();
+    fillMain(mailtest::numberedAddresses(4));
+    for (const char* title : {"0", "-5", "none"}) {
+        SCOPED_TRACE(title);
+        chooseBatchSize(title);
+        EXPECT_EQ(controller->arrayOfGroupedEmails(), QStringList());
+        createButton->click();
+        EXPECT_TRUE(mailtest::draftsOnceThere(store, 0).isEmpty());
+    }
+    chooseBatchSize(" +2 each");
+    EXPECT_EQ(controller->arrayOfGroupedEmails(),
+              (QStringList{"r1@example.org,r2@example.org,", "r3@example.org,r4@example.org,"}));
+}
+
+TEST_F(QVControllerBatchTest, ASubjectShowingItsPlaceholderGivesAnEmptySubject)
+{
+    sheet->setSubjectString("");
+    controller->messageWindow(nullptr);
+    ASSERT_TRUE(waitUntil([this] { return sheet->window()->isVisible(); }));
+    sheet->OKButton(nullptr);
+    fillMain({"r1@example.org"});
+    createButton->click();
+    const QList<QJsonObject> made = drafts(1, "Bcc", {});
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(made[0]["Subject"].toString(), "");
+    EXPECT_EQ(status(), QString::fromUtf8("1 draft in Home ▸ Drafts"));
+}
+
+TEST_F(QVControllerBatchTest, TheFilterPanesAddressesNeverGoIntoMessages)
+{
+    chooseField(1);
+    fillMain({"main1@example.org", "main2@example.org"});
+    ContainerView* filter = controller->removeContent();
+    filter->setArrayOfEmails({"filter1@example.org", "main1@example.org"});
+    filter->displayEmails();
+    filter->setContentIsDirty(false);
+    createButton->click();
+    const QList<QJsonObject> made = drafts(1, "To", {});
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(texts(made[0]["To"]), (QStringList{"main1@example.org", "main2@example.org"}));
+}
+
+TEST_F(QVControllerBatchTest, ASenderThatIsNoLongerMailsIsRefusedAndThePopUpRefilled)
+{
+    fillMain(mailtest::numberedAddresses(2));
+    struct Case {
+        const char* what;
+        QStringList items;
+        int selected;
+    };
+    const Case cases[] = {
+        {"removed from Mail since the pop-up was filled", {"me@example.org", "gone@example.org"}, 1},
+        {"letter case counts", {"ME@example.org"}, 0},
+        {"no item selected", {"me@example.org"}, -1},
+        {"an empty title", {""}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fromEmails->removeAllItems();
+        for (const QString& item : c.items)
+            fromEmails->addItemWithTitle(item);
+        fromEmails->setCurrentIndex(c.selected);
+        createButton->click();
+        QMessageBox* box = alert();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), qtTrId("selectFromEmail"));
+        EXPECT_EQ(box->informativeText(), qtTrId("selectFromEmailDetail"));
+        EXPECT_EQ(box->buttons().size(), 1);
+        EXPECT_EQ(itemTitles(fromEmails), (QStringList{"me@example.org", "also@example.org"}));
+        dismissAlert();
+        EXPECT_TRUE(mailtest::draftsOnceThere(store, 0).isEmpty());
+        EXPECT_FALSE(controller->ignoreException());
+    }
+}
+
+TEST_F(QVControllerBatchTest, MailNotRunningStopsBeforeAnythingElse)
+{
+    fillMain(mailtest::numberedAddresses(2));
+    QDir(store).removeRecursively();
+    createButton->click();
+    QMessageBox* box = alert();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), qtTrId("mailNotRunning"));
+    EXPECT_EQ(fromEmails->numberOfItems(), 0);
+    dismissAlert(qtTrId("later"));
+    EXPECT_FALSE(QFileInfo::exists(store));
+}
+
+TEST_F(QVControllerBatchTest, ADirtyMainPaneGetsTheCleanOffer)
+{
+    ContainerView* main = controller->mainContent();
+    main->setString("write to ann@example.org and bob@example.org");
+    main->setContentIsDirty(true);
+    for (const QString& button : {qtTrId("later"), qtTrId("clean")}) {
+        SCOPED_TRACE(button.toStdString());
+        createButton->click();
+        QMessageBox* box = alert();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), qtTrId("mainContentNeedsCleaning"));
+        EXPECT_EQ(box->informativeText(), qtTrId("cleanMainContent"));
+        EXPECT_EQ(box->icon(), QMessageBox::Critical);
+        EXPECT_EQ(box->defaultButton()->text(), qtTrId("clean"));
+        dismissAlert(button);
+    }
+    // "later" left the pane as it was; "clean" started the scan, and no message follows it.
+    ASSERT_TRUE(waitUntil([main] { return !main->contentIsDirty(); }));
+    EXPECT_EQ(main->arrayOfEmails(), (QStringList{"ann@example.org", "bob@example.org"}));
+    EXPECT_TRUE(mailtest::draftsOnceThere(store, 0).isEmpty());
+    EXPECT_EQ(status(), "");
+}
+
+TEST_F(QVControllerBatchTest, AFailureAtMessageKKeepsTheMessagesBeforeItAndShowsTheAlert)
+{
+    // In the To mode each message takes three counted calls: make it, reach the outgoing
+    // messages, make its recipient. Call 3k + 1 fails on making message k + 1.
+    chooseBatchSize("5");
+    chooseField(1);
+    fillMain(mailtest::numberedAddresses(20));
+    for (int kept : {0, 2}) {
+        SCOPED_TRACE(kept);
+        clearDrafts();
+        ui.window->statusBar()->clearMessage();
+        auto mail = std::make_shared<MailFailingAtCall>(3 * kept + 1);
+        mail->muted = [this] { return controller->ignoreException(); };
+        platform::MailApplication::setFactory([mail] { return mail; });
+        createButton->click();
+        EXPECT_TRUE(mail->mutedAtEveryCall());
+        EXPECT_FALSE(controller->ignoreException());
+        QMessageBox* box = alert();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), qtTrId("alertCreatingEmails"));
+        dismissAlert();
+        const QList<QJsonObject> made = drafts(kept, "To", mailtest::numberedAddresses(20));
+        ASSERT_EQ(made.size(), kept);
+        for (int i = 0; i < kept; ++i)
+            EXPECT_EQ(texts(made[i]["To"]), mailtest::numberedAddresses(20).mid(5 * i, 5));
+        EXPECT_EQ(status(), kept ? qtTrId("draftsCreated", kept).arg("Home") : QString());
+    }
+}
+
+} // namespace

@@ -1,0 +1,123 @@
+// The mailing options of quorvik-extract.
+#include "Batch.h"
+
+#include "mail/BatchCreation.h"
+#include "mail/BatchGrouping.h"
+#include "mail/SenderAddresses.h"
+#include "platform/PlainText.h"
+
+#include <QFile>
+
+#include <cstdio>
+
+namespace {
+
+const QStringList modes{"to", "cc", "bcc"};
+
+void printError(const QString& text)
+{
+    std::fprintf(stderr, "quorvik-extract: %s\n", text.toLocal8Bit().constData());
+}
+
+int printBatches(const QStringList& batches)
+{
+    for (const QString& batch : batches) {
+        const QByteArray line = batch.toUtf8() + '\n';
+        std::fwrite(line.constData(), 1, std::size_t(line.size()), stdout);
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        printError(QStringLiteral("cannot write standard output"));
+        return 2;
+    }
+    return 0;
+}
+
+int makeDrafts(const BatchOptions& options, const QStringList& batches)
+{
+    QFile messageFile(*options.messageFile);
+    if (!messageFile.open(QIODevice::ReadOnly)) {
+        printError(QStringLiteral("cannot read %1: %2").arg(*options.messageFile, messageFile.errorString()));
+        return 2;
+    }
+    BatchMessage message;
+    message.content = platform::decodePlainText(messageFile.readAll());
+    message.subject = *options.subject;
+    message.sender = *options.from;
+    message.recipientMode = int(modes.indexOf(options.mode)) + int(RecipientMode::To);
+    message.toAddress = options.toAddress;
+
+    const auto mail = platform::MailApplication::applicationWithBundleIdentifier(platform::MailApplication::bundleIdentifier);
+    if (!mail->isRunning()) {
+        printError(QStringLiteral("the mail stores of Mail's accounts cannot be opened"));
+        return 2;
+    }
+    const SenderAddresses senders = senderAddresses(*mail);
+    if (senders.failure) {
+        printError(QStringLiteral("cannot read Mail's accounts: %1").arg(*senders.failure));
+        return 2;
+    }
+    if (!senders.addresses.contains(message.sender)) {
+        printError(QStringLiteral("%1 is not an address of Mail's accounts").arg(message.sender));
+        return 1;
+    }
+    const BatchCreationResult result = createBatchMessages(*mail, message, batches);
+    if (result.failure) {
+        printError(QStringLiteral("%1 of %2 drafts made: %3").arg(result.created).arg(batches.size()).arg(*result.failure));
+        return 2;
+    }
+    return 0;
+}
+
+} // namespace
+
+bool parseBatchOption(int argc, char* argv[], int& i, std::optional<BatchOptions>& options)
+{
+    const QByteArray arg = argv[i];
+    const bool takesValue = arg != "--drafts";
+    if (takesValue && i + 1 >= argc)
+        return false;
+    const QString value = takesValue ? QString::fromLocal8Bit(argv[i + 1]) : QString();
+    if (!options && arg != "--batch")
+        return false;
+    if (arg == "--batch") {
+        // A whole number of at least 1, nothing after it.
+        bool ok = false;
+        const int size = value.toInt(&ok);
+        if (options || !ok || size < 1)
+            return false;
+        options.emplace().batchSize = size;
+    } else if (arg == "--drafts") {
+        options->drafts = true;
+    } else if (arg == "--mode" && modes.contains(value)) {
+        options->mode = value;
+    } else if (arg == "--to") {
+        options->toAddress = value;
+    } else if (arg == "--from") {
+        options->from = value;
+    } else if (arg == "--subject") {
+        options->subject = value;
+    } else if (arg == "--message") {
+        options->messageFile = QFile::decodeName(argv[i + 1]);
+    } else {
+        return false;
+    }
+    i += takesValue ? 1 : 0;
+    return true;
+}
+
+bool batchOptionsComplete(const std::optional<BatchOptions>& options)
+{
+    if (!options)
+        return true;
+    const bool draftOptions = !options->mode.isEmpty() || !options->toAddress.isEmpty() || options->from
+                              || options->subject || options->messageFile;
+    if (!options->drafts)
+        return !draftOptions;
+    return !options->mode.isEmpty() && options->from && options->subject && options->messageFile;
+}
+
+int runBatch(const BatchOptions& options, const QStringList& addresses)
+{
+    const QStringList batches = groupedEmails(addresses, options.batchSize);
+    return options.drafts ? makeDrafts(options, batches) : printBatches(batches);
+}

@@ -1,0 +1,31 @@
+// quorvik-extract's mailing options: --batch N prints the batch texts of the address list, and
+// with --drafts makes one draft per batch through the mail component, as the main window's
+// Create Messages command does, after the same sender check.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct BatchOptions {
+    int batchSize = 0;
+    bool drafts = false;
+    QString mode;        // "to", "cc" or "bcc"
+    QString toAddress;
+    std::optional<QString> from;
+    std::optional<QString> subject;
+    std::optional<QString> messageFile;
+};
+
+// Takes the mailing option at argv[i] and its value, advancing i past what it used. False when
+// argv[i] is not a mailing option or its value is missing or not understood.
+bool parseBatchOption(int argc, char* argv[], int& i, std::optional<BatchOptions>& options);
+
+// Whether the mailing options that were given make a whole command line.
+bool batchOptionsComplete(const std::optional<BatchOptions>& options);
+
+// Prints the batch texts, one per line, or makes the drafts. Returns the exit status: 0, 1 for a
+// sender that is not one of the accounts' addresses, 2 for a message file, an output or a mail
+// store that cannot be read or written.
+int runBatch(const BatchOptions& options, const QStringList& addresses);
