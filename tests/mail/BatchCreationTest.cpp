@@ -6,9 +6,12 @@
 #include "mail/BatchGrouping.h"
 #include "support/PrintQString.h"
 #include "support/MailFixtures.h"
+#include "support/Dovecot.h"
 #include "support/MailFailingAtCall.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -127,6 +130,58 @@ TEST_F(BatchCreationTest, EachBatchIsOneDraftWithTheRestInTheLast)
             sizes.append(texts(draft["To"]).size());
         EXPECT_EQ(sizes, drafts);
     }
+}
+
+// What an IMAP client is shown of the Drafts mailbox: for each draft, whether the size the server
+// gives is the size of the message it sends, and the message's Cc addresses.
+const char* imapDrafts = R"(
+import email, imaplib, json, sys
+from email import policy
+imap = imaplib.IMAP4('127.0.0.1', int(sys.argv[1]))
+imap.login('tester', sys.argv[2])
+typ, data = imap.select('Drafts', readonly=True)
+drafts = []
+if int(data[0]):
+    typ, data = imap.fetch('1:*', '(RFC822.SIZE BODY.PEEK[])')
+    for item in data:
+        if isinstance(item, tuple):
+            size = int(item[0].split(b'RFC822.SIZE ')[1].split()[0])
+            m = email.message_from_bytes(item[1], policy=policy.default)
+            cc = [a.username + '@' + a.domain for a in m['Cc'].addresses] if m['Cc'] else []
+            drafts.append({'whole': size == len(item[1]), 'cc': cc, 'body': m.get_content()})
+imap.logout()
+print(json.dumps(drafts))
+)";
+
+TEST_F(BatchCreationTest, AnImapServerListsEveryDraftWholeRightAfterCreation)
+{
+    if (!Dovecot::installed())
+        GTEST_SKIP() << "dovecot is not installed (scripts/install-deps installs dovecot-imapd)";
+    Dovecot dovecot(home);
+    ASSERT_TRUE(dovecot.running()) << dovecot.failure().toStdString();
+    QStringList list = mailtest::numberedAddresses(68);
+    list.insert(20, "a@b@x.org");
+    list.insert(50, "a\\b@x.org");
+    message.recipientMode = int(RecipientMode::Cc);
+
+    const BatchCreationResult result = create(groupedEmails(list, 7));
+    EXPECT_EQ(result.created, 10);
+    ASSERT_EQ(mailtest::draftsOnceThere(home, 10).size(), 10);
+
+    QProcess client;
+    client.start("/usr/bin/python3", {"-c", imapDrafts, QString::number(dovecot.port()), Dovecot::password()});
+    ASSERT_TRUE(client.waitForFinished(60000));
+    const QJsonArray drafts = QJsonDocument::fromJson(client.readAllStandardOutput()).array();
+    ASSERT_EQ(drafts.size(), 10) << client.readAllStandardError().constData();
+    QStringList seen;
+    for (const QJsonValue& draft : drafts) {
+        EXPECT_TRUE(draft["whole"].toBool());
+        EXPECT_EQ(draft["body"].toString().replace("\r\n", "\n").trimmed(), message.content);
+        seen += texts(draft["cc"]);
+    }
+    std::sort(seen.begin(), seen.end());
+    std::sort(list.begin(), list.end());
+    EXPECT_EQ(seen, list);
 }
 
 TEST_F(BatchCreationTest, TextsBeyondAsciiAndAddressesSurviveWhole)
