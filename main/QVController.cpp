@@ -35,6 +35,8 @@ QVController::~QVController()
 {
     if (QVController_s == this)
         QVController_s = nullptr;
+    if (platform::ApplicationDelegate::shared() == this)
+        platform::ApplicationDelegate::setShared(nullptr);
 }
 
 QVController* QVController::shared()
@@ -79,6 +81,7 @@ void QVController::connectActions()
     onAction("actionPageSetup", [this] { pageSetup(nullptr); });
     onAction("actionPrint", [this] { print(nullptr); });
     onAction("actionExport", [this] { exportReport(nullptr); });
+    setupWorkSetMenu();
     connect(filter_m, &platform::SegmentedControl::clicked, this, [this] { filterEmails(filter_m); });
     connect(filterOpen_m, &QAbstractButton::clicked, this, [this] { openFilter(filterOpen_m); });
     onAction("actionQuit", [] { QApplication::closeAllWindows(); QApplication::quit(); });
@@ -101,6 +104,7 @@ void QVController::connectActions()
 void QVController::awakeFromNib()
 {
     QVController_s = this;
+    platform::ApplicationDelegate::setShared(this);
     platform::enableAutoresizing(mainContent_m->parentWidget());
     MainContentOrigin_m = platform::frame(mainContent_m).origin();
     setHeightChangeOfMainElements(MainContentOrigin_m.y - mainOnlyYlocation_s, false);

@@ -1,11 +1,12 @@
 #include "platform/PropertyList.h"
 
+#include "platform/PropertyListTree.h"
+
 #include <QDateTime>
 #include <QTimeZone>
 
 #include <plist/plist.h>
 
-#include <limits>
 #include <memory>
 
 namespace platform {
@@ -133,15 +134,8 @@ plist_t toNode(const QVariant& value)
 
 QVariant readPropertyList(const QByteArray& bytes)
 {
-    if (bytes.isEmpty() || quint64(bytes.size()) > std::numeric_limits<uint32_t>::max())
-        return {};
-    plist_t root = nullptr;
-    plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
-    if (!root)
-        return {};
-    QVariant value = fromNode(root, 0);
-    plist_free(root);
-    return value;
+    const PlistTree root = parsePropertyListTree(bytes);
+    return root ? fromNode(root.get(), 0) : QVariant();
 }
 
 QByteArray writePropertyList(const QVariant& value, PropertyListFormat format)

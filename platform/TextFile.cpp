@@ -5,12 +5,11 @@
 
 namespace platform {
 
-QString writeTextFile(const QString& path, const QString& text)
+QString writeFile(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
-    const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();
@@ -19,6 +18,11 @@ QString writeTextFile(const QString& path, const QString& text)
     if (!file.commit())
         return file.errorString();
     return {};
+}
+
+QString writeTextFile(const QString& path, const QString& text)
+{
+    return writeFile(path, text.toUtf8());
 }
 
 QString replacingExtension(const QString& path, const QString& extension)

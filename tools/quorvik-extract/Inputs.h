@@ -15,5 +15,6 @@ struct Input {
 
 // Reads a file, or standard input when the path is empty. A regular file is mapped into memory
 // rather than copied. A file named .rtf or .doc (in any case) is read as a document, its text
-// given as UTF-8; a document the reader refuses gives its reason as the error.
+// given as UTF-8; a document the reader refuses gives its reason as the error. A work-set file
+// (.qvdc) gives its main pane's text.
 Input readInput(const QString& path);

@@ -2,6 +2,7 @@
 // consecutive imports do, scans them with the content pane's rules and prints the address list,
 // one address per line; optionally filtered by a second source's addresses.
 #include "Inputs.h"
+#include "WorkSetFiles.h"
 
 #include "extraction/AddressScanner.h"
 #include "extraction/ScanUtf8.h"
@@ -21,12 +22,13 @@
 namespace {
 
 constexpr const char* usage =
-    "usage: quorvik-extract [--bad FILE] [--filter FILE [--keep]] [--print-text] [--stats] [FILE...]\n";
+    "usage: quorvik-extract [--bad FILE] [--filter FILE [--keep]] [--print-text] [--save-set FILE] [--stats] [FILE...]\n";
 
 struct Options {
     QStringList files;
     std::optional<QString> badFile;
     std::optional<QString> filterFile;
+    std::optional<QString> saveSet;
     bool keep = false;
     bool printText = false;
     bool stats = false;
@@ -49,6 +51,8 @@ std::optional<Options> parseOptions(int argc, char* argv[])
             options.badFile = QFile::decodeName(argv[++i]);
         } else if (arg == "--filter" && i + 1 < argc && !options.filterFile) {
             options.filterFile = QFile::decodeName(argv[++i]);
+        } else if (arg == "--save-set" && i + 1 < argc && !options.saveSet) {
+            options.saveSet = QFile::decodeName(argv[++i]);
         } else if (arg == "--keep") {
             options.keep = true;
         } else if (arg == "--print-text") {
@@ -57,7 +61,7 @@ std::optional<Options> parseOptions(int argc, char* argv[])
             return std::nullopt;
         }
     }
-    if (options.keep && !options.filterFile)
+    if ((options.keep && !options.filterFile) || (options.printText && options.saveSet))
         return std::nullopt;
     return options;
 }
@@ -215,6 +219,8 @@ int main(int argc, char* argv[])
             return 2;
         }
     }
+    if (options->saveSet && !saveCleanedWorkSet(*options->saveSet, lists.good.list()))
+        return 2;
     const double outputMs = millisecondsSince(phase);
 
     if (options->stats) {

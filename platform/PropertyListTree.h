@@ -1,0 +1,27 @@
+// Property-list bytes parsed into libplist's tree, refusing input that the library would not
+// survive: binary lists nested deeper than it recurses safely, or whose shared references would
+// expand into a tree far larger than the file.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <memory>
+
+namespace platform {
+
+struct PlistFree {
+    void operator()(void* node) const;
+};
+// A libplist node (plist_t) and everything below it.
+using PlistTree = std::unique_ptr<void, PlistFree>;
+
+// The tree of an XML or binary property list; null when the bytes are not one, or are refused.
+PlistTree parsePropertyListTree(const QByteArray& bytes);
+
+// Whether a binary property list's objects are all in the file, refer to one another without a
+// cycle, nest at most maxDepth deep, and expand (libplist copies an object for every reference to
+// it) into a tree whose estimated size is linear in the file's.
+bool isBoundedBinaryPropertyList(QByteArrayView bytes, int maxDepth = 512);
+
+} // namespace platform
