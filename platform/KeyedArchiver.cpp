@@ -38,6 +38,23 @@ bool isString(plist_t node, const char* text)
     return QByteArrayView(value, qsizetype(length)) == QByteArrayView(text);
 }
 
+// A reference: a UID, or in the XML form, where UIDs have no element of their own, a dictionary
+// holding only the integer "CF$UID".
+bool readUid(plist_t node, uint64_t& uid)
+{
+    if (plist_get_node_type(node) == PLIST_UID) {
+        plist_get_uid_val(node, &uid);
+        return true;
+    }
+    plist_t value = plist_get_node_type(node) == PLIST_DICT && plist_dict_get_size(node) == 1
+                        ? plist_dict_get_item(node, "CF$UID")
+                        : nullptr;
+    if (plist_get_node_type(value) != PLIST_UINT)
+        return false;
+    plist_get_uint_val(value, &uid);
+    return true;
+}
+
 plist_t stringArray(const QStringList& strings)
 {
     plist_t array = plist_new_array();
@@ -159,10 +176,8 @@ struct KeyedUnarchiver::Archive {
     // The $classname of the record's $class, or an empty text (and a refusal) when it has none.
     QString className(plist_t record)
     {
-        plist_t uid = plist_dict_get_item(record, "$class");
         uint64_t index = 0;
-        if (plist_get_node_type(uid) == PLIST_UID)
-            plist_get_uid_val(uid, &index);
+        readUid(plist_dict_get_item(record, "$class"), index);
         plist_t classRecord = index > 0 && index < count ? plist_array_get_item(objects, uint32_t(index)) : nullptr;
         plist_t name = plist_get_node_type(classRecord) == PLIST_DICT ? plist_dict_get_item(classRecord, "$classname")
                                                                       : nullptr;
@@ -208,11 +223,9 @@ struct KeyedUnarchiver::Archive {
                 const uint32_t size = plist_array_get_size(elements);
                 list.reserve(size);
                 for (uint32_t i = 0; i < size; ++i) {
-                    plist_t element = plist_array_get_item(elements, i);
-                    if (plist_get_node_type(element) != PLIST_UID)
-                        return refuse(QStringLiteral("array %1 holds a value that is not a reference").arg(uid));
                     uint64_t elementUid = 0;
-                    plist_get_uid_val(element, &elementUid);
+                    if (!readUid(plist_array_get_item(elements, i), elementUid))
+                        return refuse(QStringLiteral("array %1 holds a value that is not a reference").arg(uid));
                     list.append(object(elementUid, depth + 1));
                     if (!error.isEmpty())
                         return {};
@@ -279,10 +292,9 @@ QVariant KeyedUnarchiver::decodeObjectForKey(const QString& key)
     plist_t node = plist_dict_get_item(archive_->top, key.toUtf8().constData());
     if (!node)
         return {};
-    if (plist_get_node_type(node) != PLIST_UID)
-        return archive_->refuse(QStringLiteral("%1 is not an object").arg(key));
     uint64_t uid = 0;
-    plist_get_uid_val(node, &uid);
+    if (!readUid(node, uid))
+        return archive_->refuse(QStringLiteral("%1 is not an object").arg(key));
     const QVariant value = archive_->object(uid, 0);
     return archive_->error.isEmpty() ? value : QVariant();
 }
