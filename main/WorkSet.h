@@ -19,7 +19,7 @@ struct WorkSet {
     QString message;
     int batchEmailNumbers = 0; // index of the batch-size item, not the size it shows
     QString toField;
-    int whichField = 0;        // tag of the recipient field: 1 To, 2 Cc, 3 Bcc
+    int whichField = 0;               // tag of the recipient field: 1 To, 2 Cc, 3 Bcc
     std::optional<QString> fromEmail; // none when no sender is selected
 
     bool operator==(const WorkSet&) const = default;

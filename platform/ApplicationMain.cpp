@@ -68,13 +68,11 @@ int applicationMain(int argc, char* argv[], const std::function<std::unique_ptr<
     const QStringList files = filesToOpen(QApplication::arguments());
     SingleInstance instance("quorvik");
     switch (instance.handOverToRunningInstance(files)) {
-    case SingleInstance::HandOver::handed:
-        return 0;
+    case SingleInstance::HandOver::handed: return 0;
     case SingleInstance::HandOver::notAnswered:
         std::fputs("quorvik: the running program does not answer\n", stderr);
         return 1;
-    case SingleInstance::HandOver::noneRunning:
-        break;
+    case SingleInstance::HandOver::noneRunning: break;
     }
 
     installStringTable();

@@ -47,8 +47,8 @@ bool readUid(plist_t node, uint64_t& uid)
         return true;
     }
     plist_t value = plist_get_node_type(node) == PLIST_DICT && plist_dict_get_size(node) == 1
-                        ? plist_dict_get_item(node, "CF$UID")
-                        : nullptr;
+        ? plist_dict_get_item(node, "CF$UID")
+        : nullptr;
     if (plist_get_node_type(value) != PLIST_UINT)
         return false;
     plist_get_uint_val(value, &uid);
@@ -118,7 +118,8 @@ struct KeyedArchiver::Archive {
     void set(const QString& key, plist_t value) { plist_dict_set_item(top.get(), key.toUtf8().constData(), value); }
 };
 
-KeyedArchiver::KeyedArchiver() : archive_(std::make_unique<Archive>()) {}
+KeyedArchiver::KeyedArchiver() : archive_(std::make_unique<Archive>())
+{}
 KeyedArchiver::~KeyedArchiver() = default;
 
 void KeyedArchiver::encodeObject(const QVariant& object, const QString& key)
@@ -179,8 +180,8 @@ struct KeyedUnarchiver::Archive {
         uint64_t index = 0;
         readUid(plist_dict_get_item(record, "$class"), index);
         plist_t classRecord = index > 0 && index < count ? plist_array_get_item(objects, uint32_t(index)) : nullptr;
-        plist_t name = plist_get_node_type(classRecord) == PLIST_DICT ? plist_dict_get_item(classRecord, "$classname")
-                                                                      : nullptr;
+        plist_t name =
+            plist_get_node_type(classRecord) == PLIST_DICT ? plist_dict_get_item(classRecord, "$classname") : nullptr;
         if (plist_get_node_type(name) != PLIST_STRING) {
             refuse(QStringLiteral("object without a class"));
             return {};
@@ -257,10 +258,10 @@ KeyedUnarchiver::KeyedUnarchiver(const QByteArray& data)
     uint64_t versionNumber = 0;
     if (plist_get_node_type(version) == PLIST_UINT)
         plist_get_uint_val(version, &versionNumber);
-    if (plist_get_node_type(root.get()) != PLIST_DICT || !isString(archiver, archiverName)
-        || versionNumber != archiveVersion || plist_get_node_type(top) != PLIST_DICT
-        || plist_get_node_type(objects) != PLIST_ARRAY || plist_array_get_size(objects) == 0
-        || !isString(plist_array_get_item(objects, 0), nullObject)) {
+    if (plist_get_node_type(root.get()) != PLIST_DICT || !isString(archiver, archiverName) ||
+        versionNumber != archiveVersion || plist_get_node_type(top) != PLIST_DICT ||
+        plist_get_node_type(objects) != PLIST_ARRAY || plist_array_get_size(objects) == 0 ||
+        !isString(plist_array_get_item(objects, 0), nullObject)) {
         openError_ = QStringLiteral("not a keyed archive");
         return;
     }
@@ -323,8 +324,8 @@ int KeyedUnarchiver::decodeIntForKey(const QString& key)
         plist_get_uint_val(node, &bits);
     // Property lists store integers as 64-bit two's complement.
     const int64_t value = int64_t(bits);
-    if (plist_get_node_type(node) != PLIST_UINT || value < std::numeric_limits<int>::min()
-        || value > std::numeric_limits<int>::max()) {
+    if (plist_get_node_type(node) != PLIST_UINT || value < std::numeric_limits<int>::min() ||
+        value > std::numeric_limits<int>::max()) {
         archive_->refuse(QStringLiteral("%1 is not a 32-bit integer").arg(key));
         return 0;
     }

@@ -31,14 +31,14 @@ public:
         offsetSize_ = quint8(bytes_[trailer + 6]);
         refSize_ = quint8(bytes_[trailer + 7]);
         quint64 count = 0, top = 0, table = 0;
-        if (!readUnsigned(trailer + 8, 8, count) || !readUnsigned(trailer + 16, 8, top)
-            || !readUnsigned(trailer + 24, 8, table))
+        if (!readUnsigned(trailer + 8, 8, count) || !readUnsigned(trailer + 16, 8, top) ||
+            !readUnsigned(trailer + 24, 8, table))
             return false;
         if (offsetSize_ < 1 || offsetSize_ > 8 || refSize_ < 1 || refSize_ > 8)
             return false;
         // Every object takes at least one byte before the offset table, which ends at the trailer.
-        if (table < quint64(headerSize) || table > quint64(trailer) || count == 0 || count > table - headerSize
-            || count > (quint64(trailer) - table) / offsetSize_ || top >= count)
+        if (table < quint64(headerSize) || table > quint64(trailer) || count == 0 || count > table - headerSize ||
+            count > (quint64(trailer) - table) / offsetSize_ || top >= count)
             return false;
         objectCount_ = count;
         top_ = top;
@@ -56,26 +56,33 @@ public:
         references.clear();
         payload = 0;
         quint64 offset = 0;
-        if (!readUnsigned(offsetTable_ + qsizetype(index) * offsetSize_, offsetSize_, offset)
-            || offset < quint64(headerSize) || offset >= quint64(offsetTable_))
+        if (!readUnsigned(offsetTable_ + qsizetype(index) * offsetSize_, offsetSize_, offset) ||
+            offset < quint64(headerSize) || offset >= quint64(offsetTable_))
             return false;
         qsizetype at = qsizetype(offset);
         const quint8 marker = quint8(bytes_[at++]);
         const quint8 type = marker >> 4;
         quint64 count = marker & 0x0f;
         switch (type) {
-        case 0x0: return true;                       // null, booleans, fill
-        case 0x1: case 0x2: payload = 1ull << count; return fits(at, payload); // integer, real
-        case 0x3: payload = 8; return fits(at, payload); // date
-        case 0x8: payload = count + 1; return fits(at, payload); // UID
-        case 0x4: case 0x5: case 0x6: case 0x7:      // data, strings
+        case 0x0: return true; // null, booleans, fill
+        case 0x1:
+        case 0x2: payload = 1ull << count; return fits(at, payload); // integer, real
+        case 0x3: payload = 8; return fits(at, payload);             // date
+        case 0x8: payload = count + 1; return fits(at, payload);     // UID
+        case 0x4:
+        case 0x5:
+        case 0x6:
+        case 0x7: // data, strings
             if (!readCount(at, count))
                 return false;
             if (count > quint64(offsetTable_))
                 return false;
             payload = type == 0x6 ? count * 2 : count;
             return fits(at, payload);
-        case 0xa: case 0xb: case 0xc: case 0xd: {    // arrays, ordered and plain sets, dictionaries
+        case 0xa:
+        case 0xb:
+        case 0xc:
+        case 0xd: { // arrays, ordered and plain sets, dictionaries
             if (!readCount(at, count))
                 return false;
             const quint64 total = type == 0xd ? count * 2 : count;
@@ -91,8 +98,7 @@ public:
             }
             return true;
         }
-        default:
-            return false;
+        default: return false;
         }
     }
 

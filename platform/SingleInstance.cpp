@@ -27,8 +27,8 @@ bool peerIsThisUser(const QLocalSocket& socket)
 {
     ucred credentials = {};
     socklen_t length = sizeof credentials;
-    return getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0
-           && credentials.uid == geteuid();
+    return getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
+        credentials.uid == geteuid();
 }
 
 } // namespace
@@ -58,8 +58,8 @@ SingleInstance::HandOver SingleInstance::handOverToRunningInstance(const QString
         QByteArray length(lengthSize, Qt::Uninitialized);
         qToBigEndian(quint32(message.size()), length.data());
         socket.write(length + message);
-        const bool answered = socket.waitForBytesWritten(answerTimeoutMs) && socket.waitForReadyRead(answerTimeoutMs)
-                              && socket.read(accepted.size()) == accepted;
+        const bool answered = socket.waitForBytesWritten(answerTimeoutMs) && socket.waitForReadyRead(answerTimeoutMs) &&
+            socket.read(accepted.size()) == accepted;
         return answered ? HandOver::handed : HandOver::notAnswered;
     }
 

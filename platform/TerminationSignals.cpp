@@ -28,8 +28,7 @@ void quitOnTerminationSignals()
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
         char bytes[16];
-        while (read(signalPipe[0], bytes, sizeof bytes) > 0) {
-        }
+        while (read(signalPipe[0], bytes, sizeof bytes) > 0) {}
         QCoreApplication::quit();
     });
     struct sigaction action = {};

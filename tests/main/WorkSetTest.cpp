@@ -108,7 +108,8 @@ d = {'$archiver': 'NSKeyedArchiver', '$version': 100000, '$top': top, '$objects'
 sys.stdout.buffer.write(plistlib.dumps(d, fmt=plistlib.FMT_BINARY))
 )";
     for (const char* form : {"strings", "records"}) {
-        const WorkSetReading reading = readWorkSet(runPython(QString("import sys; sys.argv = ['', '%1']\n").arg(form) + writer));
+        const WorkSetReading reading =
+            readWorkSet(runPython(QString("import sys; sys.argv = ['', '%1']\n").arg(form) + writer));
         EXPECT_TRUE(reading.ok()) << form << ": " << reading.error.toStdString();
         EXPECT_EQ(reading.set, sampleSet()) << form;
     }
@@ -133,7 +134,8 @@ TEST(WorkSetTest, KeyOfTheWrongKindRefusesTheWholeFile)
 {
     struct Case {
         const char* name;
-        const char* top; // replaces one key of a valid work set; objects 1 "text", 2 an array of "text" and 3 ["text", nil]
+        const char*
+            top; // replaces one key of a valid work set; objects 1 "text", 2 an array of "text" and 3 ["text", nil]
     };
     const Case cases[] = {
         {"text that is an array", "'mainContent': UID(2)"},

@@ -131,9 +131,9 @@ def value(v):
 print(json.dumps([[k, value(v)] for k, v in d['$top'].items()]))
 )",
                                       archiver.encodedData());
-    const QJsonArray expected{QJsonArray{"z", "text"},        QJsonArray{"list", QJsonArray{"a", "text"}},
-                              QJsonArray{"flag", true},       QJsonArray{"nothing", QJsonValue::Null},
-                              QJsonArray{"number", -3},       QJsonArray{"a", QJsonArray{}}};
+    const QJsonArray expected{QJsonArray{"z", "text"},  QJsonArray{"list", QJsonArray{"a", "text"}},
+                              QJsonArray{"flag", true}, QJsonArray{"nothing", QJsonValue::Null},
+                              QJsonArray{"number", -3}, QJsonArray{"a", QJsonArray{}}};
     EXPECT_EQ(QJsonDocument::fromJson(json).array(), expected) << json.constData();
 }
 
@@ -202,20 +202,26 @@ TEST(KeyedArchiverTest, RefusesArchivesItDoesNotUnderstand)
     // Each decodes "k" as an object; the archive itself is a keyed archive.
     const Case objects[] = {
         {"reference past the objects", "archive({'k': UID(2)}, ['$null', 'a'])"},
-        {"element past the objects", "archive({'k': UID(1)}, ['$null', {'NS.objects': [UID(9)], '$class': UID(2)}, cls('NSArray')])"},
-        {"array holding itself", "archive({'k': UID(1)}, ['$null', {'NS.objects': [UID(1)], '$class': UID(2)}, cls('NSArray')])"},
+        {"element past the objects",
+         "archive({'k': UID(1)}, ['$null', {'NS.objects': [UID(9)], '$class': UID(2)}, cls('NSArray')])"},
+        {"array holding itself",
+         "archive({'k': UID(1)}, ['$null', {'NS.objects': [UID(1)], '$class': UID(2)}, cls('NSArray')])"},
         {"arrays holding each other",
          "archive({'k': UID(1)}, ['$null', {'NS.objects': [UID(3)], '$class': UID(2)}, cls('NSArray'),"
          " {'NS.objects': [UID(1)], '$class': UID(2)}])"},
         {"arrays nested too deep",
          "archive({'k': UID(2)}, ['$null', cls('NSArray')] + [{'NS.objects': [UID(i + 3)], '$class': UID(1)} for i in range(100)] + ['x'])"},
         {"unknown class", "archive({'k': UID(1)}, ['$null', {'NS.keys': [], '$class': UID(2)}, cls('NSDictionary')])"},
-        {"class that is a string", "archive({'k': UID(1)}, ['$null', {'NS.string': 'x', '$class': UID(2)}, 'NSString'])"},
+        {"class that is a string",
+         "archive({'k': UID(1)}, ['$null', {'NS.string': 'x', '$class': UID(2)}, 'NSString'])"},
         {"class reference to nil", "archive({'k': UID(1)}, ['$null', {'NS.string': 'x', '$class': UID(0)}])"},
         {"record without a class", "archive({'k': UID(1)}, ['$null', {'NS.string': 'x'}])"},
-        {"NS.string that is no string", "archive({'k': UID(1)}, ['$null', {'NS.string': 5, '$class': UID(2)}, cls('NSString')])"},
-        {"NS.objects that is no array", "archive({'k': UID(1)}, ['$null', {'NS.objects': 'a', '$class': UID(2)}, cls('NSArray')])"},
-        {"element that is no reference", "archive({'k': UID(1)}, ['$null', {'NS.objects': ['a'], '$class': UID(2)}, cls('NSArray')])"},
+        {"NS.string that is no string",
+         "archive({'k': UID(1)}, ['$null', {'NS.string': 5, '$class': UID(2)}, cls('NSString')])"},
+        {"NS.objects that is no array",
+         "archive({'k': UID(1)}, ['$null', {'NS.objects': 'a', '$class': UID(2)}, cls('NSArray')])"},
+        {"element that is no reference",
+         "archive({'k': UID(1)}, ['$null', {'NS.objects': ['a'], '$class': UID(2)}, cls('NSArray')])"},
         {"value under the key that is no reference", "archive({'k': 'a'}, ['$null'])"},
         {"object that is a number", "archive({'k': UID(1)}, ['$null', 12])"},
     };
@@ -270,7 +276,8 @@ TEST(KeyedArchiverTest, RefusesBinaryListsThatWouldExhaustTheParser)
     };
     const Case cases[] = {
         // 2^26 copies of the leaf from 27 small objects: gigabytes.
-        {"shared references", "bplist([bytes([0xa2]) + struct.pack('>II', i + 1, i + 1) for i in range(26)] + [b'\\x51x'])"},
+        {"shared references",
+         "bplist([bytes([0xa2]) + struct.pack('>II', i + 1, i + 1) for i in range(26)] + [b'\\x51x'])"},
         // A million arrays nested in one another overflow the stack.
         {"deep nesting", "bplist([bytes([0xa1]) + struct.pack('>I', i + 1) for i in range(1000000)] + [b'\\xa0'])"},
         {"array holding itself", "bplist([bytes([0xa1]) + struct.pack('>I', 0)])"},
