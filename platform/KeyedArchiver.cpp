@@ -281,11 +281,6 @@ QString KeyedUnarchiver::error() const
     return archive_ ? archive_->error : openError_;
 }
 
-bool KeyedUnarchiver::containsValueForKey(const QString& key) const
-{
-    return archive_ && plist_dict_get_item(archive_->top, key.toUtf8().constData());
-}
-
 QVariant KeyedUnarchiver::decodeObjectForKey(const QString& key)
 {
     if (!archive_)

@@ -25,7 +25,8 @@ public:
     void encodeBool(bool value, const QString& key);
     void encodeInt(int value, const QString& key);
 
-    // Ends the encoding; encodedData() holds the binary property list from then on.
+    // Ends the encoding, after which nothing more is encoded; encodedData() holds the binary
+    // property list from then on.
     void finishEncoding();
     QByteArray encodedData() const { return data_; }
 
@@ -52,7 +53,6 @@ public:
     // The first refusal, or an empty text when everything decoded so far was understood.
     QString error() const;
 
-    bool containsValueForKey(const QString& key) const;
     QVariant decodeObjectForKey(const QString& key);
     bool decodeBoolForKey(const QString& key);
     int decodeIntForKey(const QString& key);

@@ -3,6 +3,8 @@
 // references can ask it for gigabytes, and a long chain of nested arrays overflows its stack.
 #include "platform/PropertyListTree.h"
 
+#include <QByteArrayView>
+
 #include <plist/plist.h>
 
 #include <limits>
@@ -17,6 +19,8 @@ constexpr qsizetype headerSize = 8;
 constexpr qsizetype trailerSize = 32;
 // The estimated cost of a parsed object: libplist's node, plus its payload bytes.
 constexpr quint64 nodeCost = 128;
+// libplist recurses once per level of nesting.
+constexpr int maxDepth = 512;
 
 class BinaryList
 {
@@ -138,14 +142,10 @@ private:
     qsizetype offsetTable_ = 0;
 };
 
-} // namespace
-
-void PlistFree::operator()(void* node) const
-{
-    plist_free(static_cast<plist_t>(node));
-}
-
-bool isBoundedBinaryPropertyList(QByteArrayView bytes, int maxDepth)
+// Whether a binary property list's objects are all in the file, refer to one another without a
+// cycle, nest at most maxDepth deep, and expand (libplist copies an object for every reference to
+// it) into a tree whose estimated size is linear in the file's.
+bool isBoundedBinaryPropertyList(QByteArrayView bytes)
 {
     BinaryList list(bytes);
     if (!list.readTrailer())
@@ -199,6 +199,13 @@ bool isBoundedBinaryPropertyList(QByteArrayView bytes, int maxDepth)
             return false;
     }
     return cost[list.top()] <= limit;
+}
+
+} // namespace
+
+void PlistFree::operator()(void* node) const
+{
+    plist_free(static_cast<plist_t>(node));
 }
 
 PlistTree parsePropertyListTree(const QByteArray& bytes)

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QByteArrayView>
 
 #include <memory>
 
@@ -18,10 +17,5 @@ using PlistTree = std::unique_ptr<void, PlistFree>;
 
 // The tree of an XML or binary property list; null when the bytes are not one, or are refused.
 PlistTree parsePropertyListTree(const QByteArray& bytes);
-
-// Whether a binary property list's objects are all in the file, refer to one another without a
-// cycle, nest at most maxDepth deep, and expand (libplist copies an object for every reference to
-// it) into a tree whose estimated size is linear in the file's.
-bool isBoundedBinaryPropertyList(QByteArrayView bytes, int maxDepth = 512);
 
 } // namespace platform

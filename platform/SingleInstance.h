@@ -23,8 +23,6 @@ public:
     // Hands the paths, made absolute, to the running program, if there is one.
     HandOver handOverToRunningInstance(const QStringList& paths);
 
-    QString socketPath() const { return socketPath_; }
-
 signals:
     // Files handed over by a later start (possibly none: the program is only to come forward).
     void filesReceived(const QStringList& paths);

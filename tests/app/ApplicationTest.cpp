@@ -4,6 +4,7 @@
 #include "main/WorkSet.h"
 #include "support/Files.h"
 #include "support/PrintWorkSet.h"
+#include "support/Programs.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -97,11 +98,9 @@ TEST_F(ApplicationTest, SecondStartHandsItsFileToTheRunningProgram)
 TEST_F(ApplicationTest, ExtractedWorkSetOpensAndSurvivesQuitAndStart)
 {
     writeFile(dir.filePath("in.txt"), "Write to <ann@ab.test>, bob@ab.test; ann@ab.test x..y@ab.test");
-    QProcess extract;
-    extract.setWorkingDirectory(dir.path());
-    extract.start(QV_BIN "/quorvik-extract", {"--save-set", "list.qvdc", "in.txt"});
-    ASSERT_TRUE(extract.waitForFinished(60000));
-    ASSERT_EQ(extract.exitCode(), 0);
+    const ProgramRun extract =
+        runProgram(QV_BIN "/quorvik-extract", {"--save-set", dir.filePath("list.qvdc"), dir.filePath("in.txt")});
+    ASSERT_EQ(extract.exitCode, 0) << extract.err.constData();
 
     QProcess opened;
     start(opened, {dir.filePath("list.qvdc")});

@@ -82,7 +82,6 @@ TEST(KeyedArchiverTest, EncodedValuesDecodeAsTheyWere)
     KeyedUnarchiver unarchiver(archiver.encodedData());
     ASSERT_TRUE(unarchiver.isValid()) << unarchiver.error().toStdString();
     for (const Case& c : objects) {
-        EXPECT_TRUE(unarchiver.containsValueForKey(c.name)) << c.name;
         EXPECT_EQ(unarchiver.decodeObjectForKey(c.name), c.decoded) << c.name;
     }
     for (int value : ints)
@@ -90,7 +89,6 @@ TEST(KeyedArchiverTest, EncodedValuesDecodeAsTheyWere)
     EXPECT_TRUE(unarchiver.decodeBoolForKey("yes"));
     EXPECT_FALSE(unarchiver.decodeBoolForKey("no"));
     // A key that is not there decodes as the defaults, and is no refusal.
-    EXPECT_FALSE(unarchiver.containsValueForKey("absent"));
     EXPECT_EQ(unarchiver.decodeObjectForKey("absent"), QVariant());
     EXPECT_FALSE(unarchiver.decodeBoolForKey("absent"));
     EXPECT_EQ(unarchiver.decodeIntForKey("absent"), 0);

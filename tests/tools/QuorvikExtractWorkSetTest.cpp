@@ -3,26 +3,16 @@
 #include "main/WorkSet.h"
 #include "support/Files.h"
 #include "support/PrintWorkSet.h"
+#include "support/Programs.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Outcome extract(const QStringList& arguments)
+ProgramRun extract(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(QV_BIN "/quorvik-extract", arguments);
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return runProgram(QV_BIN "/quorvik-extract", arguments);
 }
 
 class QuorvikExtractWorkSet : public ::testing::Test
@@ -38,7 +28,7 @@ TEST_F(QuorvikExtractWorkSet, SaveSetWritesTheCleanedListAsTheMainPane)
     const QString input = file("in.txt", "Zo\xC3\xAB <zoe@ab.test>, li@ab.test x..y@ab.test zoe@ab.test");
     const QString filter = file("filter.txt", "li@ab.test");
     const QString set = dir.filePath("out.qvdc");
-    const Outcome run = extract({"--save-set", set, "--filter", filter, input});
+    const ProgramRun run = extract({"--save-set", set, "--filter", filter, input});
     EXPECT_EQ(run.exitCode, 0) << run.err.constData();
     EXPECT_EQ(run.out, "zoe@ab.test\n") << "the list is printed as ever";
 
@@ -48,7 +38,7 @@ TEST_F(QuorvikExtractWorkSet, SaveSetWritesTheCleanedListAsTheMainPane)
     EXPECT_EQ(reading.set.mainContent, "zoe@ab.test\n");
 
     // And read back as an input, as any other: its main pane's text.
-    const Outcome again = extract({"--print-text", set});
+    const ProgramRun again = extract({"--print-text", set});
     EXPECT_EQ(again.exitCode, 0);
     EXPECT_EQ(again.out, " zoe@ab.test\n");
 }
@@ -61,7 +51,7 @@ TEST_F(QuorvikExtractWorkSet, WorkSetInputYieldsItsMainPaneText)
     set.subject = "not@ab.test";
     const QString path = file("mailing.QVDC", archiveWorkSet(set));
     const QString text = file("more.txt", "bob@ab.test j@ab.test");
-    const Outcome run = extract({path, text});
+    const ProgramRun run = extract({path, text});
     EXPECT_EQ(run.exitCode, 0) << run.err.constData();
     EXPECT_EQ(run.out, "j@ab.test\namy@ab.test\nbob@ab.test\n") << "only the main pane's text, joined with the next";
 }
@@ -69,12 +59,13 @@ TEST_F(QuorvikExtractWorkSet, WorkSetInputYieldsItsMainPaneText)
 TEST_F(QuorvikExtractWorkSet, RefusesWhatItCannotDo)
 {
     const QString notASet = file("text.qvdc", "ann@ab.test");
-    const Outcome refused = extract({notASet});
+    const ProgramRun refused = extract({notASet});
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_TRUE(refused.err.contains("text.qvdc")) << refused.err.constData();
     EXPECT_EQ(refused.out, "");
 
-    const Outcome unwritable = extract({"--save-set", dir.filePath("no-folder/out.qvdc"), file("in.txt", "a@b.test")});
+    const ProgramRun unwritable =
+        extract({"--save-set", dir.filePath("no-folder/out.qvdc"), file("in.txt", "a@b.test")});
     EXPECT_EQ(unwritable.exitCode, 2);
     EXPECT_TRUE(unwritable.err.contains("out.qvdc")) << unwritable.err.constData();
 
