@@ -81,7 +81,6 @@ void QVController::connectActions()
     onAction("actionPageSetup", [this] { pageSetup(nullptr); });
     onAction("actionPrint", [this] { print(nullptr); });
     onAction("actionExport", [this] { exportReport(nullptr); });
-    setupWorkSetMenu();
     connect(filter_m, &platform::SegmentedControl::clicked, this, [this] { filterEmails(filter_m); });
     connect(filterOpen_m, &QAbstractButton::clicked, this, [this] { openFilter(filterOpen_m); });
     onAction("actionQuit", [] { QApplication::closeAllWindows(); QApplication::quit(); });
@@ -126,6 +125,7 @@ void QVController::awakeFromNib()
     ignoreException_m.store(false);
 
     connectActions();
+    setupWorkSetMenu();
 }
 
 void QVController::activationSetup(QTimer* timer)
