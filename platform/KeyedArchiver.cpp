@@ -1,8 +1,9 @@
-// Keyed archives on libplist: the archiver builds $top and $objects as it encodes and writes the
-// binary property list at the end; the unarchiver checks the container once and decodes each
-// object it is asked for at most once, refusing cycles and anything it does not know.
+// Keyed archives: the archiver builds $top and $objects as it encodes and writes the binary
+// property list at the end; the unarchiver reads it with libplist, checks the container once and
+// decodes each object it is asked for at most once, refusing cycles and anything it does not know.
 #include "platform/KeyedArchiver.h"
 
+#include "platform/BinaryPlistWriter.h"
 #include "platform/PropertyListTree.h"
 
 #include <QHash>
@@ -10,6 +11,7 @@
 
 #include <plist/plist.h>
 
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -55,28 +57,39 @@ bool readUid(plist_t node, uint64_t& uid)
     return true;
 }
 
-plist_t stringArray(const QStringList& strings)
+// The array's items in order. libplist finds an item by its index by walking the array, so
+// arrays are read through an iterator, once.
+std::vector<plist_t> itemsOf(plist_t array)
 {
-    plist_t array = plist_new_array();
-    for (const QString& string : strings)
-        plist_array_append_item(array, plist_new_string(string.toUtf8().constData()));
-    return array;
+    std::vector<plist_t> items;
+    items.reserve(plist_array_get_size(array));
+    plist_array_iter it = nullptr;
+    plist_array_new_iter(array, &it);
+    for (plist_t item = nullptr;;) {
+        plist_array_next_item(array, it, &item);
+        if (!item)
+            break;
+        items.push_back(item);
+    }
+    free(it);
+    return items;
 }
 
 } // namespace
 
 struct KeyedArchiver::Archive {
-    PlistTree top{plist_new_dict()};
-    PlistTree objects{plist_new_array()};
+    BinaryPlistWriter writer;
+    BinaryPlistWriter::Ref top = writer.dictionary();
+    BinaryPlistWriter::Ref objects = writer.array();
     uint64_t count = 0;
     QHash<QString, uint64_t> strings;
     uint64_t arrayClass = 0; // the NSArray class record, once one is written
 
-    Archive() { append(plist_new_string(nullObject)); }
+    Archive() { append(writer.string(nullObject)); }
 
-    uint64_t append(plist_t node)
+    uint64_t append(BinaryPlistWriter::Ref object)
     {
-        plist_array_append_item(objects.get(), node);
+        writer.append(objects, object);
         return count++;
     }
 
@@ -88,25 +101,28 @@ struct KeyedArchiver::Archive {
             const QString string = object.toString();
             auto it = strings.constFind(string);
             if (it == strings.constEnd())
-                it = strings.insert(string, append(plist_new_string(string.toUtf8().constData())));
+                it = strings.insert(string, append(writer.string(string)));
             return it.value();
         }
         case QMetaType::QStringList:
         case QMetaType::QVariantList: {
             // The array's own record comes first, then its elements, then its class.
-            plist_t record = plist_new_dict();
+            const BinaryPlistWriter::Ref record = writer.dictionary();
             const uint64_t uid = append(record);
-            plist_t elements = plist_new_array();
+            const BinaryPlistWriter::Ref elements = writer.array();
             for (const QVariant& element : object.toList())
-                plist_array_append_item(elements, plist_new_uid(reference(element)));
+                writer.append(elements, writer.uid(reference(element)));
             if (arrayClass == 0) {
-                plist_t classRecord = plist_new_dict();
-                plist_dict_set_item(classRecord, "$classname", plist_new_string("NSArray"));
-                plist_dict_set_item(classRecord, "$classes", stringArray({"NSArray", "NSObject"}));
+                const BinaryPlistWriter::Ref classRecord = writer.dictionary();
+                const BinaryPlistWriter::Ref classes = writer.array();
+                writer.append(classes, writer.string("NSArray"));
+                writer.append(classes, writer.string("NSObject"));
+                writer.set(classRecord, "$classname", writer.string("NSArray"));
+                writer.set(classRecord, "$classes", classes);
                 arrayClass = append(classRecord);
             }
-            plist_dict_set_item(record, "NS.objects", elements);
-            plist_dict_set_item(record, "$class", plist_new_uid(arrayClass));
+            writer.set(record, "NS.objects", elements);
+            writer.set(record, "$class", writer.uid(arrayClass));
             return uid;
         }
         default:
@@ -114,8 +130,6 @@ struct KeyedArchiver::Archive {
             return 0;
         }
     }
-
-    void set(const QString& key, plist_t value) { plist_dict_set_item(top.get(), key.toUtf8().constData(), value); }
 };
 
 KeyedArchiver::KeyedArchiver() : archive_(std::make_unique<Archive>())
@@ -124,41 +138,37 @@ KeyedArchiver::~KeyedArchiver() = default;
 
 void KeyedArchiver::encodeObject(const QVariant& object, const QString& key)
 {
-    archive_->set(key, plist_new_uid(archive_->reference(object)));
+    archive_->writer.set(archive_->top, key, archive_->writer.uid(archive_->reference(object)));
 }
 
 void KeyedArchiver::encodeBool(bool value, const QString& key)
 {
-    archive_->set(key, plist_new_bool(value));
+    archive_->writer.set(archive_->top, key, archive_->writer.boolean(value));
 }
 
 void KeyedArchiver::encodeInt(int value, const QString& key)
 {
-    // Negative values are stored as the 64-bit two's complement, as property lists store them.
-    archive_->set(key, plist_new_uint(uint64_t(int64_t(value))));
+    archive_->writer.set(archive_->top, key, archive_->writer.integer(value));
 }
 
 void KeyedArchiver::finishEncoding()
 {
     if (!archive_)
         return;
-    PlistTree root(plist_new_dict());
-    plist_dict_set_item(root.get(), "$version", plist_new_uint(archiveVersion));
-    plist_dict_set_item(root.get(), "$archiver", plist_new_string(archiverName));
-    plist_dict_set_item(root.get(), "$top", archive_->top.release());
-    plist_dict_set_item(root.get(), "$objects", archive_->objects.release());
+    BinaryPlistWriter& writer = archive_->writer;
+    const BinaryPlistWriter::Ref root = writer.dictionary();
+    writer.set(root, "$version", writer.integer(archiveVersion));
+    writer.set(root, "$archiver", writer.string(archiverName));
+    writer.set(root, "$top", archive_->top);
+    writer.set(root, "$objects", archive_->objects);
+    data_ = writer.data(root);
     archive_.reset();
-    char* out = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(root.get(), &out, &length);
-    data_ = QByteArray(out, qsizetype(length));
-    plist_to_bin_free(out);
 }
 
 struct KeyedUnarchiver::Archive {
     PlistTree root;
     plist_t top = nullptr;
-    plist_t objects = nullptr;
+    std::vector<plist_t> objects;
     uint64_t count = 0;
     // Each object is decoded once; an array on its way is marked, so that one holding itself is
     // seen as the cycle it is.
@@ -179,7 +189,7 @@ struct KeyedUnarchiver::Archive {
     {
         uint64_t index = 0;
         readUid(plist_dict_get_item(record, "$class"), index);
-        plist_t classRecord = index > 0 && index < count ? plist_array_get_item(objects, uint32_t(index)) : nullptr;
+        plist_t classRecord = index > 0 && index < count ? objects[index] : nullptr;
         plist_t name =
             plist_get_node_type(classRecord) == PLIST_DICT ? plist_dict_get_item(classRecord, "$classname") : nullptr;
         if (plist_get_node_type(name) != PLIST_STRING) {
@@ -202,7 +212,7 @@ struct KeyedUnarchiver::Archive {
         if (depth > maxNesting)
             return refuse(QStringLiteral("arrays nested too deep"));
 
-        plist_t node = plist_array_get_item(objects, uint32_t(uid));
+        plist_t node = objects[uid];
         QVariant value;
         if (plist_get_node_type(node) == PLIST_STRING) {
             value = stringOf(node);
@@ -221,11 +231,11 @@ struct KeyedUnarchiver::Archive {
                     return refuse(QStringLiteral("array record %1 without NS.objects").arg(uid));
                 states[uid] = decoding;
                 QVariantList list;
-                const uint32_t size = plist_array_get_size(elements);
-                list.reserve(size);
-                for (uint32_t i = 0; i < size; ++i) {
+                const std::vector<plist_t> items = itemsOf(elements);
+                list.reserve(qsizetype(items.size()));
+                for (plist_t element : items) {
                     uint64_t elementUid = 0;
-                    if (!readUid(plist_array_get_item(elements, i), elementUid))
+                    if (!readUid(element, elementUid))
                         return refuse(QStringLiteral("array %1 holds a value that is not a reference").arg(uid));
                     list.append(object(elementUid, depth + 1));
                     if (!error.isEmpty())
@@ -266,11 +276,11 @@ KeyedUnarchiver::KeyedUnarchiver(const QByteArray& data)
         return;
     }
     archive_ = std::make_unique<Archive>();
-    archive_->count = plist_array_get_size(objects);
+    archive_->objects = itemsOf(objects);
+    archive_->count = archive_->objects.size();
     archive_->states.assign(std::size_t(archive_->count), Archive::unseen);
     archive_->values.resize(std::size_t(archive_->count));
     archive_->top = top;
-    archive_->objects = objects;
     archive_->root = std::move(root);
 }
 

@@ -135,6 +135,32 @@ print(json.dumps([[k, value(v)] for k, v in d['$top'].items()]))
     EXPECT_EQ(QJsonDocument::fromJson(json).array(), expected) << json.constData();
 }
 
+// Past 14 items a count takes an integer of its own, past 255 objects references take 2 bytes and
+// past 65535 four; offsets grow the same way.
+TEST(KeyedArchiverTest, LargeArchivesAreReadByBothReaders)
+{
+    QStringList list;
+    for (int i = 0; i < 70000; ++i)
+        list.append(QString::fromUtf8("n\u00e4me%1@ab.test").arg(i));
+    KeyedArchiver archiver;
+    archiver.encodeObject(list, "list");
+    archiver.encodeObject(list.join('\n'), "text");
+    archiver.finishEncoding();
+
+    KeyedUnarchiver unarchiver(archiver.encodedData());
+    EXPECT_EQ(unarchiver.decodeObjectForKey("list"), QVariant(list).toList());
+    EXPECT_EQ(unarchiver.decodeObjectForKey("text"), list.join('\n'));
+    const QByteArray python = runPython(R"(
+import plistlib, sys
+d = plistlib.loads(sys.stdin.buffer.read())
+o = d['$objects']
+items = [o[u.data] for u in o[d['$top']['list'].data]['NS.objects']]
+print(len(items), items[0], items[-1], o[d['$top']['text'].data] == '\n'.join(items))
+)",
+                                        archiver.encodedData());
+    EXPECT_EQ(QString::fromUtf8(python), QString::fromUtf8("70000 n\u00e4me0@ab.test n\u00e4me69999@ab.test True\n"));
+}
+
 // What other writers produce: strings as records, mutable arrays, the XML form.
 TEST(KeyedArchiverTest, ReadsTheFormsOtherWritersUse)
 {
