@@ -37,6 +37,8 @@ QVController::~QVController()
 {
     if (QVController_s == this)
         QVController_s = nullptr;
+    if (platform::ApplicationDelegate::shared() == this)
+        platform::ApplicationDelegate::setShared(nullptr);
 }
 
 QVController* QVController::shared()
@@ -124,6 +126,7 @@ void QVController::connectActions()
 void QVController::awakeFromNib()
 {
     QVController_s = this;
+    platform::ApplicationDelegate::setShared(this);
     platform::enableAutoresizing(mainContent_m->parentWidget());
     MainContentOrigin_m = platform::frame(mainContent_m).origin();
     setHeightChangeOfMainElements(MainContentOrigin_m.y - mainOnlyYlocation_s, false);
@@ -139,6 +142,7 @@ void QVController::awakeFromNib()
     ignoreException_m.store(false);
 
     connectActions();
+    setupWorkSetMenu();
 }
 
 void QVController::activationSetup(QTimer* timer)

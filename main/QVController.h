@@ -5,6 +5,7 @@
 // (main/QVControllerFilter.cpp, mail/QVControllerMail.cpp, ...).
 #pragma once
 
+#include "platform/ApplicationDelegate.h"
 #include "platform/Geometry.h"
 #include "platform/WindowController.h"
 
@@ -28,7 +29,7 @@ class RadioMatrix;
 class SegmentedControl;
 } // namespace platform
 
-class QVController : public platform::WindowController
+class QVController : public platform::WindowController, public platform::ApplicationDelegate
 {
     Q_OBJECT
 public:
@@ -98,10 +99,27 @@ public:
     void whichField(QObject* sender);
     void cleanMainContentAlert(QObject* alert, int returnCode, void* contextInfo);
 
+    // Work-set files, and the work set kept from one run to the next (main/QVControllerWorkSet.cpp).
+    void saveSet(QObject* sender);
+    void saveSetDidEnd(QFileDialog* panel, int returnCode, void* contextInfo);
+    QByteArray archiveContent();
+    void openSet(QObject* sender);
+    void openSetDidEnd(QFileDialog* panel, int returnCode, void* contextInfo);
+    // Answers whether the data was a work set; the window changes only when it was.
+    bool setupFormData(const QByteArray& data);
+    void clearAll(QObject* sender);
+    bool applicationOpenFile(QCoreApplication* application, const QString& path) override;
+    void applicationDidFinishLaunching() override;
+    void applicationWillTerminate() override;
+    static QString lastWorkSetPath();
+
 private:
     void connectOutlets();
     void connectActions();
     void fillSendersOnceMailRuns();
+    void setupWorkSetMenu();
+    bool openWorkSetFile(const QString& path);
+    void saveLastWorkSet();
 
     ContainerView* mainContent_m = nullptr;
     ContainerView* removeContent_m = nullptr;

@@ -1,5 +1,7 @@
-// The application loop: builds the application object, loads the string table, lets the main
-// interface file create its windows and controllers, and runs the event loop until quit.
+// The application loop: builds the application object, hands the command line's files to a
+// program already running (and ends) or else loads the string table, lets the main interface file
+// create its windows and controllers, tells the application's delegate of the launch, of the files
+// to open and of the end, and runs the event loop until quit.
 #pragma once
 
 #include <functional>

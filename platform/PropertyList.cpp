@@ -1,195 +1,26 @@
-// Property lists on libplist. libplist recurses as deep as the input nests while it parses and
-// frees, and expands every reference of a binary list into a node of its own, so input from
-// outside is measured first, without recursion, and refused when it nests deeper or would expand
-// further than any real property list does.
+// Property lists on libplist, read through the bounded parse of platform/PropertyListTree and
+// converted to and from QVariant values.
 #include "platform/PropertyList.h"
+
+#include "platform/PropertyListTree.h"
 
 #include <QDateTime>
 #include <QTimeZone>
 
 #include <plist/plist.h>
 
-#include <limits>
 #include <memory>
 #include <vector>
 
 namespace platform {
 namespace {
 
-// Deeper than any property list a program writes, shallow enough for libplist's recursion.
-constexpr int maxDepth = 512;
-
-// The deepest nesting of arrays and dictionaries in XML, counted in one pass over the tags;
-// comments, CDATA sections, processing instructions and empty elements (<array/>) do not nest.
-// XML never holds a NUL character, and libplist asserts on a text that does.
-bool xmlIsWithinLimits(QByteArrayView xml)
-{
-    if (xml.contains('\0'))
-        return false;
-    int depth = 0;
-    for (qsizetype i = xml.indexOf('<'); i >= 0; i = xml.indexOf('<', i)) {
-        const QByteArrayView rest = xml.sliced(i);
-        const auto skipPast = [&](QByteArrayView end) {
-            const qsizetype at = xml.indexOf(end, i);
-            return at < 0 ? xml.size() : at + end.size();
-        };
-        if (rest.startsWith("<!--")) {
-            i = skipPast("-->");
-            continue;
-        }
-        if (rest.startsWith("<![CDATA[")) {
-            i = skipPast("]]>");
-            continue;
-        }
-        const qsizetype end = xml.indexOf('>', i);
-        if (end < 0)
-            break;
-        const QByteArrayView tag = xml.sliced(i + 1, end - i - 1);
-        i = end + 1;
-        const bool closing = tag.startsWith('/');
-        const QByteArrayView name = closing ? tag.sliced(1) : tag;
-        if (!name.startsWith("array") && !name.startsWith("dict"))
-            continue;
-        if (closing)
-            --depth;
-        else if (!tag.endsWith('/') && ++depth > maxDepth)
-            return false;
-    }
-    return true;
-}
-
-// A binary list's object graph walked without recursion: every container's depth and the number
-// of nodes libplist makes of it (shared objects once per reference). Refused when it nests too
-// deep, loops, expands beyond one node per byte of the file (only shared containers do that),
-// holds a string libplist cannot take or does not hold together.
-bool binaryIsWithinLimits(QByteArrayView bin)
-{
-    constexpr qsizetype headerSize = 8, trailerSize = 32;
-    if (bin.size() < headerSize + trailerSize)
-        return false;
-    const auto number = [&](qsizetype at, int size, quint64* value) {
-        if (size < 1 || size > 8 || at < 0 || at > bin.size() - size)
-            return false;
-        *value = 0;
-        for (int k = 0; k < size; ++k)
-            *value = *value << 8 | quint8(bin[at + k]);
-        return true;
-    };
-    const qsizetype trailer = bin.size() - trailerSize;
-    const int offsetSize = quint8(bin[trailer + 6]);
-    const int refSize = quint8(bin[trailer + 7]);
-    quint64 objectCount = 0, top = 0, tableOffset = 0;
-    if (!number(trailer + 8, 8, &objectCount) || !number(trailer + 16, 8, &top) || !number(trailer + 24, 8, &tableOffset)
-        || objectCount == 0 || top >= objectCount || objectCount > quint64(bin.size()) || tableOffset > quint64(trailer))
-        return false;
-
-    // The references a container holds: where they start and how many there are. Strings are
-    // checked on the way: libplist asserts on a UTF-16 one holding a NUL character.
-    struct Refs {
-        qsizetype at = 0;
-        quint64 count = 0;
-    };
-    quint64 stringBytes = 0;
-    const auto refsOf = [&](quint64 object, Refs* refs) {
-        quint64 offset = 0;
-        if (!number(qsizetype(tableOffset) + qsizetype(object) * offsetSize, offsetSize, &offset) || offset >= quint64(trailer))
-            return false;
-        const quint8 marker = quint8(bin[qsizetype(offset)]);
-        const int kind = marker >> 4;
-        *refs = {};
-        const bool container = kind == 0xA || kind == 0xC || kind == 0xD;
-        if (!container && kind != 0x5 && kind != 0x6)
-            return true;
-        qsizetype at = qsizetype(offset) + 1;
-        quint64 count = marker & 0xF;
-        if (count == 0xF) {
-            const quint8 intMarker = at < trailer ? quint8(bin[at]) : 0;
-            if (intMarker >> 4 != 0x1 || !number(at + 1, 1 << (intMarker & 0xF), &count))
-                return false;
-            at += 1 + (1 << (intMarker & 0xF));
-        }
-        if (at > trailer)
-            return false;
-        if (!container) {
-            const int unit = kind == 0x6 ? 2 : 1;
-            // Objects of a real list do not overlap, so their strings fit in the file once.
-            if (count > quint64(trailer - at) / quint64(unit) || (stringBytes += count * unit) > quint64(bin.size()))
-                return false;
-            const QByteArrayView text = bin.sliced(at, qsizetype(count) * unit);
-            for (qsizetype k = 0; unit == 2 && k < text.size(); k += 2)
-                if (text[k] == 0 && text[k + 1] == 0)
-                    return false;
-            return true;
-        }
-        if (kind == 0xD)
-            count *= 2;
-        if (count > quint64(trailer - at) / quint64(refSize))
-            return false;
-        *refs = {at, count};
-        return true;
-    };
-    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8
-        || objectCount > quint64(trailer - qsizetype(tableOffset)) / quint64(offsetSize))
-        return false;
-
-    // Depth-first from the top object with an explicit stack; an object is finished once all
-    // its children are, and a child met again while still open is a loop.
-    enum State : quint8 { unseen, open, done };
-    std::vector<State> state(objectCount, unseen);
-    std::vector<int> depth(objectCount, 0);
-    std::vector<quint64> nodes(objectCount, 0);
-    struct Frame {
-        quint64 object;
-        Refs refs;
-        quint64 next = 0;
-    };
-    std::vector<Frame> stack;
-    const auto enter = [&](quint64 object) {
-        Refs refs;
-        if (!refsOf(object, &refs))
-            return false;
-        state[object] = open;
-        stack.push_back({object, refs});
-        return stack.size() <= size_t(maxDepth) + 1;
-    };
-    if (!enter(top))
-        return false;
-    const quint64 nodeLimit = quint64(bin.size());
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        if (frame.next < frame.refs.count) {
-            quint64 child = 0;
-            number(frame.refs.at + qsizetype(frame.next++) * refSize, refSize, &child);
-            if (child >= objectCount || state[child] == open)
-                return false;
-            if (state[child] == unseen && !enter(child))
-                return false;
-            continue;
-        }
-        quint64 count = 1;
-        int deepest = 0;
-        for (quint64 k = 0; k < frame.refs.count; ++k) {
-            quint64 child = 0;
-            number(frame.refs.at + qsizetype(k) * refSize, refSize, &child);
-            count += nodes[child];
-            deepest = std::max(deepest, depth[child]);
-            if (count > nodeLimit)
-                return false;
-        }
-        nodes[frame.object] = count;
-        depth[frame.object] = deepest + 1;
-        state[frame.object] = done;
-        stack.pop_back();
-    }
-    return depth[top] <= maxDepth;
-}
-
 // Property-list dates count seconds from 2001-01-01 00:00:00 UTC.
 const QDateTime referenceDate(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
 
 QVariant fromNode(plist_t node, int depth)
 {
-    if (!node || depth > maxDepth)
+    if (!node || depth > maxPropertyListDepth)
         return {};
     switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
@@ -230,9 +61,17 @@ QVariant fromNode(plist_t node, int depth)
     }
     case PLIST_ARRAY: {
         QVariantList list;
-        const uint32_t count = plist_array_get_size(node);
-        for (uint32_t i = 0; i < count; ++i)
-            list.append(fromNode(plist_array_get_item(node, i), depth + 1));
+        // Walked with an iterator: indexing finds each item from the start of the list.
+        list.reserve(qsizetype(plist_array_get_size(node)));
+        plist_array_iter it = nullptr;
+        plist_array_new_iter(node, &it);
+        for (plist_t item = nullptr;;) {
+            plist_array_next_item(node, it, &item);
+            if (!item)
+                break;
+            list.append(fromNode(item, depth + 1));
+        }
+        free(it);
         return list;
     }
     case PLIST_DICT: {
@@ -305,18 +144,8 @@ plist_t toNode(const QVariant& value)
 
 QVariant readPropertyList(const QByteArray& bytes)
 {
-    if (bytes.isEmpty() || quint64(bytes.size()) > std::numeric_limits<uint32_t>::max())
-        return {};
-    const bool withinLimits = bytes.startsWith("bplist00") ? binaryIsWithinLimits(bytes) : xmlIsWithinLimits(bytes);
-    if (!withinLimits)
-        return {};
-    plist_t root = nullptr;
-    plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
-    if (!root)
-        return {};
-    QVariant value = fromNode(root, 0);
-    plist_free(root);
-    return value;
+    const PlistTree root = parsePropertyListTree(bytes);
+    return root ? fromNode(root.get(), 0) : QVariant();
 }
 
 QByteArray writePropertyList(const QVariant& value, PropertyListFormat format)

@@ -23,12 +23,23 @@
     <message id="cleanMessage"><source>cleanMessage</source><translation>A list has changed since its addresses were last extracted. Choose Clean under it, then filter again.</translation></message>
     <!-- File panels -->
     <message id="fileType.documents"><source>fileType.documents</source><translation>Text, Word and RTF files</translation></message>
+    <message id="fileType.workSets"><source>fileType.workSets</source><translation>Work sets</translation></message>
     <message id="fileType.text"><source>fileType.text</source><translation>Text files</translation></message>
     <message id="fileType.all"><source>fileType.all</source><translation>All files</translation></message>
     <!-- Text import -->
     <message id="selectAFile"><source>selectAFile</source><translation>Choose a text, Word or RTF file to import</translation></message>
     <message id="importFailedMessage"><source>importFailedMessage</source><translation>“%1” could not be imported.</translation></message>
     <message id="menu.importText"><source>menu.importText</source><translation>&amp;Import Text…</translation></message>
+    <!-- Work-set files -->
+    <message id="menu.openSet"><source>menu.openSet</source><translation>&amp;Open Work Set…</translation></message>
+    <message id="menu.recentWorkSets"><source>menu.recentWorkSets</source><translation>Open &amp;Recent</translation></message>
+    <message id="menu.clearRecent"><source>menu.clearRecent</source><translation>Clear Menu</translation></message>
+    <message id="menu.saveSet"><source>menu.saveSet</source><translation>&amp;Save Work Set…</translation></message>
+    <message id="menu.clearAll"><source>menu.clearAll</source><translation>Clear &amp;All</translation></message>
+    <message id="workSetFileName"><source>workSetFileName</source><translation>Work set</translation></message>
+    <message id="selectAWorkSet"><source>selectAWorkSet</source><translation>Choose a work set</translation></message>
+    <message id="openSetFailedMessage"><source>openSetFailedMessage</source><translation>“%1” could not be opened.</translation></message>
+    <message id="notAWorkSetInformative"><source>notAWorkSetInformative</source><translation>It is not a Quorvik work set, or it is damaged.</translation></message>
     <!-- Progress sheet -->
     <message id="completedPercent"><source>completedPercent</source><translation>%1%2 done</translation></message>
     <message id="completedNos"><source>completedNos</source><translation>%1 of %2</translation></message>

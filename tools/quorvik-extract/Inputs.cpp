@@ -1,6 +1,7 @@
 // Reading the inputs of quorvik-extract.
 #include "Inputs.h"
 
+#include "WorkSetFiles.h"
 #include "documents/DocumentReader.h"
 
 #include <QFile>
@@ -137,6 +138,8 @@ Input readInput(const QByteArray& path)
     Input input = readBytes(path);
     // RTF and Word documents are read as the import reads them; their text goes on as UTF-8.
     const QString extension = extensionOf(path);
+    if (input.error.isEmpty() && extension == "qvdc")
+        return workSetText(std::move(input));
     if (!input.error.isEmpty() || (extension != "rtf" && extension != "doc"))
         return input;
     const platform::DocumentText document = platform::readDocumentBytes(input.bytes, extension);

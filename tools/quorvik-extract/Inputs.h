@@ -19,7 +19,8 @@ struct Input {
 
 // Reads a file, or standard input for "-". A regular file is mapped into memory rather than
 // copied. A file named .rtf or .doc (in any case) is read as a document, its text given as UTF-8;
-// a document the reader refuses gives its reason as the error.
+// a document the reader refuses gives its reason as the error. A work-set file (.qvdc) gives its
+// main pane's text.
 Input readInput(const QByteArray& path);
 
 // Whether the mapped file shrank while its bytes were being read. Its vanished pages read as

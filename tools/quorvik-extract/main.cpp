@@ -4,6 +4,7 @@
 #include "Batch.h"
 #include "Inputs.h"
 #include "MailInput.h"
+#include "WorkSetFiles.h"
 
 #include "extraction/AddressScanner.h"
 #include "extraction/ScanUtf8.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr const char* usage =
     "usage: quorvik-extract [--bad FILE] [--filter FILE [--keep]] [--mail senders|bodies]\n"
     "         [--batch N [--drafts --mode to|cc|bcc [--to ADDRESS] --from ADDRESS --subject TEXT --message FILE]]\n"
-    "         [--print-text] [--stats] [FILE...]\n";
+    "         [--print-text] [--save-set FILE] [--stats] [FILE...]\n";
 
 constexpr const char* help =
     "Prints the addresses found in the files, joined as consecutive imports (plain text, .rtf, .doc),\n"
@@ -39,6 +40,7 @@ constexpr const char* help =
     "  --drafts --mode to|cc|bcc [--to ADDRESS] --from ADDRESS --subject TEXT --message FILE\n"
     "                  with --batch: make one draft per batch in the sender's Drafts mailbox\n"
     "  --print-text    print the imported text instead of scanning it\n"
+    "  --save-set FILE also write the list as a work set that the program opens\n"
     "  --stats         print counts and phase timings to standard error\n"
     "  --help          print this help\n"
     "Exit status: 0, 1 for bad usage or a sender that is not an account's address, 2 when an input\n"
@@ -49,6 +51,7 @@ struct Options {
     QByteArrayList files;
     std::optional<QByteArray> badFile;
     std::optional<QByteArray> filterFile;
+    std::optional<QByteArray> saveSet;
     bool keep = false;
     std::optional<extraction::MailHarvest> mail;
     bool printText = false;
@@ -77,6 +80,8 @@ std::optional<Options> parseOptions(int argc, char* argv[])
             options.badFile = argv[++i];
         } else if (arg == "--filter" && hasValue && !options.filterFile) {
             options.filterFile = argv[++i];
+        } else if (arg == "--save-set" && hasValue && !options.saveSet) {
+            options.saveSet = argv[++i];
         } else if (arg == "--mail" && hasValue && !options.mail) {
             options.mail = mailHarvestNamed(argv[++i]);
             if (!options.mail)
@@ -90,7 +95,7 @@ std::optional<Options> parseOptions(int argc, char* argv[])
         }
     }
     if ((options.keep && !options.filterFile) || (options.mail && !options.files.isEmpty())
-        || !batchOptionsComplete(options.batch))
+        || (options.printText && options.saveSet) || !batchOptionsComplete(options.batch))
         return std::nullopt;
     if (options.files.isEmpty() && !options.mail)
         options.files << "-";
@@ -256,6 +261,8 @@ int run(const Options& options)
             ok = false;
         }
     }
+    if (options.saveSet && !saveCleanedWorkSet(*options.saveSet, lists.good.list()))
+        ok = false;
     const double outputMs = millisecondsSince(phase);
 
     if (options.stats) {

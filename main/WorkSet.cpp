@@ -1,0 +1,113 @@
+// Work-set files: the twelve keys of the work set in a keyed archive.
+#include "main/WorkSet.h"
+
+#include "platform/KeyedArchiver.h"
+
+namespace {
+
+const QString mainContentKey = QStringLiteral("mainContent");
+const QString mainContentArrayKey = QStringLiteral("mainContentArrayOfEmails");
+const QString mainContentDirtyKey = QStringLiteral("mainContentIsDirty");
+const QString removeContentKey = QStringLiteral("RemoveContent");
+const QString removeContentArrayKey = QStringLiteral("RemoveContentArrayOfEmails");
+const QString removeContentDirtyKey = QStringLiteral("RemoveContentIsDirty");
+const QString subjectKey = QStringLiteral("subject");
+const QString messageKey = QStringLiteral("message");
+const QString batchKey = QStringLiteral("batchEmailNumbers");
+const QString toFieldKey = QStringLiteral("toField");
+const QString whichFieldKey = QStringLiteral("whichField");
+const QString fromEmailKey = QStringLiteral("fromEmail");
+
+// A string object; nil reads as the empty text.
+QString stringValue(const QVariant& value, const QString& key, QString& error)
+{
+    if (value.isValid() && value.typeId() != QMetaType::QString && error.isEmpty())
+        error = QStringLiteral("%1 is not a string").arg(key);
+    return value.toString();
+}
+
+QString decodeString(platform::KeyedUnarchiver& unarchiver, const QString& key, QString& error)
+{
+    return stringValue(unarchiver.decodeObjectForKey(key), key, error);
+}
+
+// An array of strings; nil reads as the empty list.
+QStringList decodeStrings(platform::KeyedUnarchiver& unarchiver, const QString& key, QString& error)
+{
+    const QVariant value = unarchiver.decodeObjectForKey(key);
+    if (!value.isValid())
+        return {};
+    QStringList strings;
+    if (value.typeId() == QMetaType::QVariantList) {
+        for (const QVariant& element : value.toList()) {
+            if (element.typeId() != QMetaType::QString)
+                break;
+            strings.append(element.toString());
+        }
+        if (strings.size() == value.toList().size())
+            return strings;
+    }
+    if (error.isEmpty())
+        error = QStringLiteral("%1 is not an array of strings").arg(key);
+    return {};
+}
+
+} // namespace
+
+QByteArray archiveWorkSet(const WorkSet& set)
+{
+    platform::KeyedArchiver archiver;
+    archiver.encodeObject(set.mainContent, mainContentKey);
+    archiver.encodeObject(set.mainContentArrayOfEmails, mainContentArrayKey);
+    archiver.encodeBool(set.mainContentIsDirty, mainContentDirtyKey);
+    archiver.encodeObject(set.removeContent, removeContentKey);
+    archiver.encodeObject(set.removeContentArrayOfEmails, removeContentArrayKey);
+    archiver.encodeBool(set.removeContentIsDirty, removeContentDirtyKey);
+    archiver.encodeObject(set.subject, subjectKey);
+    archiver.encodeObject(set.message, messageKey);
+    archiver.encodeInt(set.batchEmailNumbers, batchKey);
+    archiver.encodeObject(set.toField, toFieldKey);
+    archiver.encodeInt(set.whichField, whichFieldKey);
+    archiver.encodeObject(set.fromEmail ? QVariant(*set.fromEmail) : QVariant(), fromEmailKey);
+    archiver.finishEncoding();
+    return archiver.encodedData();
+}
+
+WorkSetReading readWorkSet(const QByteArray& bytes)
+{
+    platform::KeyedUnarchiver unarchiver(bytes);
+    if (!unarchiver.isValid())
+        return {{}, unarchiver.error()};
+    WorkSetReading reading;
+    WorkSet& set = reading.set;
+    QString& error = reading.error;
+    set.mainContent = decodeString(unarchiver, mainContentKey, error);
+    set.mainContentArrayOfEmails = decodeStrings(unarchiver, mainContentArrayKey, error);
+    set.mainContentIsDirty = unarchiver.decodeBoolForKey(mainContentDirtyKey);
+    set.removeContent = decodeString(unarchiver, removeContentKey, error);
+    set.removeContentArrayOfEmails = decodeStrings(unarchiver, removeContentArrayKey, error);
+    set.removeContentIsDirty = unarchiver.decodeBoolForKey(removeContentDirtyKey);
+    set.subject = decodeString(unarchiver, subjectKey, error);
+    set.message = decodeString(unarchiver, messageKey, error);
+    set.batchEmailNumbers = unarchiver.decodeIntForKey(batchKey);
+    set.toField = decodeString(unarchiver, toFieldKey, error);
+    set.whichField = unarchiver.decodeIntForKey(whichFieldKey);
+    const QVariant fromEmail = unarchiver.decodeObjectForKey(fromEmailKey);
+    if (fromEmail.isValid())
+        set.fromEmail = stringValue(fromEmail, fromEmailKey, error);
+    if (error.isEmpty())
+        error = unarchiver.error();
+    if (!error.isEmpty())
+        reading.set = WorkSet();
+    return reading;
+}
+
+WorkSet cleanedWorkSet(const QStringList& addresses)
+{
+    WorkSet set;
+    for (const QString& address : addresses)
+        set.mainContent += address + QLatin1Char('\n');
+    set.mainContentArrayOfEmails = addresses;
+    set.batchEmailNumbers = -1;
+    return set;
+}

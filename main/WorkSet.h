@@ -1,0 +1,49 @@
+// The work set: the whole working state of the main window as a work-set file holds it, a keyed
+// archive of twelve keys. The main controller and quorvik-extract write and read it alike.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct WorkSet {
+    QString mainContent;
+    QStringList mainContentArrayOfEmails;
+    bool mainContentIsDirty = false;
+    QString removeContent;
+    QStringList removeContentArrayOfEmails;
+    bool removeContentIsDirty = false;
+    QString subject;
+    QString message;
+    int batchEmailNumbers = 0; // index of the batch-size item, not the size it shows
+    QString toField;
+    int whichField = 0;               // tag of the recipient field: 1 To, 2 Cc, 3 Bcc
+    std::optional<QString> fromEmail; // none when no sender is selected
+
+    bool operator==(const WorkSet&) const = default;
+};
+
+// The extension of work-set files, without the full stop.
+inline constexpr const char* workSetFileType = "qvdc";
+
+// The file's bytes: the twelve keys in the order above.
+QByteArray archiveWorkSet(const WorkSet& set);
+
+// The work set in the bytes, or the reason they are not one. A missing key reads as the keyed
+// unarchiver's default (an empty text or list, false, 0, no sender); a key holding a value of
+// another kind makes the whole file refused.
+struct WorkSetReading {
+    WorkSet set;
+    QString error; // empty when the bytes are a work set
+
+    bool ok() const { return error.isEmpty(); }
+};
+WorkSetReading readWorkSet(const QByteArray& bytes);
+
+// The set of a main pane whose text was cleaned into the address list: the list one address per
+// line, as the pane shows it, and not dirty. The texts of the filter pane and the message are
+// empty, and no batch size (index -1), recipient field (tag 0) or sender is chosen, so that
+// opening it leaves those settings of the window as they are.
+WorkSet cleanedWorkSet(const QStringList& addresses);

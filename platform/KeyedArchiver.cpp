@@ -1,0 +1,340 @@
+// Keyed archives: the archiver builds $top and $objects as it encodes and writes the binary
+// property list at the end; the unarchiver reads it with libplist, checks the container once and
+// decodes each object it is asked for at most once, refusing cycles and anything it does not know.
+#include "platform/KeyedArchiver.h"
+
+#include "platform/BinaryPlistWriter.h"
+#include "platform/PropertyListTree.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <plist/plist.h>
+
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+namespace platform {
+namespace {
+
+const char* const archiverName = "NSKeyedArchiver";
+constexpr uint64_t archiveVersion = 100000;
+const char* const nullObject = "$null";
+// How deep arrays may hold arrays; the work set's are one level deep.
+constexpr int maxNesting = 64;
+
+QString stringOf(plist_t node)
+{
+    uint64_t length = 0;
+    const char* text = plist_get_string_ptr(node, &length);
+    return QString::fromUtf8(text, qsizetype(length));
+}
+
+bool isString(plist_t node, const char* text)
+{
+    if (plist_get_node_type(node) != PLIST_STRING)
+        return false;
+    uint64_t length = 0;
+    const char* value = plist_get_string_ptr(node, &length);
+    return QByteArrayView(value, qsizetype(length)) == QByteArrayView(text);
+}
+
+// A reference: a UID, or in the XML form, where UIDs have no element of their own, a dictionary
+// holding only the integer "CF$UID".
+bool readUid(plist_t node, uint64_t& uid)
+{
+    if (plist_get_node_type(node) == PLIST_UID) {
+        plist_get_uid_val(node, &uid);
+        return true;
+    }
+    plist_t value = plist_get_node_type(node) == PLIST_DICT && plist_dict_get_size(node) == 1
+        ? plist_dict_get_item(node, "CF$UID")
+        : nullptr;
+    if (plist_get_node_type(value) != PLIST_UINT)
+        return false;
+    plist_get_uint_val(value, &uid);
+    return true;
+}
+
+// The array's items in order. libplist finds an item by its index by walking the array, so
+// arrays are read through an iterator, once.
+std::vector<plist_t> itemsOf(plist_t array)
+{
+    std::vector<plist_t> items;
+    items.reserve(plist_array_get_size(array));
+    plist_array_iter it = nullptr;
+    plist_array_new_iter(array, &it);
+    for (plist_t item = nullptr;;) {
+        plist_array_next_item(array, it, &item);
+        if (!item)
+            break;
+        items.push_back(item);
+    }
+    free(it);
+    return items;
+}
+
+} // namespace
+
+struct KeyedArchiver::Archive {
+    BinaryPlistWriter writer;
+    BinaryPlistWriter::Ref top = writer.dictionary();
+    BinaryPlistWriter::Ref objects = writer.array();
+    uint64_t count = 0;
+    QHash<QString, uint64_t> strings;
+    uint64_t arrayClass = 0; // the NSArray class record, once one is written
+
+    Archive() { append(writer.string(nullObject)); }
+
+    uint64_t append(BinaryPlistWriter::Ref object)
+    {
+        writer.append(objects, object);
+        return count++;
+    }
+
+    // The UID of the object, written to $objects unless an equal string already is.
+    uint64_t reference(const QVariant& object)
+    {
+        switch (object.typeId()) {
+        case QMetaType::QString: {
+            const QString string = object.toString();
+            auto it = strings.constFind(string);
+            if (it == strings.constEnd())
+                it = strings.insert(string, append(writer.string(string)));
+            return it.value();
+        }
+        case QMetaType::QStringList:
+        case QMetaType::QVariantList: {
+            // The array's own record comes first, then its elements, then its class.
+            const BinaryPlistWriter::Ref record = writer.dictionary();
+            const uint64_t uid = append(record);
+            const BinaryPlistWriter::Ref elements = writer.array();
+            for (const QVariant& element : object.toList())
+                writer.append(elements, writer.uid(reference(element)));
+            if (arrayClass == 0) {
+                const BinaryPlistWriter::Ref classRecord = writer.dictionary();
+                const BinaryPlistWriter::Ref classes = writer.array();
+                writer.append(classes, writer.string("NSArray"));
+                writer.append(classes, writer.string("NSObject"));
+                writer.set(classRecord, "$classname", writer.string("NSArray"));
+                writer.set(classRecord, "$classes", classes);
+                arrayClass = append(classRecord);
+            }
+            writer.set(record, "NS.objects", elements);
+            writer.set(record, "$class", writer.uid(arrayClass));
+            return uid;
+        }
+        default:
+            // Nothing else is an object of an archive: nil.
+            return 0;
+        }
+    }
+};
+
+KeyedArchiver::KeyedArchiver() : archive_(std::make_unique<Archive>())
+{}
+KeyedArchiver::~KeyedArchiver() = default;
+
+void KeyedArchiver::encodeObject(const QVariant& object, const QString& key)
+{
+    archive_->writer.set(archive_->top, key, archive_->writer.uid(archive_->reference(object)));
+}
+
+void KeyedArchiver::encodeBool(bool value, const QString& key)
+{
+    archive_->writer.set(archive_->top, key, archive_->writer.boolean(value));
+}
+
+void KeyedArchiver::encodeInt(int value, const QString& key)
+{
+    archive_->writer.set(archive_->top, key, archive_->writer.integer(value));
+}
+
+void KeyedArchiver::finishEncoding()
+{
+    if (!archive_)
+        return;
+    BinaryPlistWriter& writer = archive_->writer;
+    const BinaryPlistWriter::Ref root = writer.dictionary();
+    writer.set(root, "$version", writer.integer(archiveVersion));
+    writer.set(root, "$archiver", writer.string(archiverName));
+    writer.set(root, "$top", archive_->top);
+    writer.set(root, "$objects", archive_->objects);
+    data_ = writer.data(root);
+    archive_.reset();
+}
+
+struct KeyedUnarchiver::Archive {
+    PlistTree root;
+    plist_t top = nullptr;
+    std::vector<plist_t> objects;
+    uint64_t count = 0;
+    // Each object is decoded once; an array on its way is marked, so that one holding itself is
+    // seen as the cycle it is.
+    enum State : quint8 { unseen, decoding, decoded };
+    std::vector<State> states;
+    std::vector<QVariant> values;
+    QString error;
+
+    QVariant refuse(const QString& reason)
+    {
+        if (error.isEmpty())
+            error = reason;
+        return {};
+    }
+
+    // The $classname of the record's $class, or an empty text (and a refusal) when it has none.
+    QString className(plist_t record)
+    {
+        uint64_t index = 0;
+        readUid(plist_dict_get_item(record, "$class"), index);
+        plist_t classRecord = index > 0 && index < count ? objects[index] : nullptr;
+        plist_t name =
+            plist_get_node_type(classRecord) == PLIST_DICT ? plist_dict_get_item(classRecord, "$classname") : nullptr;
+        if (plist_get_node_type(name) != PLIST_STRING) {
+            refuse(QStringLiteral("object without a class"));
+            return {};
+        }
+        return stringOf(name);
+    }
+
+    QVariant object(uint64_t uid, int depth)
+    {
+        if (uid >= count)
+            return refuse(QStringLiteral("reference %1 past the %2 objects").arg(uid).arg(count));
+        if (uid == 0)
+            return {};
+        if (states[uid] == decoded)
+            return values[uid];
+        if (states[uid] == decoding)
+            return refuse(QStringLiteral("array %1 holds itself").arg(uid));
+        if (depth > maxNesting)
+            return refuse(QStringLiteral("arrays nested too deep"));
+
+        plist_t node = objects[uid];
+        QVariant value;
+        if (plist_get_node_type(node) == PLIST_STRING) {
+            value = stringOf(node);
+        } else if (plist_get_node_type(node) == PLIST_DICT) {
+            const QString name = className(node);
+            if (!error.isEmpty())
+                return {};
+            if (name == u"NSString" || name == u"NSMutableString") {
+                plist_t string = plist_dict_get_item(node, "NS.string");
+                if (plist_get_node_type(string) != PLIST_STRING)
+                    return refuse(QStringLiteral("string record %1 without NS.string").arg(uid));
+                value = stringOf(string);
+            } else if (name == u"NSArray" || name == u"NSMutableArray") {
+                plist_t elements = plist_dict_get_item(node, "NS.objects");
+                if (plist_get_node_type(elements) != PLIST_ARRAY)
+                    return refuse(QStringLiteral("array record %1 without NS.objects").arg(uid));
+                states[uid] = decoding;
+                QVariantList list;
+                const std::vector<plist_t> items = itemsOf(elements);
+                list.reserve(qsizetype(items.size()));
+                for (plist_t element : items) {
+                    uint64_t elementUid = 0;
+                    if (!readUid(element, elementUid))
+                        return refuse(QStringLiteral("array %1 holds a value that is not a reference").arg(uid));
+                    list.append(object(elementUid, depth + 1));
+                    if (!error.isEmpty())
+                        return {};
+                }
+                value = list;
+            } else {
+                return refuse(QStringLiteral("object %1 of unknown class %2").arg(QString::number(uid), name));
+            }
+        } else {
+            return refuse(QStringLiteral("object %1 is neither a string nor a record").arg(uid));
+        }
+        states[uid] = decoded;
+        values[uid] = value;
+        return value;
+    }
+};
+
+KeyedUnarchiver::KeyedUnarchiver(const QByteArray& data)
+{
+    PlistTree root = parsePropertyListTree(data);
+    if (!root) {
+        openError_ = QStringLiteral("not a property list");
+        return;
+    }
+    plist_t archiver = plist_dict_get_item(root.get(), "$archiver");
+    plist_t version = plist_dict_get_item(root.get(), "$version");
+    plist_t top = plist_dict_get_item(root.get(), "$top");
+    plist_t objects = plist_dict_get_item(root.get(), "$objects");
+    uint64_t versionNumber = 0;
+    if (plist_get_node_type(version) == PLIST_UINT)
+        plist_get_uint_val(version, &versionNumber);
+    if (plist_get_node_type(root.get()) != PLIST_DICT || !isString(archiver, archiverName) ||
+        versionNumber != archiveVersion || plist_get_node_type(top) != PLIST_DICT ||
+        plist_get_node_type(objects) != PLIST_ARRAY || plist_array_get_size(objects) == 0 ||
+        !isString(plist_array_get_item(objects, 0), nullObject)) {
+        openError_ = QStringLiteral("not a keyed archive");
+        return;
+    }
+    archive_ = std::make_unique<Archive>();
+    archive_->objects = itemsOf(objects);
+    archive_->count = archive_->objects.size();
+    archive_->states.assign(std::size_t(archive_->count), Archive::unseen);
+    archive_->values.resize(std::size_t(archive_->count));
+    archive_->top = top;
+    archive_->root = std::move(root);
+}
+
+KeyedUnarchiver::~KeyedUnarchiver() = default;
+
+QString KeyedUnarchiver::error() const
+{
+    return archive_ ? archive_->error : openError_;
+}
+
+QVariant KeyedUnarchiver::decodeObjectForKey(const QString& key)
+{
+    if (!archive_)
+        return {};
+    plist_t node = plist_dict_get_item(archive_->top, key.toUtf8().constData());
+    if (!node)
+        return {};
+    uint64_t uid = 0;
+    if (!readUid(node, uid))
+        return archive_->refuse(QStringLiteral("%1 is not an object").arg(key));
+    const QVariant value = archive_->object(uid, 0);
+    return archive_->error.isEmpty() ? value : QVariant();
+}
+
+bool KeyedUnarchiver::decodeBoolForKey(const QString& key)
+{
+    plist_t node = archive_ ? plist_dict_get_item(archive_->top, key.toUtf8().constData()) : nullptr;
+    if (!node)
+        return false;
+    if (plist_get_node_type(node) != PLIST_BOOLEAN) {
+        archive_->refuse(QStringLiteral("%1 is not a boolean").arg(key));
+        return false;
+    }
+    uint8_t value = 0;
+    plist_get_bool_val(node, &value);
+    return value != 0;
+}
+
+int KeyedUnarchiver::decodeIntForKey(const QString& key)
+{
+    plist_t node = archive_ ? plist_dict_get_item(archive_->top, key.toUtf8().constData()) : nullptr;
+    if (!node)
+        return 0;
+    uint64_t bits = 0;
+    if (plist_get_node_type(node) == PLIST_UINT)
+        plist_get_uint_val(node, &bits);
+    // Property lists store integers as 64-bit two's complement.
+    const int64_t value = int64_t(bits);
+    if (plist_get_node_type(node) != PLIST_UINT || value < std::numeric_limits<int>::min() ||
+        value > std::numeric_limits<int>::max()) {
+        archive_->refuse(QStringLiteral("%1 is not a 32-bit integer").arg(key));
+        return 0;
+    }
+    return int(value);
+}
+
+} // namespace platform

@@ -1,0 +1,67 @@
+// Keyed archives in the published container of the desktop's keyed archiver: a property list with
+// $archiver "NSKeyedArchiver", $version 100000, the encoded keys under $top, and the objects in
+// $objects ("$null" first), referred to by UID. The archiver writes the binary form; the
+// unarchiver reads binary or XML, and refuses what it does not understand.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+namespace platform {
+
+// Objects are strings (QString) and arrays of objects (QStringList or QVariantList); a null
+// QVariant is nil. Strings are written as string objects, arrays as NSArray records.
+class KeyedArchiver
+{
+public:
+    KeyedArchiver();
+    ~KeyedArchiver();
+
+    // Keys are written to $top in the order they are encoded; encoding a key again replaces it.
+    void encodeObject(const QVariant& object, const QString& key);
+    void encodeBool(bool value, const QString& key);
+    void encodeInt(int value, const QString& key);
+
+    // Ends the encoding, after which nothing more is encoded; encodedData() holds the binary
+    // property list from then on.
+    void finishEncoding();
+    QByteArray encodedData() const { return data_; }
+
+private:
+    struct Archive;
+    std::unique_ptr<Archive> archive_;
+    QByteArray data_;
+};
+
+// Reads strings stored as string objects or as NSString/NSMutableString records (NS.string),
+// arrays stored as NSArray/NSMutableArray records (NS.objects), and nil ($null). A missing key
+// decodes as nil, false or 0. Anything else under a key that is decoded (another type, another
+// class, a UID past the objects, an array that holds itself, an integer past 32 bits) is refused:
+// the decoder answers nil, false or 0 and error() says why. Decoding takes time and memory linear
+// in the archive's size.
+class KeyedUnarchiver
+{
+public:
+    explicit KeyedUnarchiver(const QByteArray& data);
+    ~KeyedUnarchiver();
+
+    // False when the data is not a keyed archive; error() says why.
+    bool isValid() const { return bool(archive_); }
+    // The first refusal, or an empty text when everything decoded so far was understood.
+    QString error() const;
+
+    QVariant decodeObjectForKey(const QString& key);
+    bool decodeBoolForKey(const QString& key);
+    int decodeIntForKey(const QString& key);
+
+private:
+    struct Archive;
+
+    std::unique_ptr<Archive> archive_;
+    QString openError_;
+};
+
+} // namespace platform

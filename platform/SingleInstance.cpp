@@ -1,0 +1,107 @@
+// The hand-over: a start takes a lock file, so that two starts at once do not both become the
+// running program, and tries the running program's socket. A message is the length of the paths
+// (4 bytes, big-endian) and the paths, each ended by a NUL byte; the running program answers "1"
+// once it has them. Both ends make sure the other is the same user.
+#include "platform/SingleInstance.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QtEndian>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+constexpr int answerTimeoutMs = 10000;
+constexpr quint32 maxMessageSize = 1 << 20;
+constexpr qsizetype lengthSize = 4;
+const QByteArray accepted = QByteArrayLiteral("1");
+
+bool peerIsThisUser(const QLocalSocket& socket)
+{
+    ucred credentials = {};
+    socklen_t length = sizeof credentials;
+    return getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
+        credentials.uid == geteuid();
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(const QString& name, QObject* parent) : QObject(parent)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    socketPath_ = folder + '/' + name + ".socket";
+    lockPath_ = folder + '/' + name + ".lock";
+    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::acceptConnection);
+}
+
+SingleInstance::HandOver SingleInstance::handOverToRunningInstance(const QStringList& paths)
+{
+    QLockFile lock(lockPath_);
+    // A lock left by a program that has died is taken over; one that is held longer than a start
+    // takes is ignored rather than waited on for ever.
+    lock.tryLock(answerTimeoutMs);
+
+    QLocalSocket socket;
+    socket.connectToServer(socketPath_);
+    if (socket.waitForConnected(answerTimeoutMs) && peerIsThisUser(socket)) {
+        QByteArray message;
+        for (const QString& path : paths)
+            message += QFile::encodeName(QFileInfo(path).absoluteFilePath()) + '\0';
+        QByteArray length(lengthSize, Qt::Uninitialized);
+        qToBigEndian(quint32(message.size()), length.data());
+        socket.write(length + message);
+        const bool answered = socket.waitForBytesWritten(answerTimeoutMs) && socket.waitForReadyRead(answerTimeoutMs) &&
+            socket.read(accepted.size()) == accepted;
+        return answered ? HandOver::handed : HandOver::notAnswered;
+    }
+
+    // No program answers at the socket: one that ended without removing it left it behind.
+    QLocalServer::removeServer(socketPath_);
+    server_.listen(socketPath_);
+    return HandOver::noneRunning;
+}
+
+void SingleInstance::acceptConnection()
+{
+    while (QLocalSocket* socket = server_.nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!peerIsThisUser(*socket)) {
+            socket->abort();
+            continue;
+        }
+        socket->setReadBufferSize(lengthSize + maxMessageSize);
+        QTimer::singleShot(answerTimeoutMs, socket, [socket] { socket->abort(); });
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            if (socket->bytesAvailable() < lengthSize)
+                return;
+            char length[lengthSize];
+            socket->peek(length, lengthSize);
+            const quint32 size = qFromBigEndian<quint32>(length);
+            if (size > maxMessageSize) {
+                socket->abort();
+                return;
+            }
+            if (socket->bytesAvailable() < lengthSize + size)
+                return;
+            socket->skip(lengthSize);
+            const QByteArray message = socket->read(size);
+            QStringList paths;
+            for (const QByteArray& path : message.split('\0'))
+                if (!path.isEmpty())
+                    paths.append(QFile::decodeName(path));
+            socket->write(accepted);
+            socket->disconnectFromServer();
+            emit filesReceived(paths);
+        });
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,118 @@
+// The program as the desktop starts it, as real child processes (offscreen): a second start hands
+// its work set to the running program and ends; the program ending on a termination signal keeps
+// the work set, and the next start restores it; a work set written by quorvik-extract opens.
+#include "main/WorkSet.h"
+#include "support/Files.h"
+#include "support/PrintWorkSet.h"
+#include "support/Programs.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ApplicationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* folder : {"runtime", "state", "config", "data"})
+            ASSERT_TRUE(QDir(dir.path()).mkdir(folder));
+        QFile::setPermissions(dir.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
+        environment.insert("XDG_STATE_HOME", dir.filePath("state"));
+        environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        environment.insert("XDG_DATA_HOME", dir.filePath("data"));
+    }
+
+    // Starts the program; it is up once it listens for later starts.
+    void start(QProcess& program, const QStringList& arguments = {})
+    {
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(dir.path());
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QV_BIN "/quorvik", arguments);
+        ASSERT_TRUE(program.waitForStarted());
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFileInfo::exists(dir.filePath("runtime/quorvik.socket"))) {
+            ASSERT_EQ(program.state(), QProcess::Running) << "the program ended before it was up";
+            ASSERT_LT(waited.elapsed(), 60000);
+            QThread::msleep(20);
+        }
+    }
+
+    // Ends the program as the session's end does, and answers the work set it kept.
+    WorkSet terminate(QProcess& program)
+    {
+        program.terminate();
+        EXPECT_TRUE(program.waitForFinished(60000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        const WorkSetReading kept = readWorkSet(readFile(dir.filePath("state/quorvik/last.qvdc")));
+        EXPECT_TRUE(kept.ok()) << kept.error.toStdString();
+        return kept.set;
+    }
+
+    QTemporaryDir dir;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+};
+
+TEST_F(ApplicationTest, SecondStartHandsItsFileToTheRunningProgram)
+{
+    WorkSet set;
+    set.mainContent = "ann@ab.test\n";
+    set.mainContentArrayOfEmails = {"ann@ab.test"};
+    set.removeContent = "dirty filter text";
+    set.removeContentIsDirty = true;
+    set.subject = "Hello";
+    set.message = "Body";
+    set.batchEmailNumbers = 2;
+    set.toField = "me@ab.test";
+    set.whichField = 2;
+    writeFile(dir.filePath("handed.qvdc"), archiveWorkSet(set));
+
+    QProcess first;
+    start(first);
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.setWorkingDirectory(dir.path());
+    // A path relative to the second start's folder: the running program has another one.
+    second.start(QV_BIN "/quorvik", {"handed.qvdc"});
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().constData();
+    EXPECT_EQ(first.state(), QProcess::Running) << "the first program goes on";
+
+    WorkSet kept = terminate(first);
+    kept.fromEmail.reset(); // the running program's sender pop-up fills at its own pace
+    EXPECT_EQ(kept, set);
+}
+
+TEST_F(ApplicationTest, ExtractedWorkSetOpensAndSurvivesQuitAndStart)
+{
+    writeFile(dir.filePath("in.txt"), "Write to <ann@ab.test>, bob@ab.test; ann@ab.test x..y@ab.test");
+    const ProgramRun extract =
+        runProgram(QV_BIN "/quorvik-extract", {"--save-set", dir.filePath("list.qvdc"), dir.filePath("in.txt")});
+    ASSERT_EQ(extract.exitCode, 0) << extract.err.constData();
+
+    QProcess opened;
+    start(opened, {dir.filePath("list.qvdc")});
+    const WorkSet kept = terminate(opened);
+    EXPECT_EQ(kept.mainContent, "ann@ab.test\nbob@ab.test\n");
+    EXPECT_EQ(kept.mainContentArrayOfEmails, QStringList({"ann@ab.test", "bob@ab.test"}));
+    EXPECT_FALSE(kept.mainContentIsDirty);
+
+    // The next start restores it, and keeps it again when it ends.
+    QProcess restarted;
+    start(restarted);
+    EXPECT_EQ(terminate(restarted), kept);
+}
+
+} // namespace
