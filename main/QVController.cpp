@@ -8,6 +8,7 @@
 #include "platform/PopUpButton.h"
 #include "platform/RadioMatrix.h"
 #include "platform/SegmentedControl.h"
+#include "update/CheckForUpdates.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -61,6 +62,8 @@ void QVController::connectOutlets()
     filterHelpButton_m = platform::outlet<QAbstractButton>(root, "filterHelpButton_m");
     filter_m = platform::outlet<platform::SegmentedControl>(root, "filter_m");
     filterOpen_m = platform::outlet<QAbstractButton>(root, "filterOpen_m");
+    aboutWindow_m = platform::outlet<QWidget>(root, "aboutWindow_m");
+    aboutMenu_m = platform::outlet<QAction>(root, "aboutMenu_m");
     for (ContainerView* pane : {mainContent_m, removeContent_m})
         if (pane)
             pane->setController(this);
@@ -82,6 +85,7 @@ void QVController::connectActions()
     onAction("actionExport", [this] { exportReport(nullptr); });
     connect(filter_m, &platform::SegmentedControl::clicked, this, [this] { filterEmails(filter_m); });
     connect(filterOpen_m, &QAbstractButton::clicked, this, [this] { openFilter(filterOpen_m); });
+    onAction("aboutMenu_m", [this] { openAbout(aboutMenu_m); });
     onAction("actionQuit", [] { QApplication::closeAllWindows(); QApplication::quit(); });
     onAction("actionCleanMain", [this] { if (mainContent_m->canClean()) mainContent_m->clean(nullptr); });
     onAction("actionClearMain", [this] { mainContent_m->clearContent(nullptr); });
@@ -133,6 +137,8 @@ void QVController::awakeFromNib()
         }
     }
     ignoreException_m.store(false);
+    // The update loader reports to infoLoaded(); no check starts yet.
+    checkForUpDates_m = new CheckForUpdates(CheckForUpdates::updateInformationURL(), this, this);
 
     connectActions();
 }
@@ -141,8 +147,11 @@ void QVController::activationSetup(QTimer* timer)
 {
     // Fills the sender pop-up when the mail component runs, or shows its alert; start-up goes on.
     isMailRunningWithAlert(true);
+    checkForUpDates_m->versionCheck();
     timer->stop();
     timer->deleteLater();
+    // Its first notice may announce a new version; timerBeginsIdling() then ends it.
+    new platform::IdleTimer(1.0, this, this);
 }
 
 bool QVController::ignoreException() const

@@ -23,6 +23,21 @@
     <message id="selectAFile"><source>selectAFile</source><translation>Choose a text, Word or RTF file to import</translation></message>
     <message id="importFailedMessage"><source>importFailedMessage</source><translation>“%1” could not be imported.</translation></message>
     <message id="menu.importText"><source>menu.importText</source><translation>&amp;Import Text…</translation></message>
+    <!-- About window and the new-version announcement -->
+    <message id="about"><source>about</source><translation>About Quorvik</translation></message>
+    <message id="aboutNewVersion"><source>aboutNewVersion</source><translation>About Quorvik — New Version Available</translation></message>
+    <message id="menu.help"><source>menu.help</source><translation>&amp;Help</translation></message>
+    <message id="newFeatures"><source>newFeatures</source><translation>New features</translation></message>
+    <message id="bugFixes"><source>bugFixes</source><translation>Corrections</translation></message>
+    <message id="newVersionTitle"><source>newVersionTitle</source><translation>Quorvik %1 is available.</translation></message>
+    <message id="version"><source>version</source><translation>Version </translation></message>
+    <message id="about.title"><source>about.title</source><translation>About Quorvik</translation></message>
+    <message id="about.description"><source>about.description</source><translation>Quorvik harvests e-mail addresses from text, cleans them into a list without repeats and prepares mass mailings as drafts.</translation></message>
+    <message id="about.webSite"><source>about.webSite</source><translation>Visit the Web Site</translation></message>
+    <message id="about.checkForUpdates"><source>about.checkForUpdates</source><translation>Look for a new version when Quorvik starts</translation></message>
+    <message id="about.skipVersion"><source>about.skipVersion</source><translation>Skip this version</translation></message>
+    <message id="about.download"><source>about.download</source><translation>Download…</translation></message>
+    <message id="about.ok"><source>about.ok</source><translation>OK</translation></message>
     <!-- Progress sheet -->
     <message id="completedPercent"><source>completedPercent</source><translation>%1%2 done</translation></message>
     <message id="completedNos"><source>completedNos</source><translation>%1 of %2</translation></message>
