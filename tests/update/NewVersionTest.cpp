@@ -191,7 +191,10 @@ TEST_F(RunningProgramTest, AnnouncementOpensByItselfAfterTheFirstIdleSecondOnce)
     EXPECT_EQ(controller->activeView(), ui.window->findChild<QWidget*>("newVersionView_m"));
     EXPECT_EQ(server.requests("/QVUpdate.plist"), 1);
 
+    // The user works on, then stops again: no second announcement in the same run.
     about->close();
+    QTest::keyClick(ui.window.get(), Qt::Key_Shift);
+    QTest::mouseMove(ui.window.get(), QPoint(20, 20));
     QTest::qWait(2500);
     EXPECT_FALSE(about->isVisible()) << "no second announcement in the same run";
     EXPECT_EQ(ui.window->findChild<platform::IdleTimer*>(), nullptr);
