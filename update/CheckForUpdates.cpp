@@ -99,6 +99,7 @@ CheckForUpdates::CheckForUpdates(const QString& pathToVersionCheck, QObject* del
 
 CheckForUpdates::~CheckForUpdates()
 {
+    // A download still running goes with the network access manager, without a report.
     clearVersionCheckData();
 }
 

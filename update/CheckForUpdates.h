@@ -13,7 +13,6 @@
 #include <functional>
 #include <optional>
 
-class QFile;
 class QNetworkReply;
 
 class CheckForUpdates : public QObject

@@ -219,6 +219,22 @@ TEST_F(CheckForUpdatesTest, NoCheckStartsWhenTurnedOffOrUnreachable)
     }
 }
 
+TEST_F(CheckForUpdatesTest, ALoaderEndingDuringADownloadReportsNothingAndLeavesNoFile)
+{
+    server.serve("/QVUpdate.plist", {platform::writePropertyList(fullInfo), 200, true, 0, true});
+    QSettings().setValue("Update/timeout", 30);
+    {
+        CheckForUpdates loader(server.url("/QVUpdate.plist"), &delegate);
+        loader.versionCheck();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests("/QVUpdate.plist") == 1; }, 10000));
+        QTest::qWait(100);
+        EXPECT_FALSE(QDir(temporary.path()).isEmpty());
+    }
+    QTest::qWait(100);
+    EXPECT_TRUE(delegate.reports.isEmpty());
+    EXPECT_TRUE(noDownloadLeftBehind());
+}
+
 TEST_F(CheckForUpdatesTest, NumbersTheItemsOfAList)
 {
     struct Case {
