@@ -1,12 +1,15 @@
 #include "main/MainInterface.h"
 
+#include "about/AboutWindowController.h"
 #include "extraction/ProgerssWindowController.h"
 #include "mail/MessageWindowController.h"
 #include "main/QVController.h"
 #include "ui_MainWindow.h"
 #include "ui_ProgressSheet.h"
 
+#include <QAction>
 #include <QDialog>
+#include <QMenu>
 #include <QMenuBar>
 
 #include <algorithm>
@@ -31,6 +34,18 @@ std::unique_ptr<QMainWindow> loadMainInterface()
     window->resize(mainUi.contentView->baseSize() + QSize(0, window->menuBar()->sizeHint().height()));
 
     new MessageWindowController(window.get());
+
+    // The About window, and its command in the Help menu; the command's title announces a new
+    // version while one is waiting.
+    new AboutWindowController(window.get());
+    auto* help = window->findChild<QMenu*>("menuHelp");
+    if (!help) {
+        help = window->menuBar()->addMenu(qtTrId("menu.help"));
+        help->setObjectName("menuHelp");
+    }
+    QAction* about = help->addAction(qtTrId("about"));
+    about->setObjectName("aboutMenu_m");
+    about->setMenuRole(QAction::AboutRole);
 
     auto* controller = new QVController(window.get(), window.get());
     controller->awakeFromNib();

@@ -9,6 +9,7 @@
 #include "platform/RadioMatrix.h"
 #include "platform/SegmentedControl.h"
 #include "platform/WindowFrame.h"
+#include "update/CheckForUpdates.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -64,6 +65,8 @@ void QVController::connectOutlets()
     filterHelpButton_m = platform::outlet<QAbstractButton>(root, "filterHelpButton_m");
     filter_m = platform::outlet<platform::SegmentedControl>(root, "filter_m");
     filterOpen_m = platform::outlet<QAbstractButton>(root, "filterOpen_m");
+    aboutWindow_m = platform::outlet<QWidget>(root, "aboutWindow_m");
+    aboutMenu_m = platform::outlet<QAction>(root, "aboutMenu_m");
     for (ContainerView* pane : {mainContent_m, removeContent_m})
         if (pane)
             pane->setController(this);
@@ -90,6 +93,7 @@ void QVController::connectActions()
     onAction("actionExport", [this] { exportReport(nullptr); });
     connect(filter_m, &platform::SegmentedControl::clicked, this, [this] { filterEmails(filter_m); });
     connect(filterOpen_m, &QAbstractButton::clicked, this, [this] { openFilter(filterOpen_m); });
+    onAction("aboutMenu_m", [this] { openAbout(aboutMenu_m); });
     onAction("actionQuit", [] { QApplication::closeAllWindows(); QApplication::quit(); });
     onAction("actionGetEmailsMain", [this] { mainContent_m->getEmailsFromSelection(nullptr); });
     onAction("actionGetBodyMain", [this] { mainContent_m->getBodyFromSelection(nullptr); });
@@ -140,6 +144,8 @@ void QVController::awakeFromNib()
     // Centred on its screen the first time, where the user left it after that; always on the screen.
     platform::setFrameAutosaveName(window(), QStringLiteral("main"));
     ignoreException_m.store(false);
+    // The update loader reports to infoLoaded(); no check starts yet.
+    checkForUpDates_m = new CheckForUpdates(CheckForUpdates::updateInformationURL(), this, this);
 
     connectActions();
     setupWorkSetMenu();
@@ -149,8 +155,11 @@ void QVController::activationSetup(QTimer* timer)
 {
     // Fills the sender pop-up when the mail component runs, or shows its alert; start-up goes on.
     isMailRunningWithAlert(true);
+    checkForUpDates_m->versionCheck();
     timer->stop();
     timer->deleteLater();
+    // Its first notice may announce a new version; timerBeginsIdling() then ends it.
+    new platform::IdleTimer(1.0, this, this);
 }
 
 bool QVController::ignoreException() const

@@ -7,11 +7,13 @@
 
 #include "platform/ApplicationDelegate.h"
 #include "platform/Geometry.h"
+#include "platform/IdleTimer.h"
 #include "platform/WindowController.h"
 
 #include <QFont>
 
 #include <atomic>
+#include <memory>
 
 class QAction;
 class QDialog;
@@ -20,6 +22,9 @@ class QLineEdit;
 class QAbstractButton;
 class QFileDialog;
 class QTimer;
+class QTextDocument;
+class AboutWindowController;
+class CheckForUpdates;
 class ContainerView;
 class ProgerssWindowController;
 
@@ -113,6 +118,25 @@ public:
     void applicationWillTerminate() override;
     static QString lastWorkSetPath();
 
+    // The new-version announcement (update/QVControllerUpdate.cpp).
+    CheckForUpdates* checkForUpdates() const { return checkForUpDates_m; }
+    float runningVersionNumber() const;
+    bool shouldShowNewVersion() const;
+    // The announcement of the offered version; null when there is none to make.
+    std::unique_ptr<QTextDocument> setupVersionInfo() const;
+    void showNewVersionInfo();
+    void setSkipThisVersion(bool skip);
+    QString downloadPath() const;
+    // The update loader's report, and the idle timer's notice.
+    Q_INVOKABLE void infoLoaded(bool loaded);
+    Q_INVOKABLE void timerBeginsIdling(platform::IdleTimer* timer);
+
+    // The About window (about/QVControllerAbout.cpp).
+    AboutWindowController* aboutWindowController() const;
+    void openAbout(QObject* sender);
+    void fadeInAboutWindow();
+    void fadeOutAboutWindow();
+
 private:
     void connectOutlets();
     void connectActions();
@@ -140,6 +164,7 @@ private:
     QWidget* aboutWindow_m = nullptr;
     QAction* aboutMenu_m = nullptr;
     std::atomic<bool> ignoreException_m{false};
+    CheckForUpdates* checkForUpDates_m = nullptr;
     platform::Point MainContentOrigin_m;
     QFont printFont_m;
 

@@ -52,8 +52,10 @@ bool Workspace::launchApplication(const QString& name) const
 bool Workspace::openURL(const QUrl& url, UrlOrigin origin) const
 {
     const QString scheme = url.scheme().toLower();
-    if (origin == UrlOrigin::Outside && scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+    if (origin == UrlOrigin::Outside && scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        systemLog(QStringLiteral("Not opening an address that is neither http nor https: %1").arg(url.toDisplayString()));
         return false;
+    }
     return QDesktopServices::openUrl(url);
 }
 

@@ -40,6 +40,21 @@
     <message id="selectAWorkSet"><source>selectAWorkSet</source><translation>Choose a work set</translation></message>
     <message id="openSetFailedMessage"><source>openSetFailedMessage</source><translation>“%1” could not be opened.</translation></message>
     <message id="notAWorkSetInformative"><source>notAWorkSetInformative</source><translation>It is not a Quorvik work set, or it is damaged.</translation></message>
+    <!-- About window and the new-version announcement -->
+    <message id="about"><source>about</source><translation>About Quorvik</translation></message>
+    <message id="aboutNewVersion"><source>aboutNewVersion</source><translation>About Quorvik — New Version Available</translation></message>
+    <message id="menu.help"><source>menu.help</source><translation>&amp;Help</translation></message>
+    <message id="newFeatures"><source>newFeatures</source><translation>New features</translation></message>
+    <message id="bugFixes"><source>bugFixes</source><translation>Corrections</translation></message>
+    <message id="newVersionTitle"><source>newVersionTitle</source><translation>Quorvik %1 is available.</translation></message>
+    <message id="version"><source>version</source><translation>Version </translation></message>
+    <message id="about.title"><source>about.title</source><translation>About Quorvik</translation></message>
+    <message id="about.description"><source>about.description</source><translation>Quorvik harvests e-mail addresses from text, cleans them into a list without repeats and prepares mass mailings as drafts.</translation></message>
+    <message id="about.webSite"><source>about.webSite</source><translation>Visit the Web Site</translation></message>
+    <message id="about.checkForUpdates"><source>about.checkForUpdates</source><translation>Look for a new version when Quorvik starts</translation></message>
+    <message id="about.skipVersion"><source>about.skipVersion</source><translation>Skip this version</translation></message>
+    <message id="about.download"><source>about.download</source><translation>Download…</translation></message>
+    <message id="about.ok"><source>about.ok</source><translation>OK</translation></message>
     <!-- Progress sheet -->
     <message id="completedPercent"><source>completedPercent</source><translation>%1%2 done</translation></message>
     <message id="completedNos"><source>completedNos</source><translation>%1 of %2</translation></message>

@@ -3,6 +3,7 @@
 #include "platform/Workspace.h"
 
 #include "support/MailFixtures.h"
+#include "support/UrlCatcher.h"
 
 #include <QDesktopServices>
 #include <QSettings>
@@ -98,15 +99,6 @@ TEST_F(WorkspaceTest, LaunchingFails)
     EXPECT_FALSE(Workspace::sharedWorkspace().launchApplication("Mail"));
 }
 
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
-
 TEST_F(WorkspaceTest, AddressesFromOutsideOpenOnlyOnTheWeb)
 {
     UrlCatcher catcher;
@@ -136,5 +128,3 @@ TEST_F(WorkspaceTest, AddressesFromOutsideOpenOnlyOnTheWeb)
 }
 
 } // namespace
-
-#include "WorkspaceTest.moc"

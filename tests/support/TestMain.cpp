@@ -1,9 +1,10 @@
 // Test harness: the application object (a QApplication for widget tests, offscreen; a
 // QCoreApplication for pure logic, so those tests cannot need a display), the string table, private
 // configuration and data folders so that what one test writes never reaches the user's or another
-// run's, then GoogleTest.
+// run's, no update check on the network unless a test turns it on, then GoogleTest.
 #include "platform/StringTable.h"
 
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ int main(int argc, char* argv[])
     TestApplication::setOrganizationName("quorvik");
     TestApplication::setApplicationName("quorvik");
     platform::installStringTable();
+    QSettings().setValue("Update/check", false);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

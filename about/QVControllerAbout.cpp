@@ -1,0 +1,86 @@
+// The main controller's share of the About window: the About command and the short blocking
+// fades in and out.
+#include "main/QVController.h"
+
+#include "about/AboutWindowController.h"
+
+#include <QGuiApplication>
+#include <QThread>
+#include <QWidget>
+
+namespace {
+
+constexpr float fadeStep = 0.1f;
+constexpr int fadeSteps = 10;
+constexpr int fadePauseMs = 20;
+
+// Only X11 sets a window's opacity; elsewhere (Wayland, offscreen) the window simply shows or
+// closes.
+bool windowsCanFade()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// The event loop does not run during a fade, so each step is painted and sent to the window
+// system at once.
+void setOpacityNow(QWidget* window, float opacity)
+{
+    window->setWindowOpacity(opacity);
+    window->repaint();
+    QGuiApplication::sync();
+}
+
+} // namespace
+
+AboutWindowController* QVController::aboutWindowController() const
+{
+    return platform::WindowController::windowController<AboutWindowController>(aboutWindow_m);
+}
+
+void QVController::openAbout(QObject*)
+{
+    if (aboutWindow_m->isVisible())
+        fadeOutAboutWindow();
+    if (shouldShowNewVersion()) {
+        showNewVersionInfo();
+        return;
+    }
+    AboutWindowController* about = aboutWindowController();
+    about->setType(AboutWindowController::aboutViewType);
+    about->showWindow(this);
+}
+
+void QVController::fadeInAboutWindow()
+{
+    AboutWindowController* about = aboutWindowController();
+    if (!windowsCanFade()) {
+        about->showWindow(this);
+        return;
+    }
+    float opacity = 0.0f;
+    aboutWindow_m->setWindowOpacity(opacity);
+    about->showWindow(this);
+    for (int step = 0; step < fadeSteps; ++step) {
+        opacity += fadeStep;
+        setOpacityNow(aboutWindow_m, opacity);
+        QThread::msleep(fadePauseMs);
+    }
+}
+
+void QVController::fadeOutAboutWindow()
+{
+    if (!windowsCanFade()) {
+        aboutWindow_m->close();
+        return;
+    }
+    float opacity = 1.0f;
+    aboutWindow_m->setWindowOpacity(opacity);
+    aboutWindowController()->showWindow(this);
+    for (int step = 0; step < fadeSteps; ++step) {
+        opacity -= fadeStep;
+        setOpacityNow(aboutWindow_m, opacity);
+        QThread::msleep(fadePauseMs);
+    }
+    aboutWindow_m->close();
+    aboutWindow_m->setWindowOpacity(1.0);
+}
