@@ -1,5 +1,6 @@
 #include "main/MainInterface.h"
 
+#include "about/RememberWindowController.h"
 #include "extraction/ProgerssWindowController.h"
 #include "mail/MessageWindowController.h"
 #include "main/QVController.h"
@@ -26,6 +27,7 @@ std::unique_ptr<QMainWindow> loadMainInterface()
     window->resize(mainUi.contentView->baseSize() + QSize(0, window->menuBar()->sizeHint().height()));
 
     new MessageWindowController(window.get());
+    (new RememberWindowController(window.get()))->awakeFromNib();
 
     auto* controller = new QVController(window.get(), window.get());
     controller->awakeFromNib();

@@ -92,9 +92,17 @@ public:
     // The subject-and-message sheet (mail/QVControllerMessageSheet.cpp).
     void messageWindow(QObject* sender);
 
+    // The help book and the support page (about/QVControllerHelp.cpp).
+    void showHelp(QObject* sender);
+    void openHelpToFilter(QObject* sender);
+    void goToSupport(QObject* sender);
+    // The support page's address: the setting Help/supportPage.
+    static QString supportPageAddress();
+
 private:
     void connectOutlets();
     void connectActions();
+    void connectHelpActions();
 
     ContainerView* mainContent_m = nullptr;
     ContainerView* removeContent_m = nullptr;

@@ -3,8 +3,8 @@
 #include "platform/Workspace.h"
 
 #include "support/MailFixtures.h"
+#include "support/UrlCatcher.h"
 
-#include <QDesktopServices>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -98,21 +98,9 @@ TEST_F(WorkspaceTest, LaunchingFails)
     EXPECT_FALSE(Workspace::sharedWorkspace().launchApplication("Mail"));
 }
 
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
-
 TEST_F(WorkspaceTest, AddressesFromOutsideOpenOnlyOnTheWeb)
 {
     UrlCatcher catcher;
-    const char* schemes[] = {"http", "https", "file", "mailto", "javascript"};
-    for (const char* scheme : schemes)
-        QDesktopServices::setUrlHandler(scheme, &catcher, "open");
     struct Case {
         QString url;
         Workspace::UrlOrigin origin;
@@ -131,10 +119,6 @@ TEST_F(WorkspaceTest, AddressesFromOutsideOpenOnlyOnTheWeb)
         EXPECT_EQ(Workspace::sharedWorkspace().openURL(QUrl(c.url), c.origin), c.opens) << c.url.toStdString();
         EXPECT_EQ(catcher.opened.size(), c.opens ? 1 : 0) << c.url.toStdString();
     }
-    for (const char* scheme : schemes)
-        QDesktopServices::unsetUrlHandler(scheme);
 }
 
 } // namespace
-
-#include "WorkspaceTest.moc"

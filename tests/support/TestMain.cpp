@@ -1,9 +1,11 @@
 // Test harness: the application object (a QApplication for widget tests, offscreen; a
 // QCoreApplication for pure logic, so those tests cannot need a display), the string table, private
 // configuration and data folders so that what one test writes never reaches the user's or another
-// run's, then GoogleTest.
+// run's, then GoogleTest. The tests start as a user who has turned the start-up reminder off, so
+// that it covers the main window only in the tests of the reminder itself.
 #include "platform/StringTable.h"
 
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -26,6 +28,7 @@ int main(int argc, char* argv[])
     TestApplication::setOrganizationName("quorvik");
     TestApplication::setApplicationName("quorvik");
     platform::installStringTable();
+    QSettings().setValue("dontShowRemeber", true);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
