@@ -34,11 +34,13 @@ const QString sampleText =
 
 const QString filterText = QStringLiteral("Unsubscribed:\ntom.ruiz@example.net\noffice@example.org\n");
 
-// Grabs the widget into the images folder, as a small PNG.
+// Grabs the widget into the images folder, as a small PNG: 256 colours are plenty for a window and
+// keep the file a fraction of the size.
 void shoot(QWidget* widget, const QString& name)
 {
     QTest::qWait(100);
-    const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage image =
+        widget->grab().toImage().convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
     const QString path = qEnvironmentVariable("QV_SCREENSHOTS") + '/' + name;
     ASSERT_TRUE(image.save(path, "PNG", 0)) << path.toStdString();
 }
@@ -91,7 +93,10 @@ TEST(HelpScreenshots, TakeTheBooksPictures)
     auto* message = window->findChild<QDialog*>("messageWindow_m");
     ASSERT_TRUE(waitUntil([&] { return message->isVisible(); }));
     auto* subject = message->findChild<QTextEdit*>("subjectText_m");
-    subject->setPlainText("Summer outing on 12 July");
+    message->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(message));
+    QTest::mouseClick(subject->viewport(), Qt::LeftButton); // takes the placeholder away
+    QTest::keyClicks(subject, "Summer outing on 12 July");
     message->findChild<QTextEdit*>("messageText_m")
         ->setHtml("<p>Dear members,</p><p>our <b>summer outing</b> goes to the lakes this year. "
                   "The coach leaves the club house at 9 o'clock.</p><p>Anna</p>");
