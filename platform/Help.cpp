@@ -65,7 +65,9 @@ int Help::gotoPage(const QString& bookTitle, const QString& path, const QString&
         if (known == books_.cend())
             return fnfErr;
         book = *known;
-        file = path.isEmpty() ? book->startPage() : book->folder + QLatin1Char('/') + path;
+        file = path.isEmpty() ? book->startPage() : QDir::cleanPath(book->folder + QLatin1Char('/') + path);
+        if (!file.startsWith(book->folder + QLatin1Char('/')))
+            return fnfErr;
     } else if (QFileInfo(path).isAbsolute()) {
         file = path;
         book = bookHolding(path);

@@ -44,7 +44,7 @@ public:
     // With a book title and no path, opens that book's start page; with a title and a path
     // relative to the book, that page of it; with no title and a full path, that file. The anchor,
     // if any, is scrolled into view. fnfErr for a book that is not registered or a page that does
-    // not exist, paramErr when neither title nor path is given.
+    // not exist in it, paramErr when neither title nor a full path is given.
     int gotoPage(const QString& bookTitle, const QString& path, const QString& anchor);
 
     // The window showing the pages, while it is open.

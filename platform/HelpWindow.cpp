@@ -123,8 +123,11 @@ void HelpWindow::openResult(const QString& path)
 {
     if (path.isEmpty())
         return;
-    browser_->setSource(QUrl::fromLocalFile(path));
+    // A click may both click and activate the item: the page is opened once.
+    if (browser_->source().toLocalFile() != path)
+        browser_->setSource(QUrl::fromLocalFile(path));
     // The first word asked for is selected where it first appears.
+    browser_->moveCursor(QTextCursor::Start);
     const QStringList words =
         searchField_->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     if (!words.isEmpty())

@@ -131,6 +131,7 @@ TEST_F(HelpTest, PagesOpenByTitleOnlyOnceTheBookIsRegisteredAndByFullPathAlways)
         {{}, filtering, "keep", Help::noErr, filtering},
         {"Other Help", {}, {}, Help::fnfErr, filtering},
         {title, "no-such-page.html", {}, Help::fnfErr, filtering},
+        {title, "../Info.plist", {}, Help::fnfErr, filtering}, // not a page of the book
         {{}, builtBook() + "/no-such-page.html", {}, Help::fnfErr, filtering},
         {{}, "filtering.html", {}, Help::paramErr, filtering},
         {{}, {}, {}, Help::paramErr, filtering},
