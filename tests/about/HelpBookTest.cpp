@@ -47,8 +47,10 @@ Page readPage(const QString& path)
                 page.anchors.insert(attributes.value(name).toString());
         if (xml.name() == QLatin1String("title"))
             page.title = xml.readElementText().trimmed();
-        const bool stylesheet =
-            xml.name() == QLatin1String("link") && attributes.value("rel") == QLatin1String("stylesheet");
+        // The help window's rich text loads a stylesheet only when the link gives its type.
+        const bool stylesheet = xml.name() == QLatin1String("link") &&
+            attributes.value("rel") == QLatin1String("stylesheet") &&
+            attributes.value("type") == QLatin1String("text/css");
         for (const char* name : {"href", "src"}) {
             if (!attributes.hasAttribute(name))
                 continue;
