@@ -1,6 +1,7 @@
 #include "main/MainInterface.h"
 
 #include "about/AboutWindowController.h"
+#include "about/RememberWindowController.h"
 #include "extraction/ProgerssWindowController.h"
 #include "mail/MessageWindowController.h"
 #include "main/QVController.h"
@@ -34,15 +35,13 @@ std::unique_ptr<QMainWindow> loadMainInterface()
     window->resize(mainUi.contentView->baseSize() + QSize(0, window->menuBar()->sizeHint().height()));
 
     new MessageWindowController(window.get());
+    (new RememberWindowController(window.get()))->awakeFromNib();
 
     // The About window, and its command in the Help menu; the command's title announces a new
     // version while one is waiting.
     new AboutWindowController(window.get());
     auto* help = window->findChild<QMenu*>("menuHelp");
-    if (!help) {
-        help = window->menuBar()->addMenu(qtTrId("menu.help"));
-        help->setObjectName("menuHelp");
-    }
+    help->addSeparator();
     QAction* about = help->addAction(qtTrId("about"));
     about->setObjectName("aboutMenu_m");
     about->setMenuRole(QAction::AboutRole);

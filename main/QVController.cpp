@@ -1,5 +1,7 @@
 #include "main/QVController.h"
 
+#include "about/HelpBook.h"
+#include "about/RememberWindowController.h"
 #include "extraction/ContainerView.h"
 #include "extraction/ProgerssWindowController.h"
 #include "platform/Autoresizing.h"
@@ -10,6 +12,7 @@
 #include "platform/SegmentedControl.h"
 #include "platform/WindowFrame.h"
 #include "update/CheckForUpdates.h"
+#include "platform/Sheet.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -58,6 +61,7 @@ void QVController::connectOutlets()
     fromEmails_m = platform::outlet<platform::PopUpButton>(root, "fromEmails_m");
     toField_m = platform::outlet<QLineEdit>(root, "toField_m");
     whichField_m = platform::outlet<platform::RadioMatrix>(root, "whichField_m");
+    rememberWindow_m = platform::outlet<QDialog>(root, "rememberWindow_m");
     mainMiddleBkg_m = platform::outlet<QLabel>(root, "mainMiddleBkg_m");
     mainBottomBkg_m = platform::outlet<QLabel>(root, "mainBottomBkg_m");
     filterBkg_m = platform::outlet<QLabel>(root, "filterBkg_m");
@@ -125,6 +129,7 @@ void QVController::connectActions()
                                 platform::outlet<QAction>(root, "actionPaste"),
                                 platform::outlet<QAction>(root, "actionSelectAll")},
                                this);
+    connectHelpActions();
 }
 
 void QVController::awakeFromNib()
@@ -149,12 +154,15 @@ void QVController::awakeFromNib()
 
     connectActions();
     setupWorkSetMenu();
+    RegisterMyHelpBook();
 }
 
 void QVController::activationSetup(QTimer* timer)
 {
     // Fills the sender pop-up when the mail component runs, or shows its alert; start-up goes on.
     isMailRunningWithAlert(true);
+    if (RememberWindowController::perpareToShowWindow(rememberWindow_m))
+        platform::beginSheet(rememberWindow_m, window());
     checkForUpDates_m->versionCheck();
     timer->stop();
     timer->deleteLater();

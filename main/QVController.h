@@ -137,6 +137,13 @@ public:
     void fadeInAboutWindow();
     void fadeOutAboutWindow();
 
+    // The help book and the support page (about/QVControllerHelp.cpp).
+    void showHelp(QObject* sender);
+    void openHelpToFilter(QObject* sender);
+    void goToSupport(QObject* sender);
+    // The support page's address: the setting Help/supportPage.
+    static QString supportPageAddress();
+
 private:
     void connectOutlets();
     void connectActions();
@@ -144,6 +151,7 @@ private:
     void setupWorkSetMenu();
     bool openWorkSetFile(const QString& path);
     void saveLastWorkSet();
+    void connectHelpActions();
 
     ContainerView* mainContent_m = nullptr;
     ContainerView* removeContent_m = nullptr;

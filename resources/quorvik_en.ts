@@ -26,6 +26,22 @@
     <message id="fileType.workSets"><source>fileType.workSets</source><translation>Work sets</translation></message>
     <message id="fileType.text"><source>fileType.text</source><translation>Text files</translation></message>
     <message id="fileType.all"><source>fileType.all</source><translation>All files</translation></message>
+    <!-- Help book, support page and the start-up reminder -->
+    <message id="menu.helpBook"><source>menu.helpBook</source><translation>Quorvik &amp;Help</translation></message>
+    <message id="menu.support"><source>menu.support</source><translation>&amp;Support Page</translation></message>
+    <message id="help.back"><source>help.back</source><translation>Back</translation></message>
+    <message id="help.forward"><source>help.forward</source><translation>Forward</translation></message>
+    <message id="help.home"><source>help.home</source><translation>Contents</translation></message>
+    <message id="help.search"><source>help.search</source><translation>Search the help</translation></message>
+    <message id="help.noResults"><source>help.noResults</source><translation>No page holds all these words.</translation></message>
+    <message id="remember.title"><source>remember.title</source><translation>Reminder</translation></message>
+    <message id="remember.headline"><source>remember.headline</source><translation>Quorvik prepares your mailing; you send it.</translation></message>
+    <message id="remember.drafts"><source>remember.drafts</source><translation>Each message Quorvik creates is saved as a draft in the Drafts mailbox of the sender’s account. Nothing is sent until you send it from your mail program: check the addresses, the subject and the text there first.</translation></message>
+    <message id="remember.consent"><source>remember.consent</source><translation>Send mass mailings only to people who have agreed to receive them. Unsolicited mass mail is unlawful in many countries and breaks the rules of most mail providers.</translation></message>
+    <message id="remember.dontShowAgain"><source>remember.dontShowAgain</source><translation>Do not show this reminder again</translation></message>
+    <message id="remember.help"><source>remember.help</source><translation>Help</translation></message>
+    <message id="remember.help.tip"><source>remember.help.tip</source><translation>Open the Quorvik manual</translation></message>
+    <message id="remember.close"><source>remember.close</source><translation>Close</translation></message>
     <!-- Text import -->
     <message id="selectAFile"><source>selectAFile</source><translation>Choose a text, Word or RTF file to import</translation></message>
     <message id="importFailedMessage"><source>importFailedMessage</source><translation>“%1” could not be imported.</translation></message>

@@ -5,7 +5,6 @@
 #include "support/MailFixtures.h"
 #include "support/UrlCatcher.h"
 
-#include <QDesktopServices>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -102,9 +101,6 @@ TEST_F(WorkspaceTest, LaunchingFails)
 TEST_F(WorkspaceTest, AddressesFromOutsideOpenOnlyOnTheWeb)
 {
     UrlCatcher catcher;
-    const char* schemes[] = {"http", "https", "file", "mailto", "javascript"};
-    for (const char* scheme : schemes)
-        QDesktopServices::setUrlHandler(scheme, &catcher, "open");
     struct Case {
         QString url;
         Workspace::UrlOrigin origin;
@@ -123,8 +119,6 @@ TEST_F(WorkspaceTest, AddressesFromOutsideOpenOnlyOnTheWeb)
         EXPECT_EQ(Workspace::sharedWorkspace().openURL(QUrl(c.url), c.origin), c.opens) << c.url.toStdString();
         EXPECT_EQ(catcher.opened.size(), c.opens ? 1 : 0) << c.url.toStdString();
     }
-    for (const char* scheme : schemes)
-        QDesktopServices::unsetUrlHandler(scheme);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // Test harness: the application object (a QApplication for widget tests, offscreen; a
 // QCoreApplication for pure logic, so those tests cannot need a display), the string table, private
 // configuration and data folders so that what one test writes never reaches the user's or another
-// run's, no update check on the network unless a test turns it on, then GoogleTest.
+// run's, no update check on the network unless a test turns it on, then GoogleTest. The tests start
+// as a user who has turned the start-up reminder off, so that it covers the main window only in
+// the tests of the reminder itself.
 #include "platform/StringTable.h"
 
 #include <QSettings>
@@ -28,6 +30,7 @@ int main(int argc, char* argv[])
     TestApplication::setApplicationName("quorvik");
     platform::installStringTable();
     QSettings().setValue("Update/check", false);
+    QSettings().setValue("dontShowRemeber", true);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

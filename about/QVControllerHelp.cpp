@@ -1,0 +1,50 @@
+// The main controller's help commands: the manual from the Help menu, the filtering page from
+// the filter area's help button, and the support page in the web browser.
+#include "main/QVController.h"
+
+#include "about/HelpBook.h"
+#include "platform/Bundle.h"
+#include "platform/Help.h"
+#include "platform/Outlet.h"
+#include "platform/Workspace.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QSettings>
+#include <QUrl>
+
+namespace {
+const QString defaultSupportPage = QStringLiteral("https://www.quorvik.net/quorvik/support.html");
+}
+
+QString QVController::supportPageAddress()
+{
+    return QSettings().value(QStringLiteral("Help/supportPage"), defaultSupportPage).toString();
+}
+
+void QVController::showHelp(QObject*)
+{
+    platform::Help::sharedHelp().gotoPage(helpBookTitle_k, QString(), QString());
+}
+
+void QVController::openHelpToFilter(QObject*)
+{
+    // By full path, so that the page opens whether or not the book was registered.
+    const QString path = QStringLiteral("%1/%2").arg(platform::Bundle::mainBundle().resourcePath(), filteringPage_k);
+    platform::Help::sharedHelp().gotoPage(QString(), path, QString());
+}
+
+void QVController::goToSupport(QObject*)
+{
+    // The address is a setting anyone may edit: only a web page is opened.
+    platform::Workspace::sharedWorkspace().openURL(QUrl(supportPageAddress()), platform::Workspace::UrlOrigin::Outside);
+}
+
+void QVController::connectHelpActions()
+{
+    connect(filterHelpButton_m, &QAbstractButton::clicked, this, [this] { openHelpToFilter(filterHelpButton_m); });
+    if (auto* help = platform::outlet<QAction>(window(), "actionHelp"))
+        connect(help, &QAction::triggered, this, [this, help] { showHelp(help); });
+    if (auto* support = platform::outlet<QAction>(window(), "actionSupport"))
+        connect(support, &QAction::triggered, this, [this, support] { goToSupport(support); });
+}

@@ -1,0 +1,56 @@
+// The help window: a help book's pages in a text browser, with back, forward and the start page,
+// and a search through the book that lists the pages holding every word asked for.
+#pragma once
+
+#include "platform/Help.h"
+
+#include <QUrl>
+#include <QWidget>
+
+class QLineEdit;
+class QListWidget;
+class QTextBrowser;
+class QToolButton;
+
+namespace platform {
+
+class HelpWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    HelpWindow();
+
+    // Shows the page of the book and brings the window to the front. The search looks through
+    // the book's folder; the start button leads to its start page.
+    void showPage(const QUrl& page, const HelpBook& book);
+
+    // Lists the pages of the book that hold every word of the query, those holding them most
+    // often first; an empty query hides the list.
+    void search(const QString& query);
+
+    QTextBrowser* browser() const { return browser_; }
+    QLineEdit* searchField() const { return searchField_; }
+    QListWidget* results() const { return results_; }
+
+private:
+    struct Page {
+        QString title;
+        QString path;
+        QString text;
+    };
+    void openLink(const QUrl& link);
+    void openResult(const QString& path);
+    const QList<Page>& pages();
+
+    QTextBrowser* browser_;
+    QLineEdit* searchField_;
+    QListWidget* results_;
+    QToolButton* back_;
+    QToolButton* forward_;
+    QToolButton* home_;
+    HelpBook book_;
+    QList<Page> pages_;
+    bool indexed_ = false;
+};
+
+} // namespace platform
