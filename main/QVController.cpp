@@ -1,5 +1,6 @@
 #include "main/QVController.h"
 
+#include "crash/ExceptionHandelingDelegate.h"
 #include "extraction/ContainerView.h"
 #include "extraction/ProgerssWindowController.h"
 #include "platform/Autoresizing.h"
@@ -132,6 +133,7 @@ void QVController::awakeFromNib()
             main->move(frame.topLeft());
         }
     }
+    exceptionHandelingDelegate_m = std::make_unique<ExceptionHandelingDelegate>(ExceptionHandelingDelegate::crashReportAddress());
     ignoreException_m.store(false);
 
     connectActions();

@@ -11,6 +11,7 @@
 #include <QFont>
 
 #include <atomic>
+#include <memory>
 
 class QAction;
 class QDialog;
@@ -20,6 +21,7 @@ class QAbstractButton;
 class QFileDialog;
 class QTimer;
 class ContainerView;
+class ExceptionHandelingDelegate;
 class ProgerssWindowController;
 
 namespace platform {
@@ -115,6 +117,7 @@ private:
     QWidget* aboutWindow_m = nullptr;
     QAction* aboutMenu_m = nullptr;
     std::atomic<bool> ignoreException_m{false};
+    std::unique_ptr<ExceptionHandelingDelegate> exceptionHandelingDelegate_m;
     platform::Point MainContentOrigin_m;
     QFont printFont_m;
 

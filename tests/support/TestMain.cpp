@@ -1,6 +1,6 @@
-// Test harness: the application object (a QApplication for widget tests, offscreen; a
+// Test harness: the application object (the program's QApplication for widget tests, offscreen; a
 // QCoreApplication for pure logic, so those tests cannot need a display), the string table, private
-// configuration and data folders so that what one test writes never reaches the user's or another
+// configuration, data and state folders so that what one test writes never reaches the user's or another
 // run's, then GoogleTest.
 #include "platform/StringTable.h"
 
@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #ifdef QV_GUI_TESTS
-#include <QApplication>
-using TestApplication = QApplication;
+#include "platform/Application.h"
+using TestApplication = platform::Application;
 #else
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;
@@ -22,6 +22,7 @@ int main(int argc, char* argv[])
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
     qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+    qputenv("XDG_STATE_HOME", home.filePath("state").toUtf8());
     TestApplication app(argc, argv);
     TestApplication::setOrganizationName("quorvik");
     TestApplication::setApplicationName("quorvik");
