@@ -322,9 +322,15 @@ extern "C" void __cxa_throw(void* object, std::type_info* type, void (*destructo
             & (platform::ExceptionHandler::LogOtherException | platform::ExceptionHandler::HandleOtherException))) {
         void* frames[platform::maximumFrames];
         const int count = backtrace(frames, platform::maximumFrames);
-        // The first frame is this function; the raising point's return address comes next.
+        // The trace starts at the raising point, whatever frames of this function and of
+        // backtrace() (which a sanitizer may wrap) come first.
+        int first = 0;
+        while (first < count && frames[first] != __builtin_return_address(0))
+            ++first;
+        if (first == count)
+            first = 1;
         try {
-            handler->exceptionThrown(object, type, platform::stackTraceText(frames + 1, count - 1));
+            handler->exceptionThrown(object, type, platform::stackTraceText(frames + first, count - first));
         } catch (...) {
         }
     }
