@@ -17,15 +17,14 @@ QString ExceptionHandelingDelegate::crashReportAddress()
         .toString();
 }
 
-ExceptionHandelingDelegate::ExceptionHandelingDelegate(const QString& email)
-    : emailAddress_m(email)
+ExceptionHandelingDelegate::ExceptionHandelingDelegate(const QString& email) : emailAddress_m(email)
 {
     platform::ExceptionHandler* handler = platform::ExceptionHandler::defaultExceptionHandler();
     handler->setDelegate(this);
     handler->setExceptionHandlingMask(platform::ExceptionHandler::AllExceptions);
     const QString head = QStringLiteral("Application:%1 Version: %2\r\r")
-                             .arg(NTUtilities::applicationName(), NTUtilities::applicationVersion())
-                         + QStringLiteral("System: %1\r\r").arg(NTUtilities::OSVersion());
+                             .arg(NTUtilities::applicationName(), NTUtilities::applicationVersion()) +
+        QStringLiteral("System: %1\r\r").arg(NTUtilities::OSVersion());
     handler->writeFatalReportsTo(CrashRecovery::crashReportFolder(), head.toUtf8());
     QTimer::singleShot(0, this, &ExceptionHandelingDelegate::offerSavedReports);
 }
@@ -38,13 +37,13 @@ ExceptionHandelingDelegate::~ExceptionHandelingDelegate()
 }
 
 bool ExceptionHandelingDelegate::exceptionHandlerShouldLogException(platform::ExceptionHandler*,
-                                                                     const platform::Exception&, unsigned)
+                                                                    const platform::Exception&, unsigned)
 {
     return true;
 }
 
 bool ExceptionHandelingDelegate::exceptionHandlerShouldHandleException(platform::ExceptionHandler*,
-                                                                        const platform::Exception& exception, unsigned)
+                                                                       const platform::Exception& exception, unsigned)
 {
     // The hook asks on the raising thread before the exception is thrown; the window opens on the
     // UI thread once the event in progress there is over.
@@ -64,8 +63,8 @@ bool ExceptionHandelingDelegate::shouldDisplayException(const platform::Exceptio
                                          QStringLiteral("NSRTFException")};
     if (harmless.contains(exception.name()))
         return false;
-    return !(exception.name() == QLatin1String("NSInternalInconsistencyException")
-             && exception.reason().startsWith(QLatin1String("lockFocus")));
+    return !(exception.name() == QLatin1String("NSInternalInconsistencyException") &&
+             exception.reason().startsWith(QLatin1String("lockFocus")));
 }
 
 QStringList ExceptionHandelingDelegate::savedCrashReports()

@@ -24,8 +24,8 @@ public:
 
     bool exceptionHandlerShouldLogException(platform::ExceptionHandler* handler, const platform::Exception& exception,
                                             unsigned mask) override;
-    bool exceptionHandlerShouldHandleException(platform::ExceptionHandler* handler, const platform::Exception& exception,
-                                               unsigned mask) override;
+    bool exceptionHandlerShouldHandleException(platform::ExceptionHandler* handler,
+                                               const platform::Exception& exception, unsigned mask) override;
     static bool shouldDisplayException(const platform::Exception& exception);
 
     // The reports fatal signals left, oldest first.

@@ -33,9 +33,7 @@ QString displayed(QString text)
 } // namespace
 
 ExceptionPanel::ExceptionPanel(const QString& emailAddress)
-    : platform::WindowController(new QWidget)
-    , displayFont_m(QStringLiteral("Monaco"), 10)
-    , emailAddress_m(emailAddress)
+    : platform::WindowController(new QWidget), displayFont_m(QStringLiteral("Monaco"), 10), emailAddress_m(emailAddress)
 {
     QWidget* panel = window();
     setParent(panel);
@@ -93,10 +91,10 @@ void ExceptionPanel::showPanel()
 
 void ExceptionPanel::displayCrashReport(const platform::Exception& exception)
 {
-    addTextToCrashReport(
-        QStringLiteral("Application:%1 Version: %2\r\r").arg(NTUtilities::applicationName(), NTUtilities::applicationVersion())
-        + QStringLiteral("System: %1\r\r").arg(NTUtilities::OSVersion())
-        + QStringLiteral("%1\r\r%2\r\r").arg(exception.name(), exception.reason()));
+    addTextToCrashReport(QStringLiteral("Application:%1 Version: %2\r\r")
+                             .arg(NTUtilities::applicationName(), NTUtilities::applicationVersion()) +
+                         QStringLiteral("System: %1\r\r").arg(NTUtilities::OSVersion()) +
+                         QStringLiteral("%1\r\r%2\r\r").arg(exception.name(), exception.reason()));
 
     const QStringList addresses = exception.userInfo()
                                       .value(platform::NSStackTraceKey)
@@ -104,7 +102,8 @@ void ExceptionPanel::displayCrashReport(const platform::Exception& exception)
                                       .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     if (addresses.isEmpty())
         return;
-    const QStringList arguments = QStringList{QStringLiteral("-p"), QString::number(applicationProcessID())} + addresses;
+    const QStringList arguments =
+        QStringList{QStringLiteral("-p"), QString::number(applicationProcessID())} + addresses;
     atosTask_m = std::make_unique<NTTaskController>(this);
     // A symbolizer that cannot start is an expected failure the runner catches, not a crash.
     QVController* controller = QVController::shared();
@@ -140,8 +139,8 @@ QString ExceptionPanel::sectionDivision(const QString& title)
 
 void ExceptionPanel::additionalInformation(const QString& text)
 {
-    addTextToCrashReport(sectionDivision(QStringLiteral("Additional Information"))
-                         + (text.isEmpty() ? QStringLiteral("no additional information available") : text));
+    addTextToCrashReport(sectionDivision(QStringLiteral("Additional Information")) +
+                         (text.isEmpty() ? QStringLiteral("no additional information available") : text));
 }
 
 qint64 ExceptionPanel::applicationProcessID()
@@ -177,9 +176,10 @@ QString ExceptionPanel::mailSubject() const
 
 QString ExceptionPanel::mailBody() const
 {
-    const QString contact = QStringLiteral("%1Can be Contacted:%2")
-                                .arg(lineDivision(), canBeContacted_m->checkState() == Qt::Checked ? QStringLiteral("YES")
-                                                                                                  : QStringLiteral("NO"));
+    const QString contact =
+        QStringLiteral("%1Can be Contacted:%2")
+            .arg(lineDivision(),
+                 canBeContacted_m->checkState() == Qt::Checked ? QStringLiteral("YES") : QStringLiteral("NO"));
     return QStringLiteral("%1%2\r%3%4\r%5")
         .arg(sectionDivision(QStringLiteral("User Comments")), addInfo_m->text(),
              sectionDivision(QStringLiteral("Technical Information")), crashReport_, contact);
@@ -189,8 +189,8 @@ QString ExceptionPanel::mailBody() const
 void ExceptionPanel::updateMailPreview()
 {
     const QString sender = fromEmails_m->indexOfSelectedItem() >= 0 ? fromEmails_m->titleOfSelectedItem() : QString();
-    mailPreview_m->setPlainText(qtTrId("crashMailHeaders").arg(emailAddress_m, sender, mailSubject()) + QLatin1String("\n\n")
-                                + displayed(mailBody()));
+    mailPreview_m->setPlainText(qtTrId("crashMailHeaders").arg(emailAddress_m, sender, mailSubject()) +
+                                QLatin1String("\n\n") + displayed(mailBody()));
 }
 
 void ExceptionPanel::send(QObject*)
@@ -211,9 +211,9 @@ void ExceptionPanel::send(QObject*)
         try {
             const auto mail = MailApplication::applicationWithBundleIdentifier(MailApplication::bundleIdentifier);
             if (mail->isRunning()) {
-                auto message = mail->make<MailOutgoingMessage>(QStringLiteral("outgoing message"),
-                                                               {{QStringLiteral("subject"), subject},
-                                                                {QStringLiteral("content"), body}});
+                auto message = mail->make<MailOutgoingMessage>(
+                    QStringLiteral("outgoing message"),
+                    {{QStringLiteral("subject"), subject}, {QStringLiteral("content"), body}});
                 mail->outgoingMessages().add(message);
                 if (fromEmails_m->indexOfSelectedItem() >= 0)
                     message->setSender(fromEmails_m->titleOfSelectedItem());

@@ -32,7 +32,7 @@ QString demangled(const char* name)
 {
     int status = 0;
     const std::unique_ptr<char, decltype(&std::free)> readable(abi::__cxa_demangle(name, nullptr, nullptr, &status),
-                                                              &std::free);
+                                                               &std::free);
     return QString::fromUtf8(status == 0 && readable ? readable.get() : name);
 }
 
@@ -145,8 +145,10 @@ struct SignalName {
     const char* reason;
 };
 constexpr SignalName fatalSignals[] = {
-    {SIGSEGV, "SIGSEGV", "Segmentation fault"},     {SIGBUS, "SIGBUS", "Bus error"},
-    {SIGILL, "SIGILL", "Illegal instruction"},      {SIGFPE, "SIGFPE", "Floating-point exception"},
+    {SIGSEGV, "SIGSEGV", "Segmentation fault"},
+    {SIGBUS, "SIGBUS", "Bus error"},
+    {SIGILL, "SIGILL", "Illegal instruction"},
+    {SIGFPE, "SIGFPE", "Floating-point exception"},
     {SIGABRT, "SIGABRT", "Aborted"},
 };
 
@@ -276,7 +278,8 @@ void ExceptionHandler::writeFatalReportsTo(const QString& folder, const QByteArr
 {
     QDir().mkpath(folder);
     fatalReportReady.store(false);
-    const QByteArray path = QDir(folder).filePath(QStringLiteral("quorvik-%1%2").arg(getpid()).arg(fatalReportSuffix)).toLocal8Bit();
+    const QByteArray path =
+        QDir(folder).filePath(QStringLiteral("quorvik-%1%2").arg(getpid()).arg(fatalReportSuffix)).toLocal8Bit();
     copyInto(fatalReport.path, path);
     copyInto(fatalReport.partPath, path + ".part");
     copyInto(fatalReport.head, reportHead);
@@ -293,7 +296,7 @@ void ExceptionHandler::writeFatalReportsTo(const QString& folder, const QByteArr
         stack.ss_sp = alternateStack.data();
         stack.ss_size = alternateStack.size();
         sigaltstack(&stack, nullptr);
-        struct sigaction action{};
+        struct sigaction action {};
         action.sa_sigaction = onFatalSignal;
         action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
         sigemptyset(&action.sa_mask);
@@ -317,9 +320,9 @@ extern "C" void __cxa_throw(void* object, std::type_info* type, void (*destructo
     using Throw = void (*)(void*, std::type_info*, void (*)(void*));
     static const auto runtimeThrow = reinterpret_cast<Throw>(dlsym(RTLD_NEXT, "__cxa_throw"));
     platform::ExceptionHandler* handler = platform::ExceptionHandler::defaultExceptionHandler();
-    if (handler->delegate() && !platform::reporting
-        && (handler->exceptionHandlingMask()
-            & (platform::ExceptionHandler::LogOtherException | platform::ExceptionHandler::HandleOtherException))) {
+    if (handler->delegate() && !platform::reporting &&
+        (handler->exceptionHandlingMask() &
+         (platform::ExceptionHandler::LogOtherException | platform::ExceptionHandler::HandleOtherException))) {
         void* frames[platform::maximumFrames];
         const int count = backtrace(frames, platform::maximumFrames);
         // The trace starts at the raising point, whatever frames of this function and of
@@ -331,8 +334,7 @@ extern "C" void __cxa_throw(void* object, std::type_info* type, void (*destructo
             first = 1;
         try {
             handler->exceptionThrown(object, type, platform::stackTraceText(frames + first, count - first));
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     runtimeThrow(object, type, destructor);
     __builtin_unreachable();

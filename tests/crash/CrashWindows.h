@@ -17,7 +17,8 @@ inline QList<ExceptionPanel*> openPanels()
 {
     QList<ExceptionPanel*> panels;
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* panel = platform::WindowController::windowController<ExceptionPanel>(widget); panel && widget->isVisible())
+        if (auto* panel = platform::WindowController::windowController<ExceptionPanel>(widget);
+            panel && widget->isVisible())
             panels.append(panel);
     return panels;
 }

@@ -3,13 +3,13 @@
 // signal or an uncaught exception leaves in a child copy of this program, offered at the next start.
 #include "crash/ExceptionHandelingDelegate.h"
 
+#include "CrashWindows.h"
 #include "crash/CrashRecovery.h"
 #include "crash/NTUtilities.h"
 #include "main/QVController.h"
 #include "support/Interface.h"
 #include "support/PrintQString.h"
 #include "support/SystemLogCapture.h"
-#include "CrashWindows.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +23,7 @@
 #include <csignal>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -91,8 +92,7 @@ TEST_F(ExceptionHandelingDelegateTest, AnExceptionTheProgramCatchesStillOpensAWi
 {
     try {
         throw std::out_of_range("index 7 of 3");
-    } catch (const std::out_of_range&) {
-    }
+    } catch (const std::out_of_range&) {}
     QList<ExceptionPanel*> panels = panelsAfterEvents();
     ASSERT_EQ(panels.size(), 1);
     EXPECT_TRUE(panels[0]->crashReport().contains("\r\rstd::out_of_range\r\rindex 7 of 3\r\r"))
@@ -104,14 +104,14 @@ TEST_F(ExceptionHandelingDelegateTest, AnExceptionTheProgramCatchesStillOpensAWi
     ui.controller->setIgnoreException(true);
     try {
         throw platform::Exception("MailScriptingError", "the store went away");
-    } catch (const platform::Exception&) {
-    }
+    } catch (const platform::Exception&) {}
     ui.controller->setIgnoreException(false);
     EXPECT_TRUE(panelsAfterEvents().isEmpty());
 
     const QStringList logged = capturedSystemLog::entries();
     ASSERT_EQ(logged.size(), 2) << logged.join('\n').toStdString();
-    EXPECT_TRUE(logged[0].startsWith("Exception std::out_of_range: index 7 of 3 (stack: 0x")) << logged[0].toStdString();
+    EXPECT_TRUE(logged[0].startsWith("Exception std::out_of_range: index 7 of 3 (stack: 0x"))
+        << logged[0].toStdString();
     EXPECT_TRUE(logged[1].startsWith("Exception MailScriptingError: the store went away (stack: 0x"))
         << logged[1].toStdString();
 }
@@ -120,14 +120,16 @@ TEST_F(ExceptionHandelingDelegateTest, EachExceptionOpensItsOwnWindowWhereverItI
 {
     try {
         throw std::logic_error("first");
-    } catch (...) {
-    }
+    } catch (...) {}
+    // Thrown inside the C++ library.
+    try {
+        (void)std::vector<int>(3).at(7);
+    } catch (const std::out_of_range&) {}
     // Off the UI thread, and of a type that is no std::exception.
     std::thread([] {
         try {
             throw 42;
-        } catch (int) {
-        }
+        } catch (int) {}
     }).join();
     // Out of an event handler, caught by the event loop, which goes on.
     QTimer::singleShot(0, [] { throw std::runtime_error("from a timer"); });
@@ -136,7 +138,10 @@ TEST_F(ExceptionHandelingDelegateTest, EachExceptionOpensItsOwnWindowWhereverItI
     for (ExceptionPanel* panel : panelsAfterEvents())
         heads.append(panel->crashReport().section("\r\r", 2, 3));
     heads.sort();
-    EXPECT_EQ(heads, (QStringList{"int\r\r", "std::logic_error\r\rfirst", "std::runtime_error\r\rfrom a timer"}));
+    ASSERT_EQ(heads.size(), 4);
+    EXPECT_EQ(heads.mid(0, 2), (QStringList{"int\r\r", "std::logic_error\r\rfirst"}));
+    EXPECT_TRUE(heads[2].startsWith("std::out_of_range\r\r")) << heads[2].toStdString();
+    EXPECT_EQ(heads[3], "std::runtime_error\r\rfrom a timer");
 }
 
 TEST_F(ExceptionHandelingDelegateTest, TheCrashReportAddressIsASetting)
@@ -147,8 +152,7 @@ TEST_F(ExceptionHandelingDelegateTest, TheCrashReportAddressIsASetting)
     ui = showMainInterface();
     try {
         throw std::runtime_error("x");
-    } catch (...) {
-    }
+    } catch (...) {}
     const QList<ExceptionPanel*> panels = panelsAfterEvents();
     ASSERT_EQ(panels.size(), 1);
     EXPECT_EQ(panels[0]->emailAddress(), "crashes@example.org");
@@ -180,8 +184,9 @@ TEST(ExceptionHandelingDelegateFatal, FatalFailuresLeaveAReportThatTheNextStartO
         {"signal", "SIGSEGV\r\rSegmentation fault\r\r"},
         {"uncaught", "std::runtime_error\r\rthe worker gave up\r\r"},
     };
-    const QString head = QString("Application:%1 Version: %2\r\rSystem: %3\r\r")
-                             .arg(NTUtilities::applicationName(), NTUtilities::applicationVersion(), NTUtilities::OSVersion());
+    const QString head =
+        QString("Application:%1 Version: %2\r\rSystem: %3\r\r")
+            .arg(NTUtilities::applicationName(), NTUtilities::applicationVersion(), NTUtilities::OSVersion());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         QProcess child;
@@ -203,7 +208,8 @@ TEST(ExceptionHandelingDelegateFatal, FatalFailuresLeaveAReportThatTheNextStartO
         EXPECT_TRUE(report.startsWith(head + c.nameAndReason)) << report.left(400).toStdString();
         // The return addresses, then the code mappings that place them.
         const QString addresses = report.mid(head.size() + c.nameAndReason.size()).section("\r\r", 0, 0);
-        EXPECT_TRUE(QRegularExpression("^0x[0-9a-f]+( 0x[0-9a-f]+)+$").match(addresses).hasMatch()) << addresses.toStdString();
+        EXPECT_TRUE(QRegularExpression("^0x[0-9a-f]+( 0x[0-9a-f]+)+$").match(addresses).hasMatch())
+            << addresses.toStdString();
         EXPECT_TRUE(report.contains(QFileInfo(QCoreApplication::applicationFilePath()).fileName() + "\r"));
         EXPECT_FALSE(report.contains('\n'));
 

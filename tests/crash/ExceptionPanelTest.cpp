@@ -3,12 +3,13 @@
 // is sent, sending to a real SMTP server, and Mail not running.
 #include "crash/ExceptionPanel.h"
 
+#include "CrashWindows.h"
+#include "crash/CrashRecovery.h"
 #include "crash/NTUtilities.h"
 #include "main/QVController.h"
 #include "support/Interface.h"
 #include "support/MailFixtures.h"
 #include "support/PrintQString.h"
-#include "CrashWindows.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -24,11 +26,17 @@
 
 namespace symbolized {
 
-const int throwLine = __LINE__ + 1;
-[[noreturn]] __attribute__((noinline)) void inner() { throw std::runtime_error("raised two calls down"); }
+const int throwLine = __LINE__ + 3; // the line of the body
+[[noreturn]] __attribute__((noinline)) void inner()
+{
+    throw std::runtime_error("raised two calls down");
+}
 
-const int callLine = __LINE__ + 1;
-__attribute__((noinline)) void outer() { inner(); }
+const int callLine = __LINE__ + 3; // the line of the body
+__attribute__((noinline)) void outer()
+{
+    inner();
+}
 
 } // namespace symbolized
 
@@ -40,8 +48,8 @@ const QString dashes = "------------------------------------------------------";
 
 QString reportHead(const QString& name, const QString& reason)
 {
-    return "Application:" + NTUtilities::applicationName() + " Version: " + NTUtilities::applicationVersion()
-           + "\r\rSystem: " + NTUtilities::OSVersion() + "\r\r" + name + "\r\r" + reason + "\r\r";
+    return "Application:" + NTUtilities::applicationName() + " Version: " + NTUtilities::applicationVersion() +
+        "\r\rSystem: " + NTUtilities::OSVersion() + "\r\r" + name + "\r\r" + reason + "\r\r";
 }
 
 const QString additionalInformation =
@@ -108,8 +116,7 @@ TEST_F(ExceptionPanelTest, TheStackOfTheRaisingPointIsSymbolizedWithThisPrograms
 {
     try {
         symbolized::outer();
-    } catch (const std::runtime_error&) {
-    }
+    } catch (const std::runtime_error&) {}
     QList<ExceptionPanel*> panels;
     ASSERT_TRUE(waitUntil([&] {
         panels = crashtest::openPanels();
@@ -119,13 +126,16 @@ TEST_F(ExceptionPanelTest, TheStackOfTheRaisingPointIsSymbolizedWithThisPrograms
     const QString head = reportHead("std::runtime_error", "raised two calls down");
     ASSERT_TRUE(report.startsWith(head)) << report.toStdString();
 
-    const QStringList lines = report.mid(head.size()).chopped(additionalInformation.size()).split('\n', Qt::SkipEmptyParts);
+    const QStringList lines =
+        report.mid(head.size()).chopped(additionalInformation.size()).split('\n', Qt::SkipEmptyParts);
     const QString module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     ASSERT_GE(lines.size(), 3) << report.toStdString();
-    EXPECT_EQ(lines[0], QString("symbolized::inner() (in %1) (ExceptionPanelTest.cpp:%2)")
-                            .arg(module, QString::number(symbolized::throwLine)));
-    EXPECT_EQ(lines[1], QString("symbolized::outer() (in %1) (ExceptionPanelTest.cpp:%2)")
-                            .arg(module, QString::number(symbolized::callLine)));
+    EXPECT_EQ(lines[0],
+              QString("symbolized::inner() (in %1) (ExceptionPanelTest.cpp:%2)")
+                  .arg(module, QString::number(symbolized::throwLine)));
+    EXPECT_EQ(lines[1],
+              QString("symbolized::outer() (in %1) (ExceptionPanelTest.cpp:%2)")
+                  .arg(module, QString::number(symbolized::callLine)));
     EXPECT_TRUE(lines[2].contains("TheStackOfTheRaisingPointIsSymbolized")) << lines[2].toStdString();
 }
 
@@ -147,14 +157,13 @@ TEST_F(ExceptionPanelTest, TheMailBodyCharacterForCharacter)
         SCOPED_TRACE(c.comment);
         element<QLineEdit>(panel, "addInfo_m")->setText(c.comment);
         element<QCheckBox>(panel, "canBeContacted_m")->setCheckState(c.contact);
-        const QString body = "\r" + dashes + "\rUser Comments\r" + dashes + "\r\r" + c.comment + "\r\r" + dashes
-                             + "\rTechnical Information\r" + dashes + "\r\r" + report + "\r" + dashes + "\rCan be Contacted:"
-                             + c.answer;
+        const QString body = "\r" + dashes + "\rUser Comments\r" + dashes + "\r\r" + c.comment + "\r\r" + dashes +
+            "\rTechnical Information\r" + dashes + "\r\r" + report + "\r" + dashes + "\rCan be Contacted:" + c.answer;
         EXPECT_EQ(panel->mailBody(), body);
         // What the user is shown is what is sent.
         EXPECT_EQ(element<QPlainTextEdit>(panel, "mailPreview")->toPlainText(),
-                  "To: crashes@example.org\nFrom: me@example.org\nSubject: " + NTUtilities::applicationName()
-                      + " Crash Report: \n\n" + QString(body).replace('\r', '\n'));
+                  "To: crashes@example.org\nFrom: me@example.org\nSubject: " + NTUtilities::applicationName() +
+                      " Crash Report: \n\n" + QString(body).replace('\r', '\n'));
     }
     EXPECT_EQ(panel->mailSubject(), NTUtilities::applicationName() + " Crash Report: ");
 }
@@ -215,6 +224,40 @@ TEST_F(ExceptionPanelTest, AReportThatCannotBeSentStaysOnScreenAndCancelEndsTheP
     QPushButton* cancel = element<QPushButton>(panel, "cancelButton");
     EXPECT_EQ(crashtest::exitCodeAfter([cancel] { cancel->click(); }), 0);
     EXPECT_TRUE(crashtest::openPanels().isEmpty());
+}
+
+TEST_F(ExceptionPanelTest, TheWorkSetIsSavedBeforeTheProgramEndsAndOfferedAtTheNextStart)
+{
+    QStringList reopened;
+    CrashRecovery::setWorkSetHandlers(
+        [](const QString& path) { return writeFile(path, "work set").isEmpty() ? "no" : ""; },
+        [&reopened](const QString& path) { reopened.append(QString::fromUtf8(readFile(path))); });
+    const auto unregister = qScopeGuard([] { CrashRecovery::setWorkSetHandlers({}, {}); });
+    ExceptionPanel* panel = openPanel(Exception("NSGenericException", "reason"));
+    QPushButton* cancel = element<QPushButton>(panel, "cancelButton");
+    EXPECT_EQ(crashtest::exitCodeAfter([cancel] { cancel->click(); }), 0);
+    EXPECT_EQ(readFile(CrashRecovery::workSetPath()), "work set");
+
+    struct Case {
+        const char* button;
+        QStringList reopened;
+    };
+    const Case cases[] = {{"discard", {}}, {"reopen", {"work set"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        reopened.clear();
+        writeFile(CrashRecovery::workSetPath(), "work set");
+        CrashRecovery::offerSavedWorkSet(ui.window.get());
+        QMessageBox* offer = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (offer = visibleSheet<QMessageBox>(ui.window.get())) != nullptr; }));
+        EXPECT_EQ(offer->text(), qtTrId("reopenCrashWorkSet"));
+        for (QAbstractButton* button : offer->buttons())
+            if (button->text() == qtTrId(c.button))
+                button->click();
+        ASSERT_TRUE(waitUntil([&] { return visibleSheet<QMessageBox>(ui.window.get()) == nullptr; }));
+        EXPECT_EQ(reopened, c.reopened);
+        EXPECT_FALSE(QFile::exists(CrashRecovery::workSetPath()));
+    }
 }
 
 } // namespace

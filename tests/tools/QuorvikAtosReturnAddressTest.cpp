@@ -21,10 +21,16 @@ void* returnAddress = nullptr;
     throw std::runtime_error("stop");
 }
 
-const int callLine = __LINE__ + 1;
-__attribute__((noinline)) void callerThatNeverReturns() { stop(); }
+const int callLine = __LINE__ + 3; // the line of the body
+__attribute__((noinline)) void callerThatNeverReturns()
+{
+    stop();
+}
 
-__attribute__((noinline)) int followingFunction(int x) { return x * 5 + 2; }
+__attribute__((noinline)) int followingFunction(int x)
+{
+    return x * 5 + 2;
+}
 
 } // namespace returning
 
