@@ -1,5 +1,6 @@
 // quorvik-atos given a real return address: the one after a call to a function that never returns
-// lies past the calling function's end, and it is still the call's function and line that come back.
+// may lie past the calling function's end, and it is still the call's function and line that come
+// back. (Exact lookups are QuorvikAtosTest's.)
 #include "support/PrintQString.h"
 
 #include <QCoreApplication>
@@ -55,9 +56,6 @@ TEST(QuorvikAtosReturnAddress, NamesTheCallingLineEvenAfterACallThatDoesNotRetur
     EXPECT_EQ(symbolized({"-p", QString::number(getpid()), address}),
               QString("returning::callerThatNeverReturns() (in %1) (QuorvikAtosReturnAddressTest.cpp:%2)")
                   .arg(module, QString::number(returning::callLine)));
-    // Looked up as given, the address is no longer inside the call.
-    EXPECT_FALSE(symbolized({"--exact", "-p", QString::number(getpid()), address})
-                     .endsWith(QString(":%1)").arg(returning::callLine)));
 }
 
 } // namespace
