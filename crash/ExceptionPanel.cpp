@@ -30,6 +30,18 @@ QString displayed(QString text)
     return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
+// Raises the main controller's flag that mutes the crash reporter until the guard goes.
+auto ignoringExceptions()
+{
+    QVController* controller = QVController::shared();
+    if (controller)
+        controller->setIgnoreException(true);
+    return qScopeGuard([controller] {
+        if (controller)
+            controller->setIgnoreException(false);
+    });
+}
+
 } // namespace
 
 ExceptionPanel::ExceptionPanel(const QString& emailAddress)
@@ -106,13 +118,7 @@ void ExceptionPanel::displayCrashReport(const platform::Exception& exception)
         QStringList{QStringLiteral("-p"), QString::number(applicationProcessID())} + addresses;
     atosTask_m = std::make_unique<NTTaskController>(this);
     // A symbolizer that cannot start is an expected failure the runner catches, not a crash.
-    QVController* controller = QVController::shared();
-    if (controller)
-        controller->setIgnoreException(true);
-    const auto lower = qScopeGuard([controller] {
-        if (controller)
-            controller->setIgnoreException(false);
-    });
+    const auto muted = ignoringExceptions();
     atosTask_m->runTask(false, symbolizerPath(), QStringLiteral("/"), arguments);
 }
 
@@ -201,13 +207,7 @@ void ExceptionPanel::send(QObject*)
     std::optional<QString> failure;
     {
         // The mail component throws and catches inside its own calls; those are not crashes.
-        QVController* controller = QVController::shared();
-        if (controller)
-            controller->setIgnoreException(true);
-        const auto lower = qScopeGuard([controller] {
-            if (controller)
-                controller->setIgnoreException(false);
-        });
+        const auto muted = ignoringExceptions();
         try {
             const auto mail = MailApplication::applicationWithBundleIdentifier(MailApplication::bundleIdentifier);
             if (mail->isRunning()) {
