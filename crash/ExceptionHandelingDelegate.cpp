@@ -25,7 +25,7 @@ ExceptionHandelingDelegate::ExceptionHandelingDelegate(const QString& email) : e
     const QString head = QStringLiteral("Application:%1 Version: %2\r\r")
                              .arg(NTUtilities::applicationName(), NTUtilities::applicationVersion()) +
         QStringLiteral("System: %1\r\r").arg(NTUtilities::OSVersion());
-    handler->writeFatalReportsTo(CrashRecovery::crashReportFolder(), head.toUtf8());
+    handler->writeFatalReportsTo(CrashRecovery::crashReportFolder(), head.toUtf8(), ExceptionPanel::symbolizerPath());
     QTimer::singleShot(0, this, &ExceptionHandelingDelegate::offerSavedReports);
 }
 

@@ -12,6 +12,9 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -65,6 +68,9 @@ struct FatalReport {
     std::array<char, 4096> partPath{};
     std::array<char, 8192> head{};
     size_t headLength = 0;
+    // The symbolizer's path (empty: none) and this process's identifier in decimal.
+    std::array<char, 4096> symbolizer{};
+    std::array<char, 24> processID{};
     // An uncaught exception's name and reason, for the abort that follows it.
     std::array<char, 512> exceptionName{};
     std::array<char, 2048> exceptionReason{};
@@ -97,17 +103,29 @@ void writeText(int fd, const char* text)
     writeAll(fd, text, std::strlen(text));
 }
 
-void writeHex(int fd, uintptr_t value)
+// "0x" and the lower-case hexadecimal digits, NUL-terminated; the length without the NUL.
+constexpr size_t hexTextSize = 2 + 2 * sizeof(uintptr_t) + 1;
+size_t formatHex(char (&text)[hexTextSize], uintptr_t value)
 {
-    char digits[2 + 2 * sizeof value];
-    size_t at = sizeof digits;
+    char digits[2 * sizeof value];
+    size_t count = 0;
     do {
-        digits[--at] = "0123456789abcdef"[value & 0xf];
+        digits[count++] = "0123456789abcdef"[value & 0xf];
         value >>= 4;
     } while (value != 0);
-    digits[--at] = 'x';
-    digits[--at] = '0';
-    writeAll(fd, digits + at, sizeof digits - at);
+    size_t at = 0;
+    text[at++] = '0';
+    text[at++] = 'x';
+    while (count > 0)
+        text[at++] = digits[--count];
+    text[at] = '\0';
+    return at;
+}
+
+void writeHex(int fd, uintptr_t value)
+{
+    char text[hexTextSize];
+    writeAll(fd, text, formatHex(text, value));
 }
 
 // The executable mappings of /proc/self/maps, which say where each module was loaded, LF made CR.
@@ -137,6 +155,45 @@ void writeCodeMappings(int fd)
         }
     }
     ::close(maps);
+}
+
+// Names the return addresses with the symbolizer while this process still exists to be read. The
+// child is made by the clone system call itself: fork() would run the fork handlers, which take
+// locks the crashed thread may hold, and vfork() would share this process's memory with a child
+// that runs sanitizer code. One that takes longer than ten seconds is stopped.
+void writeSymbolizedFrames(int fd, void* const* frames, int count)
+{
+    if (fatalReport.symbolizer[0] == '\0')
+        return;
+    static char addresses[maximumFrames][hexTextSize];
+    static char* arguments[maximumFrames + 4];
+    int argumentCount = 0;
+    arguments[argumentCount++] = fatalReport.symbolizer.data();
+    arguments[argumentCount++] = const_cast<char*>("-p");
+    arguments[argumentCount++] = fatalReport.processID.data();
+    for (int i = 0; i < count; ++i) {
+        formatHex(addresses[i], reinterpret_cast<uintptr_t>(frames[i]));
+        arguments[argumentCount++] = addresses[i];
+    }
+    arguments[argumentCount] = nullptr;
+    const pid_t child = pid_t(::syscall(SYS_clone, SIGCHLD, nullptr, nullptr, nullptr, nullptr));
+    if (child == 0) {
+        ::dup2(fd, STDOUT_FILENO);
+        ::dup2(fd, STDERR_FILENO);
+        ::execve(arguments[0], arguments, environ);
+        ::_exit(127);
+    }
+    if (child < 0)
+        return;
+    for (int waited = 0; waited < 1000; ++waited) {
+        const pid_t ended = ::waitpid(child, nullptr, WNOHANG);
+        if (ended == child || ended < 0)
+            return;
+        const timespec pause{0, 10'000'000};
+        ::nanosleep(&pause, nullptr);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
 }
 
 struct SignalName {
@@ -182,6 +239,8 @@ void onFatalSignal(int number, siginfo_t*, void*)
                 writeHex(fd, reinterpret_cast<uintptr_t>(frames[i]));
             }
             writeText(fd, "\r\r");
+            writeSymbolizedFrames(fd, frames, count);
+            writeText(fd, "\r");
             writeCodeMappings(fd);
             ::close(fd);
             // Whole or not at all: the next start reads only the final name.
@@ -274,7 +333,8 @@ void ExceptionHandler::report(const Exception& exception, unsigned logFlag, unsi
     reporting = false;
 }
 
-void ExceptionHandler::writeFatalReportsTo(const QString& folder, const QByteArray& reportHead)
+void ExceptionHandler::writeFatalReportsTo(const QString& folder, const QByteArray& reportHead,
+                                           const QString& symbolizerPath)
 {
     QDir().mkpath(folder);
     fatalReportReady.store(false);
@@ -284,6 +344,8 @@ void ExceptionHandler::writeFatalReportsTo(const QString& folder, const QByteArr
     copyInto(fatalReport.partPath, path + ".part");
     copyInto(fatalReport.head, reportHead);
     fatalReport.headLength = std::strlen(fatalReport.head.data());
+    copyInto(fatalReport.symbolizer, symbolizerPath.toLocal8Bit());
+    copyInto(fatalReport.processID, QByteArray::number(getpid()));
     fatalReportReady.store(true);
 
     static const bool installed = [] {

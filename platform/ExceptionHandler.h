@@ -58,10 +58,11 @@ public:
 
     // Uncaught exceptions and fatal signals end the program; a window cannot safely open then.
     // From this call on, each writes its report (async-signal-safe code only) as one file in the
-    // folder: reportHead, the name, the reason, the return addresses and the program's code
-    // mappings, lines ended by CR. The first call installs the handlers; later ones change the
-    // folder and head.
-    void writeFatalReportsTo(const QString& folder, const QByteArray& reportHead);
+    // folder: reportHead, the name, the reason, the return addresses, what the symbolizer
+    // ("symbolizer -p PID ADDRESS...") prints for them, and the program's code mappings; the
+    // report's own lines end in CR. The first call installs the handlers; later ones change the
+    // folder, head and symbolizer.
+    void writeFatalReportsTo(const QString& folder, const QByteArray& reportHead, const QString& symbolizerPath);
     // The files writeFatalReportsTo() leaves are named like this.
     static constexpr const char* fatalReportSuffix = ".crash";
 

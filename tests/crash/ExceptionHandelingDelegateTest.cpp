@@ -159,6 +159,20 @@ TEST_F(ExceptionHandelingDelegateTest, TheCrashReportAddressIsASetting)
     QSettings().remove("crashReportAddress");
 }
 
+TEST_F(ExceptionHandelingDelegateTest, TheMainControllersFilterSeesEveryKindUntilItGoes)
+{
+    platform::ExceptionHandler* handler = platform::ExceptionHandler::defaultExceptionHandler();
+    EXPECT_NE(handler->delegate(), nullptr);
+    EXPECT_EQ(handler->exceptionHandlingMask(), 1023u);
+    ui = {};
+    EXPECT_EQ(handler->delegate(), nullptr);
+    try {
+        throw std::runtime_error("after the filter went");
+    } catch (...) {}
+    EXPECT_TRUE(panelsAfterEvents().isEmpty());
+    EXPECT_TRUE(capturedSystemLog::entries().isEmpty());
+}
+
 // Run as a child copy of this program: starts as the program does, then fails as asked.
 TEST(CrashingChild, FailsAsAsked)
 {
@@ -210,8 +224,14 @@ TEST(ExceptionHandelingDelegateFatal, FatalFailuresLeaveAReportThatTheNextStartO
         const QString addresses = report.mid(head.size() + c.nameAndReason.size()).section("\r\r", 0, 0);
         EXPECT_TRUE(QRegularExpression("^0x[0-9a-f]+( 0x[0-9a-f]+)+$").match(addresses).hasMatch())
             << addresses.toStdString();
-        EXPECT_TRUE(report.contains(QFileInfo(QCoreApplication::applicationFilePath()).fileName() + "\r"));
-        EXPECT_FALSE(report.contains('\n'));
+        // Named by the symbolizer while the child still ran (its lines end as it writes them).
+        const QString module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        EXPECT_TRUE(QRegularExpression("CrashingChild_FailsAsAsked_Test::TestBody\\(\\)[^\n]* \\(in " +
+                                       QRegularExpression::escape(module) + "\\)")
+                        .match(report)
+                        .hasMatch())
+            << report.toStdString();
+        EXPECT_TRUE(report.contains(module + "\r"));
 
         // The next start shows it in a crash window; the program goes on after Don't Send.
         {
