@@ -45,9 +45,11 @@ protected:
         crashtest::closeAllPanels();
     }
 
-    // Lets the queued window openings run.
-    static QList<ExceptionPanel*> panelsAfterEvents()
+    // The windows open once the queued openings have run: this waits for the number expected,
+    // then a little longer, so that one too many would show.
+    static QList<ExceptionPanel*> panelsAfterEvents(int expected = 0)
     {
+        waitUntil([expected] { return crashtest::openPanels().size() >= expected; });
         QTest::qWait(50);
         return crashtest::openPanels();
     }
@@ -93,7 +95,7 @@ TEST_F(ExceptionHandelingDelegateTest, AnExceptionTheProgramCatchesStillOpensAWi
     try {
         throw std::out_of_range("index 7 of 3");
     } catch (const std::out_of_range&) {}
-    QList<ExceptionPanel*> panels = panelsAfterEvents();
+    QList<ExceptionPanel*> panels = panelsAfterEvents(1);
     ASSERT_EQ(panels.size(), 1);
     EXPECT_TRUE(panels[0]->crashReport().contains("\r\rstd::out_of_range\r\rindex 7 of 3\r\r"))
         << panels[0]->crashReport().toStdString();
@@ -135,7 +137,7 @@ TEST_F(ExceptionHandelingDelegateTest, EachExceptionOpensItsOwnWindowWhereverItI
     QTimer::singleShot(0, [] { throw std::runtime_error("from a timer"); });
 
     QStringList heads;
-    for (ExceptionPanel* panel : panelsAfterEvents())
+    for (ExceptionPanel* panel : panelsAfterEvents(4))
         heads.append(panel->crashReport().section("\r\r", 2, 3));
     heads.sort();
     ASSERT_EQ(heads.size(), 4);
@@ -153,7 +155,7 @@ TEST_F(ExceptionHandelingDelegateTest, TheCrashReportAddressIsASetting)
     try {
         throw std::runtime_error("x");
     } catch (...) {}
-    const QList<ExceptionPanel*> panels = panelsAfterEvents();
+    const QList<ExceptionPanel*> panels = panelsAfterEvents(1);
     ASSERT_EQ(panels.size(), 1);
     EXPECT_EQ(panels[0]->emailAddress(), "crashes@example.org");
     QSettings().remove("crashReportAddress");
@@ -236,6 +238,7 @@ TEST(ExceptionHandelingDelegateFatal, FatalFailuresLeaveAReportThatTheNextStartO
         // The next start shows it in a crash window; the program goes on after Don't Send.
         {
             ExceptionHandelingDelegate nextStart("crashes@example.org");
+            ASSERT_TRUE(waitUntil([] { return !crashtest::openPanels().isEmpty(); }));
             QTest::qWait(50);
             const QList<ExceptionPanel*> panels = crashtest::openPanels();
             ASSERT_EQ(panels.size(), 1);
