@@ -1,6 +1,7 @@
 // The process-wide exception hook. Thrown exceptions are seen by wrapping __cxa_throw, the C++
 // runtime's one entry point for every throw expression; uncaught ones through std::set_terminate;
-// fatal signals through sigaction, whose handler writes its report with system calls only.
+// fatal signals through sigaction, whose handler writes its report with system calls only (and
+// backtrace(), loaded beforehand).
 #include "platform/ExceptionHandler.h"
 
 #include "platform/SystemLog.h"
