@@ -38,7 +38,12 @@ QStringList QVController::emailAccounts()
 
 bool QVController::isMailRunningWithAlert(bool showAlert)
 {
-    const QList<QVariantMap> running = platform::Workspace::sharedWorkspace().launchedApplications();
+    QList<QVariantMap> running;
+    {
+        // Whether Mail runs is a use of Mail, whose calls throw and catch inside.
+        const IgnoringExceptions muted(this);
+        running = platform::Workspace::sharedWorkspace().launchedApplications();
+    }
     const bool mailRuns = std::any_of(running.begin(), running.end(), [](const QVariantMap& application) {
         return application.value("NSApplicationName").toString() == mailApplicationName;
     });
@@ -66,7 +71,10 @@ void QVController::mailnotRunningEnd(QObject*, int returnCode, void*)
 {
     if (returnCode != 0)
         return;
-    platform::Workspace::sharedWorkspace().launchApplication(mailApplicationName);
+    {
+        const IgnoringExceptions muted(this);
+        platform::Workspace::sharedWorkspace().launchApplication(mailApplicationName);
+    }
     fillSendersOnceMailRuns();
 }
 

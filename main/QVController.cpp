@@ -2,6 +2,7 @@
 
 #include "about/HelpBook.h"
 #include "about/RememberWindowController.h"
+#include "crash/ExceptionHandelingDelegate.h"
 #include "extraction/ContainerView.h"
 #include "extraction/ProgerssWindowController.h"
 #include "platform/Autoresizing.h"
@@ -148,6 +149,7 @@ void QVController::awakeFromNib()
 
     // Centred on its screen the first time, where the user left it after that; always on the screen.
     platform::setFrameAutosaveName(window(), QStringLiteral("main"));
+    exceptionHandelingDelegate_m = std::make_unique<ExceptionHandelingDelegate>(ExceptionHandelingDelegate::crashReportAddress());
     ignoreException_m.store(false);
     // The update loader reports to infoLoaded(); no check starts yet.
     checkForUpDates_m = new CheckForUpdates(CheckForUpdates::updateInformationURL(), this, this);

@@ -26,6 +26,7 @@ class QTextDocument;
 class AboutWindowController;
 class CheckForUpdates;
 class ContainerView;
+class ExceptionHandelingDelegate;
 class ProgerssWindowController;
 
 namespace platform {
@@ -173,6 +174,7 @@ private:
     QAction* aboutMenu_m = nullptr;
     std::atomic<bool> ignoreException_m{false};
     CheckForUpdates* checkForUpDates_m = nullptr;
+    std::unique_ptr<ExceptionHandelingDelegate> exceptionHandelingDelegate_m;
     platform::Point MainContentOrigin_m;
     QFont printFont_m;
 

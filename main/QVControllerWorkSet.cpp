@@ -3,6 +3,7 @@
 // keeping the last one from one run of the program to the next.
 #include "main/QVController.h"
 
+#include "crash/CrashRecovery.h"
 #include "extraction/ContainerView.h"
 #include "mail/MessageWindowController.h"
 #include "main/WorkSet.h"
@@ -12,6 +13,7 @@
 #include "platform/Outlet.h"
 #include "platform/PopUpButton.h"
 #include "platform/RadioMatrix.h"
+#include "platform/StateFolder.h"
 #include "platform/SystemLog.h"
 #include "platform/TextFile.h"
 
@@ -59,14 +61,16 @@ void noteRecentWorkSet(const QString& path)
 
 QString QVController::lastWorkSetPath()
 {
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (!QDir::isAbsolutePath(state))
-        state = QDir::homePath() + "/.local/state";
-    return state + "/quorvik/last.qvdc";
+    return platform::stateFolder() + QStringLiteral("/last.qvdc");
 }
 
 void QVController::setupWorkSetMenu()
 {
+    // The crash window saves the work set before it ends the program; the next start offers it.
+    CrashRecovery::setWorkSetHandlers(
+        [this](const QString& path) { return platform::writeFileBytes(QFile::encodeName(path), archiveContent()); },
+        [this](const QString& path) { openWorkSetFile(path); });
+
     auto* fileMenu = platform::outlet<QMenu>(window(), "menuFile");
     if (!fileMenu)
         return;
@@ -259,11 +263,7 @@ void QVController::applicationWillTerminate()
 
 void QVController::saveLastWorkSet()
 {
-    const QString last = lastWorkSetPath();
-    // The work set is the user's own: its folder is for no one else.
-    const QString folder = QFileInfo(last).path();
-    QDir().mkpath(QFileInfo(folder).path());
-    QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString last = platform::stateFilePath(QStringLiteral("last.qvdc"));
     const QString error = platform::writeFileBytes(QFile::encodeName(last), archiveContent());
     // There is no window to tell at the end, and every few minutes would be too often.
     if (!error.isEmpty())

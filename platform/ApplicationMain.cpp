@@ -1,5 +1,6 @@
 #include "platform/ApplicationMain.h"
 
+#include "platform/Application.h"
 #include "platform/ApplicationDelegate.h"
 #include "platform/Bundle.h"
 #include "platform/SingleInstance.h"
@@ -54,7 +55,7 @@ void ApplicationDelegate::setShared(ApplicationDelegate* delegate)
 
 int applicationMain(int argc, char* argv[], const std::function<std::unique_ptr<QWidget>()>& loadMainInterface)
 {
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     // Preferences live in ~/.config/quorvik/quorvik.conf.
     QApplication::setOrganizationName("quorvik");
     QApplication::setApplicationName("quorvik");

@@ -3,9 +3,10 @@
 
 namespace platform {
 
-Exception::Exception(QString name, QString reason)
+Exception::Exception(QString name, QString reason, QVariantMap userInfo)
     : name_(std::move(name))
     , reason_(std::move(reason))
+    , userInfo_(std::move(userInfo))
     , what_(reason_.toStdString())
 {
 }

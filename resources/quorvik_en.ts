@@ -166,5 +166,22 @@
     <message id="cleanMainContent"><source>cleanMainContent</source><translation>The text of the list has changed since its addresses were extracted. Clean it, check the list, then try again.</translation></message>
     <message id="clean"><source>clean</source><translation>Clean</translation></message>
     <message id="draftsCreated" numerus="yes"><source>draftsCreated</source><translation><numerusform>%n draft in %1 ▸ Drafts</numerusform><numerusform>%n drafts in %1 ▸ Drafts</numerusform></translation></message>
+    <!-- Crash reporter -->
+    <message id="crashReporterTitle"><source>crashReporterTitle</source><translation>Crash Reporter : %1</translation></message>
+    <message id="crashMailHeaders"><source>crashMailHeaders</source><translation>To: %1
+From: %2
+Subject: %3</translation></message>
+    <message id="crashReportNotSent"><source>crashReportNotSent</source><translation>The crash report could not be sent.</translation></message>
+    <message id="crash.explanation"><source>crash.explanation</source><translation>Quorvik has met an unexpected problem. You can send the report below to its developers; nothing is sent unless you choose Send.</translation></message>
+    <message id="crash.comment"><source>crash.comment</source><translation>What were you doing when the problem occurred?</translation></message>
+    <message id="crash.canBeContacted"><source>crash.canBeContacted</source><translation>You may contact me about this report</translation></message>
+    <message id="crash.sender"><source>crash.sender</source><translation>From:</translation></message>
+    <message id="crash.preview"><source>crash.preview</source><translation>This is exactly what Send will send:</translation></message>
+    <message id="crash.cancel"><source>crash.cancel</source><translation>Don't Send</translation></message>
+    <message id="crash.send"><source>crash.send</source><translation>Send</translation></message>
+    <message id="reopenCrashWorkSet"><source>reopenCrashWorkSet</source><translation>Reopen the work you had open when Quorvik last stopped?</translation></message>
+    <message id="reopenCrashWorkSetComment"><source>reopenCrashWorkSetComment</source><translation>Quorvik saved it before it closed after a problem.</translation></message>
+    <message id="reopen"><source>reopen</source><translation>Reopen</translation></message>
+    <message id="discard"><source>discard</source><translation>Discard</translation></message>
 </context>
 </TS>

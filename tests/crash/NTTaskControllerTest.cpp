@@ -2,6 +2,8 @@
 // the delegate, what goes to the system log, tools that cannot start, and runners destroyed early.
 #include "crash/NTTaskController.h"
 
+#include "support/SystemLogCapture.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,31 +12,12 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstdarg>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
-#include <syslog.h>
 
-// Nothing here can read the system log back, so this program provides syslog(3) itself and keeps
-// what platform::systemLog gives it: the format, and the text when the format is "%s".
-namespace {
-QStringList systemLogEntries;
-}
-
-extern "C" void syslog(int, const char* format, ...)
-{
-    if (std::strcmp(format, "%s") != 0) {
-        systemLogEntries << QString("format:") + format;
-        return;
-    }
-    va_list arguments;
-    va_start(arguments, format);
-    systemLogEntries << QString::fromUtf8(va_arg(arguments, const char*));
-    va_end(arguments);
-}
 
 void PrintTo(const QString& text, std::ostream* out)
 {
@@ -103,7 +86,7 @@ bool waitFor(const std::function<bool()>& condition)
 class TaskRunnerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { systemLogEntries.clear(); }
+    void SetUp() override { capturedSystemLog::clear(); }
 
     QStringList runScript(const QString& script)
     {
@@ -181,7 +164,7 @@ TEST_F(TaskRunnerTest, TextsWithoutAReceiverGoToTheSystemLogVerbatim)
     // In either order, each once, and never read as a format.
     const QStringList logged = {"err %s", "out %d"};
     const auto sortedLog = [] {
-        QStringList entries = systemLogEntries;
+        QStringList entries = capturedSystemLog::entries();
         entries.sort();
         return entries;
     };
@@ -194,10 +177,10 @@ TEST_F(TaskRunnerTest, TextsWithoutAReceiverGoToTheSystemLogVerbatim)
     EXPECT_EQ(finishedOnly.results, QList<bool>{true});
     EXPECT_EQ(sortedLog(), logged);
 
-    systemLogEntries.clear();
+    capturedSystemLog::clear();
     auto noDelegate = std::make_unique<NTTaskController>(nullptr);
     noDelegate->runTask(false, shell, "/", {"-c", script});
-    ASSERT_TRUE(waitFor([&] { return systemLogEntries.size() == 2 && !noDelegate->isRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return capturedSystemLog::entries().size() == 2 && !noDelegate->isRunning(); }));
     QTest::qWait(quietPeriod);
     EXPECT_EQ(sortedLog(), logged);
     EXPECT_TRUE(noDelegate->taskResult());
@@ -237,7 +220,7 @@ TEST_F(TaskRunnerTest, AToolThatCannotStartGivesNoCallback)
             EXPECT_FALSE(quiet.isRunning()) << c.what;
         }
     }
-    EXPECT_TRUE(systemLogEntries.isEmpty());
+    EXPECT_TRUE(capturedSystemLog::entries().isEmpty());
 }
 
 TEST_F(TaskRunnerTest, ARunnerRunsItsToolOnce)

@@ -1,6 +1,6 @@
-// Test harness: the application object (a QApplication for widget tests, offscreen; a
+// Test harness: the application object (the program's QApplication for widget tests, offscreen; a
 // QCoreApplication for pure logic, so those tests cannot need a display), the string table, private
-// configuration and data folders so that what one test writes never reaches the user's or another
+// configuration, data and state folders so that what one test writes never reaches the user's or another
 // run's, no update check on the network unless a test turns it on, then GoogleTest. The tests start
 // as a user who has turned the start-up reminder off, so that it covers the main window only in
 // the tests of the reminder itself.
@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #ifdef QV_GUI_TESTS
-#include <QApplication>
-using TestApplication = QApplication;
+#include "platform/Application.h"
+using TestApplication = platform::Application;
 #else
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;
@@ -25,6 +25,7 @@ int main(int argc, char* argv[])
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
     qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+    qputenv("XDG_STATE_HOME", home.filePath("state").toUtf8());
     TestApplication app(argc, argv);
     TestApplication::setOrganizationName("quorvik");
     TestApplication::setApplicationName("quorvik");

@@ -46,7 +46,7 @@ TEST(QuorvikAtos, NamesTheFunctionsOfALiveProcessInOrder)
     const QString module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
 
     // With and without 0x, in either case, and an address that lies in no module at all.
-    const AtosRun run = runAtos({"-p", QString::number(getpid()), "0x" + QString::number(first, 16),
+    const AtosRun run = runAtos({"--exact", "-p", QString::number(getpid()), "0x" + QString::number(first, 16),
                                  QString::number(second, 16).toUpper(), "0x1"});
 
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();

@@ -1,5 +1,7 @@
-// quorvik-atos -p PID ADDRESS...: names the function, module and source line of each return address
-// in the live process PID, one line per address in the order given, for the crash reporter.
+// quorvik-atos [--exact] -p PID ADDRESS...: names the function, module and source line of each return
+// address in the live process PID, one line per address in the order given, for the crash reporter.
+// A return address follows its call, so the call is looked up at address - 1: the line after a call
+// that never returns may belong to another function or line. --exact looks up the addresses as given.
 #include <elfutils/libdwfl.h>
 
 #include <cxxabi.h>
@@ -17,8 +19,9 @@ namespace {
 
 int usage()
 {
-    std::fputs("usage: quorvik-atos -p PID ADDRESS...\n"
-               "  ADDRESS is hexadecimal, with or without 0x\n",
+    std::fputs("usage: quorvik-atos [--exact] -p PID ADDRESS...\n"
+               "  ADDRESS is a return address, hexadecimal, with or without 0x; its calling line is named\n"
+               "  --exact  name the code at each address itself instead\n",
                stderr);
     return 1;
 }
@@ -61,20 +64,21 @@ std::string demangled(const char* symbol)
     return status == 0 && name ? std::string(name.get()) : std::string(symbol);
 }
 
-// "function (in module) (file:line)"; the source part only where debug information has it, the
-// address in place of a function the symbol table does not know, the bare address outside every module.
-std::string describe(Dwfl* dwfl, Dwarf_Addr address)
+// "function (in module) (file:line)" for the code at lookup; the source part only where debug
+// information has it, the address in place of a function the symbol table does not know, the bare
+// address outside every module.
+std::string describe(Dwfl* dwfl, Dwarf_Addr address, Dwarf_Addr lookup)
 {
-    Dwfl_Module* module = dwfl ? dwfl_addrmodule(dwfl, address) : nullptr;
+    Dwfl_Module* module = dwfl ? dwfl_addrmodule(dwfl, lookup) : nullptr;
     if (!module)
         return hexText(address);
     const char* moduleName = dwfl_module_info(module, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    const char* symbol = dwfl_module_addrname(module, address);
+    const char* symbol = dwfl_module_addrname(module, lookup);
     std::string line = symbol ? demangled(symbol) : hexText(address);
     line += " (in ";
     line += baseName(moduleName ? moduleName : "?");
     line += ')';
-    if (Dwfl_Line* source = dwfl_module_getsrc(module, address)) {
+    if (Dwfl_Line* source = dwfl_module_getsrc(module, lookup)) {
         int lineNumber = 0;
         const char* file = dwfl_lineinfo(source, nullptr, &lineNumber, nullptr, nullptr, nullptr);
         if (file && lineNumber > 0) {
@@ -90,6 +94,11 @@ std::string describe(Dwfl* dwfl, Dwarf_Addr address)
 
 int main(int argc, char* argv[])
 {
+    const bool exact = argc > 1 && std::strcmp(argv[1], "--exact") == 0;
+    if (exact) {
+        --argc;
+        ++argv;
+    }
     if (argc < 3 || std::strcmp(argv[1], "-p") != 0)
         return usage();
     pid_t pid = 0;
@@ -126,6 +135,6 @@ int main(int argc, char* argv[])
 
     Dwfl* modules = reported == 0 ? dwfl.get() : nullptr;
     for (Dwarf_Addr address : addresses)
-        std::printf("%s\n", describe(modules, address).c_str());
+        std::printf("%s\n", describe(modules, address, exact || address == 0 ? address : address - 1).c_str());
     return status;
 }

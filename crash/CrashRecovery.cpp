@@ -1,0 +1,66 @@
+#include "crash/CrashRecovery.h"
+
+#include "platform/Alert.h"
+#include "platform/StateFolder.h"
+#include "platform/SystemLog.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+CrashRecovery::WorkSetWriter& workSetWriter()
+{
+    static CrashRecovery::WorkSetWriter writer;
+    return writer;
+}
+
+CrashRecovery::WorkSetOpener& workSetOpener()
+{
+    static CrashRecovery::WorkSetOpener opener;
+    return opener;
+}
+
+} // namespace
+
+QString CrashRecovery::crashReportFolder()
+{
+    return platform::stateFilePath(QStringLiteral("crashes"));
+}
+
+QString CrashRecovery::workSetPath()
+{
+    return platform::stateFolder() + QStringLiteral("/crash-work-set.qvdc");
+}
+
+void CrashRecovery::setWorkSetHandlers(WorkSetWriter writer, WorkSetOpener opener)
+{
+    workSetWriter() = std::move(writer);
+    workSetOpener() = std::move(opener);
+}
+
+bool CrashRecovery::saveWorkSet()
+{
+    if (!workSetWriter())
+        return false;
+    const QString failure = workSetWriter()(platform::stateFilePath(QStringLiteral("crash-work-set.qvdc")));
+    if (!failure.isEmpty())
+        platform::systemLog(QStringLiteral("The work set could not be saved to %1: %2").arg(workSetPath(), failure));
+    return failure.isEmpty();
+}
+
+void CrashRecovery::offerSavedWorkSet(QWidget* window)
+{
+    if (!workSetOpener() || !QFile::exists(workSetPath()))
+        return;
+    platform::Alert alert;
+    alert.setMessageText(qtTrId("reopenCrashWorkSet"));
+    alert.setInformativeText(qtTrId("reopenCrashWorkSetComment"));
+    alert.addButtonWithTitle(qtTrId("reopen"));
+    alert.addButtonWithTitle(qtTrId("discard"));
+    alert.beginSheetModalForWindow(window, [](int returnCode) {
+        if (returnCode == 1 && workSetOpener())
+            workSetOpener()(workSetPath());
+        QFile::remove(workSetPath());
+    });
+}

@@ -1,0 +1,17 @@
+#include "platform/Application.h"
+
+#include "platform/ExceptionHandler.h"
+
+namespace platform {
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ExceptionHandler::defaultExceptionHandler()->topLevelExceptionCaught(std::current_exception());
+        return false;
+    }
+}
+
+} // namespace platform
