@@ -14,8 +14,11 @@ namespace platform {
 
 namespace {
 
-void appendMessage(QString& text, const QByteArray& raw)
+void appendMessage(QString& text, QByteArray raw)
 {
+    // The empty line before the next "From " line separates the messages.
+    if (raw.endsWith("\n\n") || raw.endsWith("\r\n\r\n"))
+        raw.chop(raw.endsWith("\r\n") ? 2 : 1);
     QString message;
     try {
         const ReceivedMessage parsed(raw);
