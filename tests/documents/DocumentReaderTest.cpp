@@ -34,6 +34,7 @@ TEST(DocumentReader, ReadsEachKindByItsExtensionInAnyCase)
         {"links.rtf", documentFixture("links.rtf"), linksText},
         {"links.doc", documentFixture("links.doc"), linksText},
         {"links.HTML", documentFixture("links.html"), linksText},
+        {"links.pdf", documentFixture("links.pdf"), linksText},
         {"links.htm", documentFixture("links.html"), linksText},
         {"letter.PDF", documentFixture("sample.pdf"), QString(sampleText).replace(u'\t', u' ')},
         {"saved.Eml", "From: a@eml.test\n\nhello\n", QStringLiteral("From: a@eml.test\n\nhello\n")},

@@ -1,4 +1,5 @@
-// PDF reading through poppler: a document written by LibreOffice, a password-protected one, and
+// PDF reading through poppler: documents written by LibreOffice, their mailto: link annotations, a
+// password-protected one, and
 // damaged files read or refused without a crash.
 #include "documents/PdfDocument.h"
 
@@ -15,9 +16,10 @@ TEST(PdfDocument, ReadsEveryPageInReadingOrder)
     EXPECT_EQ(sample.error, QString());
     // Table cells come out as the page shows them, side by side.
     EXPECT_EQ(sample.text, QString(sampleText).replace(u'\t', u' '));
+    // The address of a mailto: link annotation follows the words in its rectangle.
     const platform::DocumentText links = readPdf(documentFixture("links.pdf"));
     EXPECT_EQ(links.error, QString());
-    EXPECT_TRUE(links.text.contains(QLatin1String("Or to shown@links.test as shown.\n"))) << qPrintable(links.text);
+    EXPECT_EQ(links.text, linksText);
 }
 
 TEST(PdfDocument, RefusesOrRepairsDamagedFiles)
