@@ -22,9 +22,11 @@ void appendMessage(QString& text, QByteArray raw)
     QString message;
     try {
         const ReceivedMessage parsed(raw);
-        const std::pair<const char*, const char*> fields[] = {
-            {"From", vmime::fields::FROM}, {"To", vmime::fields::TO}, {"Cc", vmime::fields::CC},
-            {"Reply-To", vmime::fields::REPLY_TO}, {"Sender", vmime::fields::SENDER}};
+        const std::pair<const char*, const char*> fields[] = {{"From", vmime::fields::FROM},
+                                                              {"To", vmime::fields::TO},
+                                                              {"Cc", vmime::fields::CC},
+                                                              {"Reply-To", vmime::fields::REPLY_TO},
+                                                              {"Sender", vmime::fields::SENDER}};
         for (const auto& [label, field] : fields) {
             const QString addresses = displayedAddresses(parsed.rawField(field));
             if (!addresses.isEmpty())

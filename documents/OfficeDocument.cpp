@@ -38,41 +38,25 @@ public:
             text.append(u'\n');
     }
     // A cell's last paragraph ends with the cell.
-    void cellEnd()
-    {
-        QString& text = current();
-        if (text.endsWith(u'\n'))
-            text.back() = u'\t';
-        else
-            text.append(u'\t');
-    }
+    void cellEnd() { endWith(u'\t', u'\n'); }
     // The tab that ended the row's last cell becomes the line break.
-    void rowEnd()
-    {
-        QString& text = current();
-        if (text.endsWith(u'\t'))
-            text.back() = u'\n';
-        else
-            text.append(u'\n');
-    }
+    void rowEnd() { endWith(u'\n', u'\t'); }
     qsizetype position() const { return stories_[story_].size(); }
     void linkEnd(qsizetype start, const QString& url) { appendLinkAddress(current(), start, url); }
 
-    QString finished()
-    {
-        QString text = std::move(stories_[body]);
-        for (int story = body + 1; story < storyCount; ++story) {
-            if (stories_[story].isEmpty())
-                continue;
-            if (!text.isEmpty() && !text.endsWith(u'\n'))
-                text += u'\n';
-            text += stories_[story];
-        }
-        return text;
-    }
+    QString finished() { return joinedStories(stories_); }
 
 private:
     QString& current() { return stories_[story_]; }
+    // Ends the text with c, in place of a last character `replaced`.
+    void endWith(char16_t c, char16_t replaced)
+    {
+        QString& text = current();
+        if (text.endsWith(replaced))
+            text.back() = c;
+        else
+            text.append(c);
+    }
 
     std::array<QString, storyCount> stories_;
     Story story_ = body;
@@ -80,7 +64,8 @@ private:
 
 QString badXml(const QString& part, const QXmlStreamReader& xml)
 {
-    return QStringLiteral("The document is damaged: its part %1 is not well-formed XML (%2).").arg(part, xml.errorString());
+    return QStringLiteral("The document is damaged: its part %1 is not well-formed XML (%2).")
+        .arg(part, xml.errorString());
 }
 
 // An element whose content is left out: the reader goes on after its end.
@@ -92,7 +77,8 @@ void skip(QXmlStreamReader& xml)
 // Office Open XML ------------------------------------------------------------------------------
 
 constexpr QLatin1StringView wordNamespace("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
-constexpr QLatin1StringView relationshipNamespace("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+constexpr QLatin1StringView
+    relationshipNamespace("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 constexpr QLatin1StringView compatibilityNamespace("http://schemas.openxmlformats.org/markup-compatibility/2006");
 
 // The relationships of a part (word/_rels/document.xml.rels): identifier to target.
@@ -100,7 +86,8 @@ QHash<QString, QString> relationships(ZipArchive& zip, const QString& part)
 {
     QHash<QString, QString> targets;
     const qsizetype slash = part.lastIndexOf(u'/');
-    const QString name = part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
+    const QString name =
+        part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
     QString ignored;
     const std::optional<QByteArray> bytes = zip.entry(name, &ignored);
     if (!bytes)
@@ -128,8 +115,7 @@ class DocxPart
 public:
     DocxPart(StoryText& text, Story story, QHash<QString, QString> links)
         : text_(text), story_(story), links_(std::move(links))
-    {
-    }
+    {}
 
     // The headers and footers the body's sections refer to, in the order they are named.
     QStringList headerIds;
@@ -185,7 +171,8 @@ private:
             inRun_ = true;
         } else if (name == u"footnote" || name == u"endnote") {
             // The separators and continuation notices are not notes.
-            if (!wordAttribute(QLatin1StringView("type")).isEmpty() && wordAttribute(QLatin1StringView("type")) != u"normal")
+            if (!wordAttribute(QLatin1StringView("type")).isEmpty() &&
+                wordAttribute(QLatin1StringView("type")) != u"normal")
                 skip(xml);
         } else if (name == u"txbxContent") {
             storyStack_.push_back(text_.story());
@@ -247,7 +234,8 @@ private:
                 text_.setStory(storyStack_.back());
                 storyStack_.pop_back();
             }
-        } else if ((name == u"hyperlink" || name == u"fldSimple") && !fields_.empty() && !fields_.back().isComplexField) {
+        } else if ((name == u"hyperlink" || name == u"fldSimple") && !fields_.empty() &&
+                   !fields_.back().isComplexField) {
             endLink();
         }
     }
@@ -322,7 +310,8 @@ private:
         const QStringView ns = xml.namespaceUri();
         const QXmlStreamAttributes attributes = xml.attributes();
         if (pageStyles_ && depthInText_ == 0) {
-            static const QStringList pageParts = {"header", "header-left", "header-first", "footer", "footer-left", "footer-first"};
+            static const QStringList pageParts = {"header", "header-left", "header-first",
+                                                  "footer", "footer-left", "footer-first"};
             if (ns == odfStyle && pageParts.contains(name)) {
                 text_.setStory(headers);
                 depthInText_ = 1;
@@ -353,9 +342,10 @@ private:
                 links_.push_back({attributes.value(xlink, QLatin1StringView("href")).toString(), text_.position()});
             } else if (name == u"note") {
                 storyStack_.push_back(text_.story());
-                text_.setStory(attributes.value(odfText, QLatin1StringView("note-class")) == u"endnote" ? endnotes : footnotes);
-            } else if (name == u"note-citation" || name == u"tracked-changes" || name == u"sequence-decls"
-                       || name == u"index-title-template" || name == u"index-entry-template") {
+                text_.setStory(attributes.value(odfText, QLatin1StringView("note-class")) == u"endnote" ? endnotes
+                                                                                                        : footnotes);
+            } else if (name == u"note-citation" || name == u"tracked-changes" || name == u"sequence-decls" ||
+                       name == u"index-title-template" || name == u"index-entry-template") {
                 skipElement(xml);
             }
         } else if (ns == odfOffice && name == u"annotation") {

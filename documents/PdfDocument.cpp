@@ -29,7 +29,8 @@ QString fromPoppler(const poppler::ustring& text)
 }
 
 // poppler reports what it repairs on standard error; the reader's refusal is what counts here.
-void quiet(const std::string&, void*) {}
+void quiet(const std::string&, void*)
+{}
 
 // A mailto: link of a page: its addresses and its rectangle, top down from the crop box's top
 // left corner, as poppler-cpp places the words.
@@ -57,8 +58,9 @@ std::vector<PageLink> mailtoLinks(PDFDoc& document, int pageNumber)
             continue;
         double x1, y1, x2, y2;
         link->getRect(&x1, &y1, &x2, &y2);
-        found.push_back({url, poppler::rectf(std::min(x1, x2) - crop->x1, crop->y2 - std::max(y1, y2),
-                                             std::abs(x2 - x1), std::abs(y2 - y1))});
+        found.push_back({url,
+                         poppler::rectf(std::min(x1, x2) - crop->x1, crop->y2 - std::max(y1, y2), std::abs(x2 - x1),
+                                        std::abs(y2 - y1))});
     }
     return found;
 }
@@ -87,8 +89,8 @@ QString withLinkAddresses(QString text, const poppler::page& page, const std::ve
         for (size_t i = 0; i < words.size(); ++i) {
             const poppler::rectf box = words[i].bbox();
             const double x = box.x() + box.width() / 2, y = box.y() + box.height() / 2;
-            if (wordEnds[i] < 0 || x < link.area.left() || x > link.area.right() || y < link.area.top()
-                || y > link.area.bottom())
+            if (wordEnds[i] < 0 || x < link.area.left() || x > link.area.right() || y < link.area.top() ||
+                y > link.area.bottom())
                 continue;
             if (start < 0)
                 start = wordEnds[i] - words[i].text().size();

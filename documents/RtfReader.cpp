@@ -542,15 +542,7 @@ private:
     {
         flushBytes();
         resolveSurrogate();
-        QString text = std::move(stories_[body]);
-        for (int story = body + 1; story < storyCount; ++story) {
-            if (stories_[story].isEmpty())
-                continue;
-            if (!text.isEmpty() && !text.endsWith(u'\n'))
-                text += u'\n';
-            text += stories_[story];
-        }
-        return {text, QString()};
+        return {joinedStories(stories_), QString()};
     }
 
     // A field being read, from its \field to the end of the group holding it.

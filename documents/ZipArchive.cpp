@@ -23,8 +23,8 @@ QString damaged(const char* reason)
 } // namespace
 
 ZipArchive::ZipArchive(QByteArrayView bytes)
-    : bytes_(bytes)
-    , expansionLeft_(std::clamp(qint64(bytes.size()) * expansionFactor, smallestExpansion, largestExpansion))
+    : bytes_(bytes),
+      expansionLeft_(std::clamp(qint64(bytes.size()) * expansionFactor, smallestExpansion, largestExpansion))
 {
     zip_error_t zipError;
     zip_error_init(&zipError);
@@ -36,8 +36,8 @@ ZipArchive::ZipArchive(QByteArrayView bytes)
     }
     if (!archive_) {
         error_ = bytes.startsWith("PK")
-                     ? damaged("cannot be read")
-                     : QStringLiteral("The file is not a zip archive, as Office and OpenDocument files are.");
+            ? damaged("cannot be read")
+            : QStringLiteral("The file is not a zip archive, as Office and OpenDocument files are.");
     }
     zip_error_fini(&zipError);
 }
@@ -75,7 +75,8 @@ std::optional<QByteArray> ZipArchive::entry(const QString& name, QString* error)
         return std::nullopt;
     }
     const auto tooLarge = [&] {
-        *error = QStringLiteral("The document unpacks to far more than its size (it may be a zip bomb) and is not read.");
+        *error =
+            QStringLiteral("The document unpacks to far more than its size (it may be a zip bomb) and is not read.");
         return std::nullopt;
     };
     // The stated size is only a hint: the limit is kept on what is actually unpacked.

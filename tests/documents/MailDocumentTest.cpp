@@ -43,8 +43,8 @@ with open(sys.argv[2], 'wb') as f:
     generator.BytesGenerator(f, policy=policy.SMTP).flatten(first)
 )";
 
-const QStringList mailboxAddresses = {"anna@mbox.test", "bob@mbox.test", "carol@mbox.test", "dave@mbox.test",
-                                      "erin@mbox.test", "frank@mbox.test", "gina@mbox.test", "zoe@mbox.test",
+const QStringList mailboxAddresses = {"anna@mbox.test", "bob@mbox.test",   "carol@mbox.test", "dave@mbox.test",
+                                      "erin@mbox.test", "frank@mbox.test", "gina@mbox.test",  "zoe@mbox.test",
                                       "hank@mbox.test", "reply@mbox.test", "sender@mbox.test"};
 
 } // namespace
@@ -66,9 +66,10 @@ TEST(MailDocument, ReadsMessagesWrittenByPython)
 
     const platform::DocumentText message = platform::readDocument(eml);
     EXPECT_EQ(message.error, QString());
-    EXPECT_EQ(message.text, QStringLiteral("From: Anna <anna@mbox.test>\nTo: bob@mbox.test\n"
-                                           "Cc: Carol, C. <carol@mbox.test>\n\nFrom the start: write to "
-                                           "dave@mbox.test\n"));
+    EXPECT_EQ(message.text,
+              QStringLiteral("From: Anna <anna@mbox.test>\nTo: bob@mbox.test\n"
+                             "Cc: Carol, C. <carol@mbox.test>\n\nFrom the start: write to "
+                             "dave@mbox.test\n"));
 }
 
 TEST(MailDocument, SeparatesMessagesOnlyAtFromLinesAfterAnEmptyLine)

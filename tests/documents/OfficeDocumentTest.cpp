@@ -61,10 +61,10 @@ TEST(OfficeDocument, ReadsLibreOfficeDocumentsAsTheRtfTheyWereMadeFrom)
 
 TEST(OfficeDocument, ReadsFieldsLinksTablesAndAlternativeContentOnce)
 {
-    const QString w = QStringLiteral(
-        "<w:document xmlns:w='http://schemas.openxmlformats.org/wordprocessingml/2006/main'"
-        " xmlns:r='http://schemas.openxmlformats.org/officeDocument/2006/relationships'"
-        " xmlns:mc='http://schemas.openxmlformats.org/markup-compatibility/2006'><w:body>");
+    const QString w =
+        QStringLiteral("<w:document xmlns:w='http://schemas.openxmlformats.org/wordprocessingml/2006/main'"
+                       " xmlns:r='http://schemas.openxmlformats.org/officeDocument/2006/relationships'"
+                       " xmlns:mc='http://schemas.openxmlformats.org/markup-compatibility/2006'><w:body>");
     const QString rels = QStringLiteral(
         "<Relationships xmlns='http://schemas.openxmlformats.org/package/2006/relationships'>"
         "<Relationship Id='rId1' Type='hyperlink' Target='mailto:rel@x.test' TargetMode='External'/></Relationships>");
@@ -73,16 +73,19 @@ TEST(OfficeDocument, ReadsFieldsLinksTablesAndAlternativeContentOnce)
         QString body;
         QString text;
     } cases[] = {
-        {"a complex HYPERLINK field", "<w:p><w:r><w:fldChar w:fldCharType='begin'/></w:r><w:r><w:instrText> HYPERLINK "
-                                      "\"mailto:field@x.test\" </w:instrText></w:r><w:r><w:fldChar w:fldCharType='separate'/>"
-                                      "</w:r><w:r><w:t>Write</w:t></w:r><w:r><w:fldChar w:fldCharType='end'/></w:r></w:p>",
+        {"a complex HYPERLINK field",
+         "<w:p><w:r><w:fldChar w:fldCharType='begin'/></w:r><w:r><w:instrText> HYPERLINK "
+         "\"mailto:field@x.test\" </w:instrText></w:r><w:r><w:fldChar w:fldCharType='separate'/>"
+         "</w:r><w:r><w:t>Write</w:t></w:r><w:r><w:fldChar w:fldCharType='end'/></w:r></w:p>",
          "Write <field@x.test>\n"},
-        {"a simple field and a related link", "<w:p><w:fldSimple w:instr='HYPERLINK mailto:simple@x.test'><w:r><w:t>A</w:t>"
-                                              "</w:r></w:fldSimple> <w:hyperlink r:id='rId1'><w:r><w:t>B</w:t></w:r></w:hyperlink></w:p>",
+        {"a simple field and a related link",
+         "<w:p><w:fldSimple w:instr='HYPERLINK mailto:simple@x.test'><w:r><w:t>A</w:t>"
+         "</w:r></w:fldSimple> <w:hyperlink r:id='rId1'><w:r><w:t>B</w:t></w:r></w:hyperlink></w:p>",
          "A <simple@x.test>B <rel@x.test>\n"},
-        {"a table, breaks and deleted text", "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>a</w:t><w:tab/><w:t>b</w:t></w:r></w:p></w:tc>"
-                                             "<w:tc><w:p><w:r><w:t>c</w:t><w:br/><w:t>d</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
-                                             "<w:p><w:del><w:r><w:delText>gone</w:delText></w:r></w:del><w:r><w:t>kept</w:t></w:r></w:p>",
+        {"a table, breaks and deleted text",
+         "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>a</w:t><w:tab/><w:t>b</w:t></w:r></w:p></w:tc>"
+         "<w:tc><w:p><w:r><w:t>c</w:t><w:br/><w:t>d</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
+         "<w:p><w:del><w:r><w:delText>gone</w:delText></w:r></w:del><w:r><w:t>kept</w:t></w:r></w:p>",
          "a\tb\tc\nd\nkept\n"},
         {"the fallback of alternative content is not read twice",
          "<w:p><mc:AlternateContent><mc:Choice><w:txbxContent><w:p><w:r><w:t>box</w:t></w:r></w:p></w:txbxContent>"
@@ -92,8 +95,8 @@ TEST(OfficeDocument, ReadsFieldsLinksTablesAndAlternativeContentOnce)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const DocumentText result = readDocx(zipOf({"word/document.xml", w + c.body + "</w:body></w:document>",
-                                                    "word/_rels/document.xml.rels", rels}));
+        const DocumentText result = readDocx(
+            zipOf({"word/document.xml", w + c.body + "</w:body></w:document>", "word/_rels/document.xml.rels", rels}));
         EXPECT_EQ(result.error, QString());
         EXPECT_EQ(result.text, c.text);
     }
@@ -128,20 +131,22 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
         QByteArray bytes;
         const char* reason;
     } cases[] = {
-        {"a Word document saved with a password",
-         readDocx, docwriter::compoundFile({{QStringLiteral("EncryptionInfo"), QByteArray(200, 'i')},
-                                            {QStringLiteral("EncryptedPackage"), QByteArray(5000, 'e')}}),
+        {"a Word document saved with a password", readDocx,
+         docwriter::compoundFile({{QStringLiteral("EncryptionInfo"), QByteArray(200, 'i')},
+                                  {QStringLiteral("EncryptedPackage"), QByteArray(5000, 'e')}}),
          "encrypted"},
         {"an OpenDocument saved with a password", readOdt,
          zipOf({"mimetype", "application/vnd.oasis.opendocument.text", "content.xml", "\x01\x02",
-                "META-INF/manifest.xml", "<manifest:manifest><manifest:file-entry><manifest:encryption-data/>"
-                                          "</manifest:file-entry></manifest:manifest>"}),
+                "META-INF/manifest.xml",
+                "<manifest:manifest><manifest:file-entry><manifest:encryption-data/>"
+                "</manifest:file-entry></manifest:manifest>"}),
          "encrypted"},
         {"a docx cut in half", readDocx, docx.left(docx.size() / 2), "damaged"},
         {"an odt cut in half", readOdt, odt.left(odt.size() / 2), "damaged"},
         {"a zip bomb", readDocx, bomb, "zip bomb"},
         {"a zip bomb stating a small size", readDocx, lyingBomb, ""},
-        {"XML that is not well-formed", readDocx, zipOf({"word/document.xml", "<w:document><w:body>"}), "not well-formed"},
+        {"XML that is not well-formed", readDocx, zipOf({"word/document.xml", "<w:document><w:body>"}),
+         "not well-formed"},
         {"an odt named .docx", readDocx, odt, "not a Word 2007"},
         {"a Word 97-2003 document named .docx", readDocx, documentFixture("sample.doc"), ".doc"},
         {"plain text", readOdt, "hello", "not an OpenDocument"},
