@@ -1,10 +1,15 @@
 // Dispatch of an imported file to the reader of its kind.
 #include "documents/DocumentReader.h"
 
-#include "platform/PlainText.h"
+#include "documents/HtmlDocument.h"
+#include "documents/MailDocument.h"
+#include "documents/OfficeDocument.h"
+#include "documents/PdfDocument.h"
 #include "documents/RtfReader.h"
 #include "documents/WordDocument.h"
+#include "platform/PlainText.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -14,15 +19,20 @@ namespace {
 
 QString unsupported()
 {
-    return QStringLiteral("Only plain-text (.txt), RTF (.rtf) and Word (.doc) files can be imported.");
+    return QStringLiteral("Only plain-text (.txt), RTF (.rtf), Word (.doc, .docx), OpenDocument (.odt), web page "
+                          "(.html, .htm), PDF (.pdf) and mail (.eml, .mbox) files can be imported.");
 }
 
 } // namespace
 
+QStringList documentExtensions()
+{
+    return {"txt", "rtf", "doc", "docx", "odt", "html", "htm", "pdf", "eml", "mbox"};
+}
+
 bool isReadableDocumentExtension(const QString& extension)
 {
-    const QString lower = extension.toLower();
-    return lower == u"txt" || lower == u"rtf" || lower == u"doc";
+    return documentExtensions().contains(extension.toLower());
 }
 
 DocumentText readDocumentBytes(const QByteArray& bytes, const QString& extension)
@@ -34,6 +44,22 @@ DocumentText readDocumentBytes(const QByteArray& bytes, const QString& extension
         return readRtf(bytes);
     if (lower == u"doc")
         return readWordDocument(bytes);
+    if (lower == u"docx")
+        return readDocx(bytes);
+    if (lower == u"odt")
+        return readOdt(bytes);
+    if (lower == u"html" || lower == u"htm")
+        return readHtml(bytes);
+    if (lower == u"pdf")
+        return readPdf(bytes);
+    if (lower == u"eml")
+        return readMailMessage(bytes);
+    if (lower == u"mbox") {
+        QByteArray view = QByteArray::fromRawData(bytes.constData(), bytes.size());
+        QBuffer buffer(&view);
+        buffer.open(QIODevice::ReadOnly);
+        return readMailbox(buffer);
+    }
     return DocumentText::refused(unsupported());
 }
 
@@ -45,6 +71,13 @@ DocumentText readDocument(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return DocumentText::refused(file.errorString());
+    // A mailbox may be far larger than memory: it is read message by message.
+    if (extension.toLower() == u"mbox") {
+        DocumentText text = readMailbox(file);
+        if (file.error() != QFileDevice::NoError)
+            return DocumentText::refused(file.errorString());
+        return text;
+    }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return DocumentText::refused(file.errorString());

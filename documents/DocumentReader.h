@@ -1,21 +1,27 @@
-// Reading a file chosen for import as plain text, by its kind: plain text, RTF or Word 97-2003.
+// Reading a file chosen for import as plain text, by its kind: plain text, RTF, Word (97-2003 and
+// 2007 or newer), OpenDocument text, web page, PDF, saved message or mailbox.
 #pragma once
 
 #include "documents/DocumentText.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
 // The kind is told by the file name's last extension, in any case: "txt" is decoded as
-// decodePlainText() does, "rtf" is read as RTF, and "doc" as a Word 97-2003 document unless its
-// bytes are RTF (as some programs save them). Other extensions are refused, and so are files that
-// cannot be read, with the system's reason.
+// decodePlainText() does, "rtf" is read as RTF, "doc" as a Word 97-2003 document unless its
+// bytes are RTF (as some programs save them), "docx", "odt", "html" and "htm", "pdf", "eml" and
+// "mbox" by their readers. Other extensions are refused, and so are files that cannot be read,
+// with the system's reason.
 DocumentText readDocument(const QString& path);
 
 // The same for bytes already read; extension as it appears in the file name, without the dot.
 DocumentText readDocumentBytes(const QByteArray& bytes, const QString& extension);
+
+// The extensions readDocument() takes, in lower case, without the full stop.
+QStringList documentExtensions();
 
 // Whether readDocument() takes files with this extension.
 bool isReadableDocumentExtension(const QString& extension);

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <span>
+
 namespace platform {
 
 struct DocumentText {
@@ -12,5 +14,20 @@ struct DocumentText {
     bool ok() const { return error.isEmpty(); }
     static DocumentText refused(const QString& reason) { return {QString(), reason}; }
 };
+
+// The parts of a word-processor document (body, footnotes, headers and footers, endnotes, text
+// boxes) joined in that order, each part after the body beginning on a line of its own.
+inline QString joinedStories(std::span<QString> stories)
+{
+    QString text = std::move(stories.front());
+    for (QString& story : stories.subspan(1)) {
+        if (story.isEmpty())
+            continue;
+        if (!text.isEmpty() && !text.endsWith(u'\n'))
+            text += u'\n';
+        text += story;
+    }
+    return text;
+}
 
 } // namespace platform

@@ -4,7 +4,8 @@
 // which a Word document holds them.
 #include "documents/RtfReader.h"
 
-#include "documents/Windows1252.h"
+#include "platform/MailtoLink.h"
+#include "platform/Windows1252.h"
 
 #include <QStringDecoder>
 
@@ -41,6 +42,9 @@ enum class Meaning : quint8 {
     Endnote,   // \ftnalt: the footnote it is in is an endnote
     Shape,     // a drawn shape: only its text box (\shptxt) is read
     ShapeText,
+    Field,            // \field: a field, whose result shows
+    FieldInstruction, // \fldinst: what the field is; read for the URL of a link
+    FieldResult,      // \fldrslt
 };
 
 // The parts of the document's text, in the order they are given.
@@ -72,6 +76,8 @@ const std::unordered_map<std::string_view, WordMeaning>& controlWords()
             {"zwnj", {Meaning::Character, 0x200C}},
             {"footnote", {Meaning::Story, footnotes}}, {"ftnalt", {Meaning::Endnote}},
             {"shp", {Meaning::Shape}}, {"shptxt", {Meaning::ShapeText}},
+            {"field", {Meaning::Field}}, {"fldinst", {Meaning::FieldInstruction}},
+            {"fldrslt", {Meaning::FieldResult}},
         };
         for (std::string_view header : {"header", "headerf", "headerl", "headerr", "footer", "footerf",
                                         "footerl", "footerr"})
@@ -80,7 +86,7 @@ const std::unordered_map<std::string_view, WordMeaning>& controlWords()
         for (std::string_view skipped : {
                  "annotation", "atnauthor", "atndate", "atnid", "atnparent", "atnref", "atntime",
                  "atrfend", "atrfstart", "author", "bkmkend", "bkmkstart", "buptim", "colortbl",
-                 "comment", "creatim", "do", "doccomm", "fldinst", "fonttbl", "generator", "info",
+                 "comment", "creatim", "do", "doccomm", "fonttbl", "generator", "info",
                  "keywords", "listoverridetable", "listtable", "listtext",
                  "NeXTGraphic", "nonesttables", "nonshppict", "objclass", "objdata", "operator",
                  "pict", "pn", "pntext", "pntxta", "pntxtb", "printim", "revtbl", "revtim",
@@ -143,6 +149,7 @@ struct GroupState {
     bool skipOutsideUpr = false;
     bool inShape = false;      // inside a shape, whose text box alone is read
     bool skipOutsideShape = false;
+    bool inFieldInstruction = false;
     Story story = body;
     int fallbackCount = 1;     // \ucN: characters that follow \uN for readers without Unicode
 };
@@ -167,6 +174,7 @@ public:
                         QStringLiteral("The RTF document nests its groups more than %1 levels deep.")
                             .arg(maxGroupDepth));
                 stack.push_back(state);
+                depth_ = stack.size();
                 ++pos;
             } else if (c == '}') {
                 flushBytes();
@@ -174,8 +182,11 @@ public:
                 const Story ended = state.story;
                 state = stack.back();
                 stack.pop_back();
+                depth_ = stack.size();
                 if (ended != state.story)
                     endStory(ended, state.story);
+                while (!fields_.empty() && stack.size() < fields_.back().depth)
+                    endField();
                 ++pos;
                 if (stack.empty())
                     return finish();
@@ -193,6 +204,8 @@ public:
                     ++end;
                 if (!state.skip)
                     addBytes(in_.sliced(pos, end - pos));
+                else if (state.inFieldInstruction && !fields_.empty())
+                    fields_.back().instruction.append(in_.sliced(pos, end - pos));
                 pos = end;
             }
             // The first group holds the whole document, so an empty stack means it never opened.
@@ -339,6 +352,21 @@ private:
                 setStory(state, textBoxes);
             }
             return;
+        case Meaning::Field:
+            fields_.push_back({QByteArray(), -1, body, depth_});
+            return;
+        case Meaning::FieldInstruction:
+            state.skip = true;
+            state.inFieldInstruction = true;
+            return;
+        case Meaning::FieldResult:
+            if (!fields_.empty() && !state.skip) {
+                flushBytes();
+                resolveSurrogate();
+                fields_.back().resultStart = text_->size();
+                fields_.back().story = state.story;
+            }
+            return;
         default:
             break;
         }
@@ -398,6 +426,18 @@ private:
         default:
             break;
         }
+    }
+
+    // At the end of a field's group: the address of a mailto: link follows its result.
+    void endField()
+    {
+        flushBytes();
+        resolveSurrogate();
+        const Field field = fields_.back();
+        fields_.pop_back();
+        if (field.resultStart >= 0)
+            appendLinkAddress(stories_[field.story], field.resultStart,
+                              hyperlinkFieldTarget(QString::fromLatin1(field.instruction)));
     }
 
     // A note, header or text box ends its story's paragraph, as it does in a Word document, and
@@ -502,18 +542,20 @@ private:
     {
         flushBytes();
         resolveSurrogate();
-        QString text = std::move(stories_[body]);
-        for (int story = body + 1; story < storyCount; ++story) {
-            if (stories_[story].isEmpty())
-                continue;
-            if (!text.isEmpty() && !text.endsWith(u'\n'))
-                text += u'\n';
-            text += stories_[story];
-        }
-        return {text, QString()};
+        return {joinedStories(stories_), QString()};
     }
 
+    // A field being read, from its \field to the end of the group holding it.
+    struct Field {
+        QByteArray instruction;
+        qsizetype resultStart; // where its result began in its story; -1 before \fldrslt
+        Story story;
+        size_t depth;          // of the group holding \field
+    };
+
     QByteArrayView in_;
+    std::vector<Field> fields_;
+    size_t depth_ = 0;
     std::array<QString, storyCount> stories_;
     QString* text_ = &stories_[body];       // the story being read
     QByteArray bytes_;                     // text in a code page other than Windows-1252

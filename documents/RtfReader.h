@@ -11,7 +11,8 @@ namespace platform {
 bool looksLikeRtf(QByteArrayView bytes);
 
 // The plain text of an RTF document. Paragraph and line breaks become "\n", table cells end with
-// a tab and rows with "\n"; fields show their result. Font, colour and style tables, document
+// a tab and rows with "\n"; fields show their result, and a mailto: link's address follows it
+// (appendLinkAddress). Font, colour and style tables, document
 // information, pictures, ignorable ("\*") destinations, headers, footers, footnotes and annotations
 // hold no body text and are left out. Refused: bytes that are not RTF, documents that end before
 // their outer group closes (truncated), and groups nested deeper than the reader follows.

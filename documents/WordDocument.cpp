@@ -6,7 +6,8 @@
 
 #include "documents/CompoundFile.h"
 #include "documents/LittleEndian.h"
-#include "documents/Windows1252.h"
+#include "platform/MailtoLink.h"
+#include "platform/Windows1252.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -208,26 +209,31 @@ public:
         if (unit >= 0x20) {
             if (hiddenFields_ == 0)
                 *out_++ = QChar(unit);
+            else if (!fields_.back().inResult && fields_.back().instruction.size() < maxInstruction)
+                fields_.back().instruction.append(QChar(unit));
             return;
         }
         // Fields: begin, instructions, separator, result, end. Only results are shown, and a
         // field nested in another's instructions is hidden with them.
         switch (unit) {
         case 0x13:
-            fieldInResult_.push_back(false);
+            fields_.push_back({});
             ++hiddenFields_;
             return;
         case 0x14:
-            if (!fieldInResult_.empty() && !fieldInResult_.back()) {
-                fieldInResult_.back() = true;
+            if (!fields_.empty() && !fields_.back().inResult) {
+                fields_.back().inResult = true;
+                fields_.back().resultStart = out_ - text_.constData();
                 --hiddenFields_;
             }
             return;
         case 0x15:
-            if (!fieldInResult_.empty()) {
-                if (!fieldInResult_.back())
+            if (!fields_.empty()) {
+                if (!fields_.back().inResult)
                     --hiddenFields_;
-                fieldInResult_.pop_back();
+                else if (hiddenFields_ == 0)
+                    linkEnded(fields_.back());
+                fields_.pop_back();
             }
             return;
         default:
@@ -269,6 +275,29 @@ public:
     }
 
 private:
+    struct Field {
+        QString instruction;
+        qsizetype resultStart = 0;
+        bool inResult = false;
+    };
+    static constexpr qsizetype maxInstruction = 2048;
+
+    // After a link's result: its mailto: address, for which the text makes room beyond the one
+    // character per document character that it holds.
+    void linkEnded(const Field& field)
+    {
+        const QString url = hyperlinkFieldTarget(field.instruction);
+        if (mailtoAddresses(url).isEmpty())
+            return;
+        const qsizetype used = out_ - text_.constData();
+        const qsizetype room = text_.size() - used;
+        text_.truncate(used);
+        appendLinkAddress(text_, field.resultStart, url);
+        const qsizetype now = text_.size();
+        text_.resize(now + room);
+        out_ = text_.data() + now;
+    }
+
     bool isRowEnd(quint32 position) const
     {
         auto after = std::upper_bound(rowEnds_.begin(), rowEnds_.end(), Range(position, UINT32_MAX));
@@ -278,7 +307,7 @@ private:
     const std::vector<Range>& rowEnds_;
     QString text_;
     QChar* out_ = nullptr;
-    std::vector<bool> fieldInResult_;
+    std::vector<Field> fields_;
     qsizetype hiddenFields_ = 0;
 };
 

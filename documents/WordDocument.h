@@ -10,8 +10,8 @@ namespace platform {
 
 // The text of the main document (headers, footnotes, comments and text boxes are separate stories
 // and left out). Paragraph, line, page and column breaks become "\n", table cells end with a tab
-// and rows with "\n", fields show their result only, and pictures, embedded objects and other
-// control characters are dropped. Refused: files that are not compound documents, documents of
+// and rows with "\n", fields show their result only (a mailto: link's address follows it), and
+// pictures, embedded objects and other control characters are dropped. Refused: files that are not compound documents, documents of
 // Word 95 and older, encrypted documents, and missing, damaged or truncated structures.
 DocumentText readWordDocument(QByteArrayView bytes);
 

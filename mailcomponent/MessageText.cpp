@@ -1,8 +1,8 @@
 // Sender and plain text of a received message, read from its MIME structure with vmime.
 #include "mailcomponent/MessageText.h"
 
-#include "documents/Windows1252.h"
-#include "mailcomponent/HtmlText.h"
+#include "platform/Windows1252.h"
+#include "platform/HtmlText.h"
 
 #include <QStringDecoder>
 #include <QStringList>

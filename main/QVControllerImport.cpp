@@ -1,6 +1,6 @@
-// The main controller's share of text import: a plain-text, Word or RTF file chosen in the open
-// panel is appended to the pane whose text view has the keyboard focus (the main pane otherwise);
-// files dropped on a pane are appended to that pane the same way.
+// The main controller's share of text import: a document of any kind the readers take, chosen in
+// the open panel, is appended to the pane whose text view has the keyboard focus (the main pane
+// otherwise); files dropped on a pane are appended to that pane the same way.
 #include "main/QVController.h"
 
 #include "extraction/ContainerView.h"
@@ -13,7 +13,7 @@
 
 void QVController::importText(QObject*)
 {
-    const platform::FileType documents{qtTrId("fileType.documents"), {"txt", "doc", "rtf"}};
+    const platform::FileType documents{qtTrId("fileType.documents"), platform::documentExtensions()};
     platform::beginOpenPanel(window(), "import", qtTrId("selectAFile"), documents,
                              [this](QFileDialog* panel, int returnCode) { openPanelDidEnd(panel, returnCode, nullptr); });
 }

@@ -22,7 +22,7 @@
     <message id="cleanWarning"><source>cleanWarning</source><translation>Clean the lists first</translation></message>
     <message id="cleanMessage"><source>cleanMessage</source><translation>A list has changed since its addresses were last extracted. Choose Clean under it, then filter again.</translation></message>
     <!-- File panels -->
-    <message id="fileType.documents"><source>fileType.documents</source><translation>Text, Word and RTF files</translation></message>
+    <message id="fileType.documents"><source>fileType.documents</source><translation>Documents</translation></message>
     <message id="fileType.workSets"><source>fileType.workSets</source><translation>Work sets</translation></message>
     <message id="fileType.text"><source>fileType.text</source><translation>Text files</translation></message>
     <message id="fileType.all"><source>fileType.all</source><translation>All files</translation></message>

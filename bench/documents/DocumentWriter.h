@@ -1,10 +1,14 @@
-// Writes RTF and Word 97-2003 documents of any size without an office suite: the benchmark's
-// large inputs, and documents with exactly the structures the reader tests need.
+// Writes RTF, Word 97-2003 and 2007 documents, PDF files and mailboxes of any size without an office
+// suite: the benchmark's large inputs, and documents with exactly the structures the reader tests need.
 #pragma once
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <QtEndian>
+
+#include <zip.h>
 
 #include <utility>
 #include <vector>
@@ -250,6 +254,135 @@ inline QByteArray rtfFile(const QString& text)
             out.append("\\u").append(QByteArray::number(qint16(u))).append("?");
     }
     out.append("}\n");
+    return out;
+}
+
+// A Word 2007 document: one paragraph a line, tabs as <w:tab/>, other control characters left
+// out; deflated as Word deflates its parts.
+inline QByteArray docxFile(const QString& text)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:document xmlns:w=\""
+                     "http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body><w:p><w:r><w:t xml:space=\"preserve\">";
+    xml.reserve(text.size() * 13 / 10 + 200);
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\r' || u == u'\f' || u == u'\v')
+            xml.append("</w:t></w:r></w:p><w:p><w:r><w:t xml:space=\"preserve\">");
+        else if (u == u'\t')
+            xml.append("</w:t><w:tab/><w:t xml:space=\"preserve\">");
+        else if (u < 0x20 || u == 0xFFFE || u == 0xFFFF)
+            continue;
+        else if (u == u'&')
+            xml.append("&amp;");
+        else if (u == u'<')
+            xml.append("&lt;");
+        else
+            xml.append(QStringView(&c, 1).toUtf8());
+    }
+    xml.append("</w:t></w:r></w:p></w:body></w:document>");
+    static const char types[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"http://schemas."
+                                "openxmlformats.org/package/2006/content-types\"/>";
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
+    zip_source_keep(target);
+    const std::pair<const char*, const QByteArray*> entries[] = {{"word/document.xml", &xml}};
+    zip_file_add(archive, "[Content_Types].xml", zip_source_buffer(archive, types, sizeof types - 1, 0), 0);
+    for (const auto& [name, bytes] : entries)
+        zip_file_add(archive, name, zip_source_buffer(archive, bytes->constData(), zip_uint64_t(bytes->size()), 0), 0);
+    zip_close(archive);
+    QByteArray out;
+    zip_stat_t info;
+    if (zip_source_stat(target, &info) == 0 && zip_source_open(target) == 0) {
+        out.resize(qsizetype(info.size));
+        zip_source_read(target, out.data(), info.size);
+        zip_source_close(target);
+    }
+    zip_source_free(target);
+    zip_error_fini(&error);
+    return out;
+}
+
+// A PDF of the text in Helvetica, 60 lines of at most 90 characters a page, uncompressed; what
+// WinAnsiEncoding cannot hold becomes a question mark.
+inline QByteArray pdfFile(const QString& text)
+{
+    QStringList lines;
+    for (const QString& line : text.split(QRegularExpression(QStringLiteral("[\n\r\f\v]")))) {
+        for (qsizetype at = 0; at < line.size() || at == 0; at += 90)
+            lines.append(line.mid(at, 90));
+    }
+    QByteArray out = "%PDF-1.4\n";
+    std::vector<qsizetype> offsets;
+    const auto object = [&](const QByteArray& body) {
+        offsets.push_back(out.size());
+        out.append(QByteArray::number(qsizetype(offsets.size())) + " 0 obj\n" + body + "\nendobj\n");
+    };
+    const qsizetype pages = (lines.size() + 59) / 60;
+    // 1: catalog, 2: page tree, 3: font, then a page and its content for each page.
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    QByteArray kids;
+    for (qsizetype p = 0; p < pages; ++p)
+        kids += QByteArray::number(4 + 2 * p) + " 0 R ";
+    object("<< /Type /Pages /Count " + QByteArray::number(pages) + " /Kids [" + kids + "] >>");
+    object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+    for (qsizetype p = 0; p < pages; ++p) {
+        object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> /Contents "
+               + QByteArray::number(5 + 2 * p) + " 0 R >>");
+        QByteArray content = "BT /F1 10 Tf 12 TL 40 760 Td\n";
+        for (qsizetype l = 60 * p; l < std::min(lines.size(), 60 * (p + 1)); ++l) {
+            content += '(';
+            for (QChar c : lines[l]) {
+                const char16_t u = c.unicode();
+                if (u == u'(' || u == u')' || u == u'\\')
+                    content.append('\\').append(char(u));
+                else if (u >= 0x20 && u < 0x7F)
+                    content.append(char(u));
+                else if (u >= 0xA0 && u < 0x100)
+                    content.append('\\').append(QByteArray::number(u, 8));
+                else
+                    content.append(u == u'\t' ? ' ' : '?');
+            }
+            content += ") Tj T*\n";
+        }
+        content += "ET";
+        object("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    }
+    const qsizetype xref = out.size();
+    out += "xref\n0 " + QByteArray::number(qsizetype(offsets.size() + 1)) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(qsizetype(offsets.size() + 1)) + " /Root 1 0 R >>\nstartxref\n"
+           + QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
+}
+
+// A mailbox of plain-text messages of about 4 kB each, cut from the text at line ends, with
+// "From " lines in their bodies quoted.
+inline QByteArray mboxFile(const QString& text)
+{
+    const QByteArray body = text.toUtf8();
+    QByteArray out;
+    out.reserve(body.size() * 11 / 10);
+    qsizetype at = 0;
+    for (int n = 0; at < body.size(); ++n) {
+        qsizetype end = body.indexOf('\n', at + 4000);
+        end = end < 0 ? body.size() : end + 1;
+        out += "From sender@bench.test Mon Jan  1 00:00:00 2024\nFrom: Sender " + QByteArray::number(n)
+               + " <sender" + QByteArray::number(n) + "@bench.test>\nTo: list@bench.test\nSubject: Part "
+               + QByteArray::number(n) + "\nMIME-Version: 1.0\nContent-Type: text/plain; charset=utf-8\n"
+               "Content-Transfer-Encoding: 8bit\n\n";
+        QByteArray chunk = body.mid(at, end - at);
+        chunk.replace("\nFrom ", "\n>From ");
+        if (chunk.startsWith("From "))
+            chunk.prepend('>');
+        out += chunk;
+        if (!out.endsWith('\n'))
+            out += '\n';
+        out += '\n';
+        at = end;
+    }
     return out;
 }
 

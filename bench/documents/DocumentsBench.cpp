@@ -1,6 +1,6 @@
-// Time to read a 10 MB Word document, a 10 MB RTF document and the same text as a plain-text file,
-// as the import reads them (file to plain text). The documents are written here, without an
-// office suite.
+// Time to read 10 MB documents of each kind (RTF, Word 97-2003 and 2007, PDF, mailbox) beside the
+// same text as a plain-text file, as the import reads them (file to plain text). The documents are
+// written here, without an office suite.
 #include "bench/Corpus.h"
 #include "bench/documents/DocumentWriter.h"
 #include "documents/DocumentReader.h"
@@ -11,11 +11,16 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
 // The text, in UTF-8; its Word and RTF forms each come to about 10 MB.
 constexpr std::size_t textSize = 7600000;
+// The texts whose Word 2007 (deflated), PDF and mailbox forms come to about 10 MB.
+constexpr std::size_t docxTextSize = 26000000;
+constexpr std::size_t pdfTextSize = 8200000;
+constexpr std::size_t mboxTextSize = 9500000;
 
 // Word stores runs of text that Windows-1252 can hold as 8-bit pieces and the rest as UTF-16.
 // Latin-1 without its control range is enough to choose here; 8-bit runs shorter than a few
@@ -60,7 +65,7 @@ std::vector<docwriter::Piece> pieces(QString text)
 
 struct Files {
     QTemporaryDir folder;
-    QString txt, rtf, doc;
+    QString txt, rtf, doc, docx, docxTxt, pdf, pdfTxt, mbox, mboxTxt;
 
     Files()
     {
@@ -69,6 +74,15 @@ struct Files {
         txt = write("text.txt", QByteArray::fromStdString(corpus));
         rtf = write("text.rtf", docwriter::rtfFile(text));
         doc = write("text.doc", docwriter::wordFile(pieces(text)));
+        const auto kind = [this](std::size_t size, const char* name, QByteArray (*form)(const QString&), QString& document,
+                                 QString& plain) {
+            const std::string corpus = bench::makeCorpus(7, size);
+            document = write(name, form(QString::fromStdString(corpus)));
+            plain = write((name + std::string(".txt")).c_str(), QByteArray::fromStdString(corpus));
+        };
+        kind(docxTextSize, "text.docx", docwriter::docxFile, docx, docxTxt);
+        kind(pdfTextSize, "text.pdf", docwriter::pdfFile, pdf, pdfTxt);
+        kind(mboxTextSize, "text.mbox", docwriter::mboxFile, mbox, mboxTxt);
     }
 
     QString write(const char* name, const QByteArray& bytes)
@@ -108,11 +122,23 @@ void read(benchmark::State& state, const QString& path)
 void readTxt(benchmark::State& state) { read(state, files().txt); }
 void readRtf(benchmark::State& state) { read(state, files().rtf); }
 void readDoc(benchmark::State& state) { read(state, files().doc); }
+void readDocx(benchmark::State& state) { read(state, files().docx); }
+void readDocxText(benchmark::State& state) { read(state, files().docxTxt); }
+void readPdf(benchmark::State& state) { read(state, files().pdf); }
+void readPdfText(benchmark::State& state) { read(state, files().pdfTxt); }
+void readMbox(benchmark::State& state) { read(state, files().mbox); }
+void readMboxText(benchmark::State& state) { read(state, files().mboxTxt); }
 
 } // namespace
 
 BENCHMARK(readTxt)->Unit(benchmark::kMillisecond);
 BENCHMARK(readRtf)->Unit(benchmark::kMillisecond);
 BENCHMARK(readDoc)->Unit(benchmark::kMillisecond);
+BENCHMARK(readDocx)->Unit(benchmark::kMillisecond);
+BENCHMARK(readDocxText)->Unit(benchmark::kMillisecond);
+BENCHMARK(readPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(readPdfText)->Unit(benchmark::kMillisecond);
+BENCHMARK(readMbox)->Unit(benchmark::kMillisecond);
+BENCHMARK(readMboxText)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,8 +1,13 @@
-// The documents' test fixtures (tests/fixtures/documents), made with LibreOffice.
+// The documents' test fixtures (tests/fixtures/documents), made with LibreOffice 7.4 from sample.rtf,
+// notes.rtf and links.html (`soffice --headless --convert-to docx|odt|pdf|html|rtf|doc`; links.* with
+// `--infilter="HTML (StarWriter)"`, password.pdf from links.rtf with the PDF export's
+// EncryptFile and DocumentOpenPassword options), and what tests compare them by.
 #pragma once
 
+#include "extraction/AddressScanner.h"
 #include "support/Files.h"
 
+#include <QProcess>
 #include <gtest/gtest.h>
 
 // The text that sample.rtf and sample.doc both hold.
@@ -21,9 +26,32 @@ inline const QString notesText = QStringLiteral(u"Body text: body@notes.test and
                                                 u"\tEndnote: endnote@notes.test\n"
                                                 u"Text box: box@notes.test\n");
 
+// The text of links.html and of the documents LibreOffice made of it: a mailto: link's address
+// after its text, unless the text shows it.
+inline const QString linksText = QStringLiteral("Write to Contact us <sales@links.test> today.\n"
+                                                "Or to shown@links.test as shown.\n");
+
 inline QByteArray documentFixture(const char* name)
 {
     const QByteArray bytes = readFile(QStringLiteral(QV_FIXTURES "/documents/") + QLatin1String(name));
     EXPECT_FALSE(bytes.isEmpty()) << name;
     return bytes;
+}
+
+// The address list the content pane's Clean makes of the text.
+inline QStringList addressesOf(const QString& text)
+{
+    extraction::AddressLists lists;
+    extraction::scanText(text, lists, {}, {});
+    return lists.good();
+}
+
+// Runs a Python script (Debian's python3, with its email and zipfile modules) with the arguments;
+// a test whose input cannot be made stops at once.
+inline void runPython(const char* script, const QStringList& arguments)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), QLatin1String(script)} + arguments);
+    if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+        qFatal("python3 failed: %s", python.readAllStandardError().constData());
 }

@@ -1,5 +1,4 @@
-// Reading a file for import by its extension, in any case: plain text, RTF, Word, RTF saved with
-// a Word name, and refusals with a reason for other kinds and unreadable files.
+// Reading a file for import by its extension, in any case: every kind, RTF saved with a Word name, and refusals with a reason for other kinds and unreadable files.
 #include "documents/DocumentReader.h"
 
 #include <QDir>
@@ -29,6 +28,17 @@ TEST(DocumentReader, ReadsEachKindByItsExtensionInAnyCase)
         {"Report.Doc", documentFixture("sample.doc"), sampleText},
         {"saved-as-rtf.doc", documentFixture("sample.rtf"), sampleText},
         {"archive.tar.txt", "last extension counts", QStringLiteral("last extension counts")},
+        {"letter.docx", documentFixture("sample.docx"), sampleText},
+        {"LETTER.DOCX", documentFixture("sample.docx"), sampleText},
+        {"letter.Odt", documentFixture("sample.odt"), sampleText},
+        {"links.rtf", documentFixture("links.rtf"), linksText},
+        {"links.doc", documentFixture("links.doc"), linksText},
+        {"links.HTML", documentFixture("links.html"), linksText},
+        {"links.pdf", documentFixture("links.pdf"), linksText},
+        {"links.htm", documentFixture("links.html"), linksText},
+        {"letter.PDF", documentFixture("sample.pdf"), QString(sampleText).replace(u'\t', u' ')},
+        {"saved.Eml", "From: a@eml.test\n\nhello\n", QStringLiteral("From: a@eml.test\n\nhello\n")},
+        {"saved.MBOX", "From x\nFrom: a@eml.test\n\nhello\n", QStringLiteral("From: a@eml.test\n\nhello\n")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -44,7 +54,7 @@ TEST(DocumentReader, RefusesOtherKindsAndUnreadableFiles)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    for (const char* name : {"page.html", "sheet.docx", "noextension", "sample.rtf.bak"}) {
+    for (const char* name : {"page.php", "sheet.xlsx", "noextension", "sample.rtf.bak"}) {
         writeFile(folder.filePath(QLatin1String(name)), "{\\rtf1 text}");
     }
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("folder.txt")));
@@ -52,8 +62,8 @@ TEST(DocumentReader, RefusesOtherKindsAndUnreadableFiles)
         const char* name;
         const char* reason;
     } cases[] = {
-        {"page.html", "can be imported"},
-        {"sheet.docx", "can be imported"},
+        {"page.php", "can be imported"},
+        {"sheet.xlsx", "can be imported"},
         {"noextension", "can be imported"},
         {"sample.rtf.bak", "can be imported"},
         {"missing.doc", "No such file or directory"},
@@ -72,4 +82,5 @@ TEST(DocumentReader, ReadsBytesByExtension)
     EXPECT_EQ(platform::readDocumentBytes("{\\rtf1 a\\par b}", QStringLiteral("RTF")).text, QStringLiteral("a\nb"));
     EXPECT_EQ(platform::readDocumentBytes("{\\rtf1 a}", QStringLiteral("txt")).text, QStringLiteral("{\\rtf1 a}"));
     EXPECT_FALSE(platform::readDocumentBytes("{\\rtf1 a}", QStringLiteral("odt")).ok());
+    EXPECT_FALSE(platform::readDocumentBytes("{\\rtf1 a}", QStringLiteral("xlsx")).ok());
 }

@@ -35,6 +35,11 @@ TEST(RtfReader, ReadsWhatWordProcessorsWrite)
          "\\partightenfactor0\n\n\\f0\\fs24 \\cf0 Na\\'efve \\'93quote\\'94 \\uc0\\u26481 \\u20140 \\\n"
          "mail {\\field{\\*\\fldinst{HYPERLINK \"mailto:bob@example.com\"}}{\\fldrslt bob@example.com}}}",
          QStringLiteral(u"Naïve “quote” 東京\nmail bob@example.com")},
+        {"a mailto: link's address follows its result when the result does not show it",
+         "{\\rtf1 write {\\field{\\*\\fldinst{HYPERLINK \"mailto:sales%40example.com?subject=Hi\"}}"
+         "{\\fldrslt{\\ul Contact us}}} or {\\field{\\*\\fldinst HYPERLINK \"mailto:Bob@Example.com\"}"
+         "{\\fldrslt bob@example.com}}.}",
+         QStringLiteral(u"write Contact us <sales@example.com> or bob@example.com.")},
         {"named punctuation and special symbols",
          "{\\rtf1 a\\emdash b\\endash c\\lquote d\\rquote e\\ldblquote f\\rdblquote g\\bullet h\\tab i\\~j"
          "\\_k\\-l\\{m\\}n\\\\o}",

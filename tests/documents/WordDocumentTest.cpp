@@ -84,6 +84,10 @@ TEST(WordDocument, TurnsMarksIntoPlainText)
          QStringLiteral(u"abcde")},
         {"a field shows its result", QStringLiteral(u"mail \u0013 HYPERLINK \"mailto:x@y.example\" \u0014x@y.example\u0015 now"),
          QStringLiteral(u"mail x@y.example now")},
+        {"a mailto: link's address follows its text",
+         QStringLiteral(u"\u0013 HYPERLINK \"mailto:sales@y.example?subject=Hi\" \u0014Contact us\u0015 or "
+                        u"\u0013HYPERLINK mailto:a@y.example\u0014write\u0015\r"),
+         QStringLiteral(u"Contact us <sales@y.example> or write <a@y.example>\n")},
         {"a field in another's instructions is hidden with them",
          QStringLiteral(u"\u0013 IF \u0013 PAGE \u00141\u0015 = 1 \"yes\" \u0014yes\u0015!"), QStringLiteral(u"yes!")},
         {"a field in another's result is shown",

@@ -255,22 +255,24 @@ TEST_F(ContainerViewTest, DroppedFilesAreImportedAndDroppedTextIsInserted)
     QTemporaryDir dir;
     const QString first = writeFile(dir.filePath("first.txt"), "one@ab.test");
     const QString second = writeFile(dir.filePath("second.rtf"), "{\\rtf1 two@ab.test}");
+    const QString third = writeFile(dir.filePath("third.MBOX"), "From x\nFrom: three@ab.test\n\nbody\n");
     ContainerView* filterPane = ui.controller->removeContent();
     ui.window->findChild<QToolButton*>("filterOpen_m")->click();
     pane->content()->setFocus();  // a drop goes to the pane it lands on, not the focused one
 
     QMimeData files;
-    files.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
+    files.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second), QUrl::fromLocalFile(third)});
     files.setText(QUrl::fromLocalFile(first).toString());
     dropOnto(filterPane->content(), &files);
-    EXPECT_EQ(filterPane->contentString(), " one@ab.test two@ab.test") << "each file in turn, as Import adds it";
+    EXPECT_EQ(filterPane->contentString(), " one@ab.test two@ab.test From: three@ab.test\n\nbody\n")
+        << "each file in turn, as Import adds it";
     EXPECT_TRUE(filterPane->contentIsDirty());
     EXPECT_FALSE(pane->hasContent());
 
     QMimeData text;
-    text.setText("three@ab.test");
+    text.setText("four@ab.test");
     dropOnto(pane->content(), &text);
-    EXPECT_EQ(pane->contentString(), "three@ab.test");
+    EXPECT_EQ(pane->contentString(), "four@ab.test");
     EXPECT_TRUE(pane->contentIsDirty());
 
     QMimeData missing;
@@ -279,7 +281,7 @@ TEST_F(ContainerViewTest, DroppedFilesAreImportedAndDroppedTextIsInserted)
     QMessageBox* alert = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (alert = report()) != nullptr; }));
     EXPECT_EQ(alert->text(), qtTrId("importFailedMessage").arg("missing.txt"));
-    EXPECT_EQ(pane->contentString(), "three@ab.test") << "the import ends at the file it cannot read";
+    EXPECT_EQ(pane->contentString(), "four@ab.test") << "the import ends at the file it cannot read";
 }
 
 TEST_F(ContainerViewTest, NoGoodAddressLeavesThePaneEmptyAndReportsTheBad)

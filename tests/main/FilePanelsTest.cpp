@@ -62,18 +62,21 @@ protected:
 
 TEST_F(FilePanelsTest, ImportOffersItsTypesInAnyLetterCaseAndAllFiles)
 {
-    for (const char* name : {"a.TXT", "b.Doc", "c.rtf", "d.pdf"})
+    const QSet<QString> documents = {"a.TXT", "b.Doc", "c.rtf", "d.PDF", "e.docx", "f.Odt", "g.html", "h.HTM",
+                                     "i.eml", "j.mbox"};
+    for (const QString& name : documents + QSet<QString>{"k.xlsx"})
         writeFile(dir.filePath(name), "x");
     QFileDialog* panel = openPanel("actionImportText");
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(shownFilters(panel), QStringList({"Text, Word and RTF files (*.txt *.doc *.rtf)", "All files"}));
+    EXPECT_EQ(shownFilters(panel),
+              QStringList({"Documents (*.txt *.rtf *.doc *.docx *.odt *.html *.htm *.pdf *.eml *.mbox)", "All files"}));
     EXPECT_EQ(panel->windowFlags() & Qt::WindowType_Mask, Qt::Dialog);
 
     panel->setDirectory(dir.path());
-    EXPECT_EQ(listedFiles(panel, 3), QSet<QString>({"a.TXT", "b.Doc", "c.rtf"}));
+    EXPECT_EQ(listedFiles(panel, 10), documents);
     ASSERT_EQ(panel->nameFilters().size(), 2);
     panel->selectNameFilter(panel->nameFilters().at(1));
-    EXPECT_EQ(listedFiles(panel, 4), QSet<QString>({"a.TXT", "b.Doc", "c.rtf", "d.pdf"}));
+    EXPECT_EQ(listedFiles(panel, 11), documents + QSet<QString>{"k.xlsx"});
     panel->reject();
 }
 

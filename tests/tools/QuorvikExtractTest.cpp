@@ -274,18 +274,26 @@ TEST_F(QuorvikExtract, ScansLargeInputsInOrder)
     EXPECT_TRUE(run.out == expected);
 }
 
-// RTF and Word files are read as the import reads them, by extension in any case.
+// Documents are read as the import reads them, by extension in any case.
 TEST_F(QuorvikExtract, ReadsDocumentsByTheirExtension)
 {
-    const QString rtf = file("Letter.RTF", readFile(QV_FIXTURES "/documents/sample.rtf"));
-    const QString doc = file("letter.doc", readFile(QV_FIXTURES "/documents/sample.doc"));
     const QString rtfInDoc = file("saved-as.doc", "{\\rtf1\\ansi write to amy@ab.test\\par}");
-    for (const QString& path : {rtf, doc}) {
+    QStringList documents;
+    for (const char* name : {"Letter.RTF", "letter.doc", "letter.DOCX", "letter.odt", "letter.html", "letter.Pdf"}) {
+        const QString fixture = QStringLiteral("sample.") + QString::fromLatin1(name).section('.', 1).toLower();
+        documents.append(file(name, readFile(QV_FIXTURES "/documents/" + fixture)));
+    }
+    for (const QString& path : documents) {
         const Outcome run = extract({path});
         EXPECT_EQ(run.exitCode, 0) << path.toStdString();
         EXPECT_EQ(run.out, "anna.muller@example.org\njorg@example.net\n") << path.toStdString();
     }
     EXPECT_EQ(extract({rtfInDoc}).out, "amy@ab.test\n");
+    const QString mbox = file("saved.mbox", "From x\nFrom: Ann <ann@mb.test>\nTo: bo@mb.test\n\n>From cy@mb.test\n\n"
+                                            "From y\nFrom: di@mb.test\nContent-Type: text/html\n\n<p>ed@mb.test</p>\n");
+    EXPECT_EQ(extract({mbox}).out, "ann@mb.test\nbo@mb.test\ncy@mb.test\ndi@mb.test\ned@mb.test\n");
+    EXPECT_EQ(extract({file("links.htm", readFile(QV_FIXTURES "/documents/links.html"))}).out,
+              "sales@links.test\nshown@links.test\n");
 
     const Outcome refused = extract({file("broken.doc", "not a document at all")});
     EXPECT_EQ(refused.exitCode, 2);

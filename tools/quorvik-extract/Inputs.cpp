@@ -136,11 +136,12 @@ QString extensionOf(const QByteArray& path)
 Input readInput(const QByteArray& path)
 {
     Input input = readBytes(path);
-    // RTF and Word documents are read as the import reads them; their text goes on as UTF-8.
+    // Documents are read as the import reads them; their text goes on as UTF-8. Plain text and
+    // files of other names stay as they are.
     const QString extension = extensionOf(path);
     if (input.error.isEmpty() && extension == "qvdc")
         return workSetText(std::move(input));
-    if (!input.error.isEmpty() || (extension != "rtf" && extension != "doc"))
+    if (!input.error.isEmpty() || extension == "txt" || !platform::isReadableDocumentExtension(extension))
         return input;
     const platform::DocumentText document = platform::readDocumentBytes(input.bytes, extension);
     input.mapping.reset();

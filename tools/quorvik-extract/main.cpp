@@ -29,7 +29,7 @@ constexpr const char* usage =
     "         [--print-text] [--save-set FILE] [--stats] [FILE...]\n";
 
 constexpr const char* help =
-    "Prints the addresses found in the files, joined as consecutive imports (plain text, .rtf, .doc),\n"
+    "Prints the addresses found in the files (text, documents, web pages, PDF, mail), joined as imports,\n"
     "one per line; standard input when no FILE is given or FILE is -.\n"
     "  --bad FILE      write the rejected candidates to FILE\n"
     "  --filter FILE   remove the addresses found in FILE (--keep: keep only those)\n"

@@ -1,5 +1,5 @@
 // HTML parts reduced to the text a reader sees.
-#include "mailcomponent/HtmlText.h"
+#include "platform/HtmlText.h"
 
 #include "support/PrintQString.h"
 

@@ -1,9 +1,10 @@
 // HTML reduced to text in one linear pass: tags dropped, block boundaries turned into line breaks,
 // white space collapsed and entities decoded as a browser does, without building a document (which
 // takes time far beyond the size of a deeply nested one).
-#include "mailcomponent/HtmlText.h"
+#include "platform/HtmlText.h"
 
-#include "documents/Windows1252.h"
+#include "platform/MailtoLink.h"
+#include "platform/Windows1252.h"
 
 #include <QHash>
 #include <QSet>
@@ -151,6 +152,15 @@ public:
         text_ += '\n';
         lineStart_ = true;
     }
+    // After a link that began at `start` (a position()).
+    void linkEnded(qsizetype start, QStringView url)
+    {
+        const qsizetype size = text_.size();
+        appendLinkAddress(text_, start, url);
+        if (text_.size() != size)
+            lineStart_ = false;
+    }
+    qsizetype position() const { return text_.size(); }
     QString finished()
     {
         flushSpace();
@@ -169,9 +179,59 @@ private:
     bool lineStart_ = true;
 };
 
+// The value of the attribute `name` in the tag text html[from, end), its entities decoded.
+QString attributeValue(const QString& html, qsizetype from, qsizetype end, QLatin1StringView name)
+{
+    qsizetype i = from;
+    while (i < end) {
+        while (i < end && (isHtmlSpace(html[i]) || html[i] == '/'))
+            ++i;
+        const qsizetype nameStart = i;
+        while (i < end && !isHtmlSpace(html[i]) && html[i] != '=' && html[i] != '/')
+            ++i;
+        const bool wanted = QStringView(html).sliced(nameStart, i - nameStart).compare(name, Qt::CaseInsensitive) == 0;
+        while (i < end && isHtmlSpace(html[i]))
+            ++i;
+        if (i >= end || html[i] != '=') {
+            if (i == nameStart)
+                ++i;
+            continue;
+        }
+        ++i;
+        while (i < end && isHtmlSpace(html[i]))
+            ++i;
+        qsizetype valueStart = i, valueEnd;
+        if (i < end && (html[i] == '"' || html[i] == '\'')) {
+            const QChar quote = html[i];
+            valueStart = ++i;
+            while (i < end && html[i] != quote)
+                ++i;
+            valueEnd = i++;
+        } else {
+            while (i < end && !isHtmlSpace(html[i]))
+                ++i;
+            valueEnd = i;
+        }
+        if (!wanted)
+            continue;
+        QString value;
+        for (qsizetype k = valueStart; k < valueEnd;) {
+            qsizetype next = k + 1;
+            const char32_t decoded = html[k] == '&' ? decodeEntity(html, k, &next) : 0;
+            if (decoded)
+                value += QString::fromUcs4(&decoded, 1);
+            else
+                value += html[k];
+            k = decoded ? next : k + 1;
+        }
+        return value;
+    }
+    return {};
+}
+
 } // namespace
 
-QString htmlToPlainText(const QString& html)
+QString htmlToPlainText(const QString& html, HtmlLinks links)
 {
     PlainText text(html.size());
     // A run of block boundaries makes one line break; none before the first text.
@@ -181,6 +241,10 @@ QString htmlToPlainText(const QString& html)
             text.lineBreak();
         atBreak = true;
     };
+
+    // The link being read: its address and where its text began.
+    QString linkUrl;
+    qsizetype linkStart = 0;
 
     qsizetype i = 0;
     while (i < html.size()) {
@@ -225,6 +289,16 @@ QString htmlToPlainText(const QString& html)
         while (nameEnd < end && html[nameEnd].isLetterOrNumber())
             ++nameEnd;
         const QString name = html.mid(i + (closing ? 2 : 1), nameEnd - i - (closing ? 2 : 1)).toLower();
+        if (links == HtmlLinks::WithMailtoAddress && name == QLatin1String("a")) {
+            if (!closing) {
+                linkUrl = attributeValue(html, nameEnd, end, QLatin1StringView("href"));
+                linkStart = text.position();
+            } else if (!linkUrl.isEmpty()) {
+                text.linkEnded(linkStart, linkUrl);
+                atBreak = false;
+                linkUrl.clear();
+            }
+        }
         i = end + 1;
 
         if (!closing && hiddenElements.contains(name)) {

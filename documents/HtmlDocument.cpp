@@ -1,0 +1,30 @@
+// Saved web pages to plain text: the charset found as browsers find it, then the one linear HTML
+// pass that the mail component uses too.
+#include "documents/HtmlDocument.h"
+
+#include "platform/HtmlText.h"
+#include "platform/PlainText.h"
+#include "platform/Windows1252.h"
+
+#include <QStringDecoder>
+
+namespace platform {
+
+DocumentText readHtml(QByteArrayView bytes)
+{
+    std::optional<QStringDecoder> decoder = QStringDecoder::decoderForHtml(bytes);
+    QString html;
+    if (!decoder || !decoder->isValid()) {
+        // A charset Qt does not know: the page's text is still best read as plain text.
+        html = decodePlainText(bytes.toByteArray());
+    } else if (QByteArrayView(decoder->name()).compare("ISO-8859-1", Qt::CaseInsensitive) == 0) {
+        html.resize(bytes.size());
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            html[i] = QChar(windows1252ToUnicode(uchar(bytes[i])));
+    } else {
+        html = decoder->decode(bytes);
+    }
+    return {htmlToPlainText(html, HtmlLinks::WithMailtoAddress), QString()};
+}
+
+} // namespace platform

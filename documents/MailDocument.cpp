@@ -1,0 +1,97 @@
+// Saved messages and mailboxes: each message goes through ReceivedMessage, as a message of the
+// mail component's selection does.
+#include "documents/MailDocument.h"
+
+#include "mailcomponent/MessageText.h"
+
+#include <QIODevice>
+
+#include <vmime/constants.hpp>
+
+#include <exception>
+
+namespace platform {
+
+namespace {
+
+void appendMessage(QString& text, QByteArray raw)
+{
+    // The empty line before the next "From " line separates the messages.
+    if (raw.endsWith("\n\n") || raw.endsWith("\r\n\r\n"))
+        raw.chop(raw.endsWith("\r\n") ? 2 : 1);
+    QString message;
+    try {
+        const ReceivedMessage parsed(raw);
+        const std::pair<const char*, const char*> fields[] = {{"From", vmime::fields::FROM},
+                                                              {"To", vmime::fields::TO},
+                                                              {"Cc", vmime::fields::CC},
+                                                              {"Reply-To", vmime::fields::REPLY_TO},
+                                                              {"Sender", vmime::fields::SENDER}};
+        for (const auto& [label, field] : fields) {
+            const QString addresses = displayedAddresses(parsed.rawField(field));
+            if (!addresses.isEmpty())
+                message += QLatin1StringView(label) + QLatin1StringView(": ") + addresses + u'\n';
+        }
+        const QString content = parsed.content();
+        if (!content.isEmpty())
+            message += u'\n' + content;
+    } catch (const std::exception&) {
+        // vmime refused the message: the others are still read.
+        return;
+    }
+    if (message.isEmpty())
+        return;
+    if (!text.isEmpty())
+        text += u'\n';
+    text += message;
+    if (!text.endsWith(u'\n'))
+        text += u'\n';
+}
+
+bool isSeparator(const QByteArray& line)
+{
+    return line.startsWith("From ");
+}
+
+} // namespace
+
+DocumentText readMailMessage(const QByteArray& raw)
+{
+    QString text;
+    // A message saved from a mailbox may keep its "From " line.
+    appendMessage(text, isSeparator(raw) ? raw.mid(raw.indexOf('\n') + 1) : raw);
+    return {text, QString()};
+}
+
+DocumentText readMailbox(QIODevice& device)
+{
+    QString text;
+    QByteArray message;
+    bool afterEmptyLine = true;
+    while (!device.atEnd()) {
+        QByteArray line = device.readLine();
+        if (line.isEmpty() && device.atEnd())
+            break;
+        // A "From " line at the start or after an empty line begins the next message.
+        if (afterEmptyLine && isSeparator(line)) {
+            if (!message.trimmed().isEmpty())
+                appendMessage(text, message);
+            message.clear();
+            afterEmptyLine = false;
+            continue;
+        }
+        const QByteArrayView content = QByteArrayView(line).chopped(line.endsWith('\n') ? 1 : 0);
+        afterEmptyLine = content.isEmpty() || content == "\r";
+        qsizetype quotes = 0;
+        while (quotes < line.size() && line[quotes] == '>')
+            ++quotes;
+        if (quotes > 0 && QByteArrayView(line).sliced(quotes).startsWith("From "))
+            line.remove(0, 1);
+        message += line;
+    }
+    if (!message.trimmed().isEmpty())
+        appendMessage(text, message);
+    return {text, QString()};
+}
+
+} // namespace platform

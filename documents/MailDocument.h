@@ -1,0 +1,21 @@
+// Saved messages (.eml) and mailboxes (.mbox) to plain text, through the mail component's parser.
+#pragma once
+
+#include "documents/DocumentText.h"
+
+#include <QByteArray>
+
+class QIODevice;
+
+namespace platform {
+
+// Each message as its From, To, Cc, Reply-To and Sender addresses, one header a line, then an
+// empty line and its text as ReceivedMessage::content() gives it; messages are separated by an
+// empty line. A message that cannot be parsed is left out.
+DocumentText readMailMessage(const QByteArray& raw);
+
+// The messages of an mbox file (mboxo or mboxrd: a "From " line starts each message, ">From "
+// lines are unquoted; text before the first "From " line is read as a message), read in one pass from the device, one message in memory at a time.
+DocumentText readMailbox(QIODevice& device);
+
+} // namespace platform

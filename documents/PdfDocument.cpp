@@ -1,0 +1,156 @@
+// PDF documents to plain text with poppler's C++ interface (libpoppler-cpp), which renders
+// nothing and links no GUI library. That interface has no link annotations, so their URLs and
+// rectangles come from poppler's own classes (Page::getLinks), opened on the same bytes.
+#include "documents/PdfDocument.h"
+
+#include "platform/MailtoLink.h"
+
+#include <cpp/poppler-document.h>
+#include <cpp/poppler-page.h>
+
+#include <Annot.h>
+#include <Link.h>
+#include <PDFDoc.h>
+#include <Page.h>
+#include <Stream.h>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+QString fromPoppler(const poppler::ustring& text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
+}
+
+// poppler reports what it repairs on standard error; the reader's refusal is what counts here.
+void quiet(const std::string&, void*)
+{}
+
+// A mailto: link of a page: its addresses and its rectangle, top down from the crop box's top
+// left corner, as poppler-cpp places the words.
+struct PageLink {
+    QString url;
+    poppler::rectf area;
+};
+
+std::vector<PageLink> mailtoLinks(PDFDoc& document, int pageNumber)
+{
+    std::vector<PageLink> found;
+    Page* page = document.getPage(pageNumber);
+    if (!page || page->getRotate() % 360 != 0)
+        return found;
+    const PDFRectangle* crop = page->getCropBox();
+    const std::unique_ptr<Links> links = page->getLinks();
+    if (!links)
+        return found;
+    for (AnnotLink* link : links->getLinks()) {
+        const LinkAction* action = link ? link->getAction() : nullptr;
+        if (!action || action->getKind() != actionURI)
+            continue;
+        const QString url = QString::fromStdString(static_cast<const LinkURI*>(action)->getURI());
+        if (mailtoAddresses(url).isEmpty())
+            continue;
+        double x1, y1, x2, y2;
+        link->getRect(&x1, &y1, &x2, &y2);
+        found.push_back({url,
+                         poppler::rectf(std::min(x1, x2) - crop->x1, crop->y2 - std::max(y1, y2), std::abs(x2 - x1),
+                                        std::abs(y2 - y1))});
+    }
+    return found;
+}
+
+// The page's text with the address of each mailto: link after the link's last word: the words of
+// the page, in the order of its text, are found in the text one after another, and a link's words
+// are those whose middle lies in its rectangle.
+QString withLinkAddresses(QString text, const poppler::page& page, const std::vector<PageLink>& links)
+{
+    if (links.empty())
+        return text;
+    const std::vector<poppler::text_box> words = page.text_list();
+    std::vector<qsizetype> wordEnds(words.size(), -1);
+    qsizetype cursor = 0;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const QString word = fromPoppler(words[i].text());
+        const qsizetype at = word.isEmpty() ? -1 : text.indexOf(word, cursor);
+        if (at >= 0)
+            cursor = wordEnds[i] = at + word.size();
+    }
+    // Insertions from the end of the text backwards keep the earlier positions valid.
+    std::vector<std::pair<qsizetype, QString>> insertions;
+    QString unplaced;
+    for (const PageLink& link : links) {
+        qsizetype start = -1, end = -1;
+        for (size_t i = 0; i < words.size(); ++i) {
+            const poppler::rectf box = words[i].bbox();
+            const double x = box.x() + box.width() / 2, y = box.y() + box.height() / 2;
+            if (wordEnds[i] < 0 || x < link.area.left() || x > link.area.right() || y < link.area.top() ||
+                y > link.area.bottom())
+                continue;
+            if (start < 0)
+                start = wordEnds[i] - words[i].text().size();
+            end = wordEnds[i];
+        }
+        if (end < 0) {
+            appendLinkAddress(unplaced, 0, link.url);
+            continue;
+        }
+        QString shown = text.mid(start, end - start);
+        const qsizetype shownSize = shown.size();
+        appendLinkAddress(shown, 0, link.url);
+        if (shown.size() != shownSize)
+            insertions.emplace_back(end, shown.mid(shownSize));
+    }
+    std::sort(insertions.begin(), insertions.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [at, address] : insertions)
+        text.insert(at, address);
+    if (!unplaced.isEmpty())
+        text += u'\n' + unplaced.trimmed();
+    return text;
+}
+
+} // namespace
+
+DocumentText readPdf(QByteArrayView bytes)
+{
+    static const bool silenced = (poppler::set_debug_error_function(quiet, nullptr), true);
+    Q_UNUSED(silenced);
+    if (!bytes.first(std::min<qsizetype>(bytes.size(), 1024)).contains("%PDF-"))
+        return DocumentText::refused(QStringLiteral("The file is not a PDF document."));
+    if (bytes.size() > INT_MAX)
+        return DocumentText::refused(QStringLiteral("The PDF document is too large to be read."));
+    const std::unique_ptr<poppler::document> document(
+        poppler::document::load_from_raw_data(bytes.data(), int(bytes.size())));
+    if (!document)
+        return DocumentText::refused(QStringLiteral("The PDF document is damaged and cannot be read."));
+    if (document->is_locked())
+        return DocumentText::refused(
+            QStringLiteral("The PDF document is encrypted (protected by a password) and cannot be read."));
+    // Opened while the first document is, so that both share poppler's global settings.
+    PDFDoc linkDocument(new MemStream(bytes.data(), 0, bytes.size(), Object(objNull)));
+    QString text;
+    const int pages = document->pages();
+    for (int i = 0; i < pages; ++i) {
+        const std::unique_ptr<poppler::page> page(document->create_page(i));
+        if (!page)
+            continue;
+        QString pageText = fromPoppler(page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout));
+        pageText.replace(QLatin1StringView("\r\n"), QLatin1StringView("\n"));
+        pageText.replace(u'\r', u'\n');
+        pageText.replace(u'\f', u'\n');
+        if (linkDocument.isOk())
+            pageText = withLinkAddresses(std::move(pageText), *page, mailtoLinks(linkDocument, i + 1));
+        while (pageText.endsWith(u'\n'))
+            pageText.chop(1);
+        if (!pageText.isEmpty())
+            text += pageText + u'\n';
+    }
+    return {text, QString()};
+}
+
+} // namespace platform

@@ -1,0 +1,99 @@
+// Saved messages and mailboxes written by Python's email and mailbox modules, read through the
+// mail component's parser: every header address and each body, message after message.
+#include "documents/MailDocument.h"
+
+#include "documents/DocumentReader.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "DocumentFixtures.h"
+#include "support/PrintQString.h"
+
+namespace {
+
+// Three messages: plain text with a line that begins with "From " (which mbox quotes), HTML with a plain alternative
+// missing, and one with Reply-To, Sender and an encoded name; the mailbox and the first as .eml.
+const char* writeMail = R"(
+import mailbox, sys
+from email.message import EmailMessage
+from email import generator, policy
+
+def message(sender, to, subject, **extra):
+    m = EmailMessage()
+    m['From'], m['To'], m['Subject'] = sender, to, subject
+    for k, v in extra.items():
+        m[k.replace('_', '-')] = v
+    return m
+
+first = message('Anna <anna@mbox.test>', 'bob@mbox.test', 'Plain', Cc='"Carol, C." <carol@mbox.test>')
+first.set_content('From the start: write to dave@mbox.test\n')
+second = message('erin@mbox.test', 'frank@mbox.test', 'HTML')
+second.set_content('<p>Call <b>gina@mbox.test</b>&nbsp;now</p>', subtype='html')
+third = message('Zo\u00eb <zoe@mbox.test>', 'hank@mbox.test', 'Replies',
+                Reply_To='reply@mbox.test', Sender='sender@mbox.test')
+third.set_content('Body three.\n')
+
+box = mailbox.mbox(sys.argv[1])
+for m in (first, second, third):
+    box.add(m)
+box.flush()
+with open(sys.argv[2], 'wb') as f:
+    generator.BytesGenerator(f, policy=policy.SMTP).flatten(first)
+)";
+
+const QStringList mailboxAddresses = {"anna@mbox.test", "bob@mbox.test",   "carol@mbox.test", "dave@mbox.test",
+                                      "erin@mbox.test", "frank@mbox.test", "gina@mbox.test",  "zoe@mbox.test",
+                                      "hank@mbox.test", "reply@mbox.test", "sender@mbox.test"};
+
+} // namespace
+
+TEST(MailDocument, ReadsMessagesWrittenByPython)
+{
+    QTemporaryDir folder;
+    const QString mbox = folder.filePath(QStringLiteral("archive.mbox"));
+    const QString eml = folder.filePath(QStringLiteral("first.EML"));
+    runPython(writeMail, {mbox, eml});
+
+    const platform::DocumentText streamed = platform::readDocument(mbox);
+    EXPECT_EQ(streamed.error, QString());
+    EXPECT_EQ(addressesOf(streamed.text), mailboxAddresses);
+    EXPECT_TRUE(streamed.text.contains(QLatin1String("\nFrom the start: write")));
+    EXPECT_TRUE(streamed.text.contains(QStringLiteral(u"From: Zoë <zoe@mbox.test>\n")));
+    // The same bytes read at once, as quorvik-extract reads a mapped file.
+    EXPECT_EQ(platform::readDocumentBytes(readFile(mbox), QStringLiteral("mbox")).text, streamed.text);
+
+    const platform::DocumentText message = platform::readDocument(eml);
+    EXPECT_EQ(message.error, QString());
+    EXPECT_EQ(message.text,
+              QStringLiteral("From: Anna <anna@mbox.test>\nTo: bob@mbox.test\n"
+                             "Cc: Carol, C. <carol@mbox.test>\n\nFrom the start: write to "
+                             "dave@mbox.test\n"));
+}
+
+TEST(MailDocument, SeparatesMessagesOnlyAtFromLinesAfterAnEmptyLine)
+{
+    const struct {
+        const char* what;
+        QByteArray mbox;
+        QString text;
+    } cases[] = {
+        {"mboxrd quoting", "From a@x Mon Jan  1 00:00:00 2024\nFrom: a@x.test\n\n>>From here\n>From there\n",
+         "From: a@x.test\n\n>From here\nFrom there\n"},
+        {"a From line inside a paragraph is text",
+         "From x\nFrom: a@x.test\n\nline\nFrom b@x.test\n\nFrom y\nFrom: c@x.test\n\nnext\n",
+         "From: a@x.test\n\nline\nFrom b@x.test\n\nFrom: c@x.test\n\nnext\n"},
+        {"CRLF lines and no From line at the start", "From: a@x.test\r\n\r\nbody\r\n", "From: a@x.test\n\nbody\n"},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bytes = c.mbox;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        const platform::DocumentText result = platform::readMailbox(buffer);
+        EXPECT_EQ(result.error, QString());
+        EXPECT_EQ(result.text, c.text);
+    }
+}
