@@ -3,17 +3,12 @@
 #include "main/WorkSet.h"
 #include "support/Files.h"
 #include "support/PrintWorkSet.h"
-#include "support/Programs.h"
+#include "support/QuorvikExtract.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-ProgramRun extract(const QStringList& arguments)
-{
-    return runProgram(QV_BIN "/quorvik-extract", arguments);
-}
 
 class QuorvikExtractWorkSet : public ::testing::Test
 {
