@@ -43,7 +43,7 @@
     <message id="remember.help.tip"><source>remember.help.tip</source><translation>Open the Quorvik manual</translation></message>
     <message id="remember.close"><source>remember.close</source><translation>Close</translation></message>
     <!-- Text import -->
-    <message id="selectAFile"><source>selectAFile</source><translation>Choose a text, Word or RTF file to import</translation></message>
+    <message id="selectAFile"><source>selectAFile</source><translation>Choose a document to import</translation></message>
     <message id="importFailedMessage"><source>importFailedMessage</source><translation>“%1” could not be imported.</translation></message>
     <message id="menu.importText"><source>menu.importText</source><translation>&amp;Import Text…</translation></message>
     <!-- Work-set files -->
