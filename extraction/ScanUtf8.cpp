@@ -14,6 +14,7 @@
 #include <exception>
 #include <latch>
 #include <memory>
+#include <span>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -103,9 +104,22 @@ public:
         index_.reserve(entries);
     }
 
-    void add(std::string_view text)
+    // A lookup reads the index slot, then the entry it names, then the entry's text: the caller
+    // prefetches each a few candidates ahead of the lookup, once the one before it has arrived.
+    const void* slotAddress(std::uint32_t hash) const { return index_.slotAddress(hash); }
+    const void* entryAddress(std::uint32_t hash) const
     {
-        const std::uint32_t hash = hashText(text);
+        const std::uint32_t e = index_.firstMatch(hash);
+        return e ? &entries_[e - 1] : nullptr;
+    }
+    const void* textAddress(std::uint32_t hash) const
+    {
+        const std::uint32_t e = index_.firstMatch(hash);
+        return e ? lines_.data() + entries_[e - 1].start : nullptr;
+    }
+
+    void add(std::string_view text, std::uint32_t hash)
+    {
         if (!index_.insert(text, hash, std::uint32_t(entries_.size()), [this](std::uint32_t i) { return at(i); }))
             return;
         entries_.push_back({lines_.size(), text.size()});
@@ -113,6 +127,31 @@ public:
         lines_.append(text);
         lines_.push_back('\n');
     }
+
+    // Groups the entry numbers by the share of the hash values that the join hands to each of
+    // shares threads, in entry order within each share, so that a thread of the join reads only
+    // its own entries. The index is no longer needed.
+    void groupByShare(unsigned shares)
+    {
+        index_.clear();
+        shareStarts_.assign(shares + 1, 0);
+        for (std::uint32_t hash : hashes_)
+            ++shareStarts_[shareOf(hash, shares) + 1];
+        for (unsigned s = 0; s < shares; ++s)
+            shareStarts_[s + 1] += shareStarts_[s];
+        byShare_.resize(entries_.size());
+        std::vector<std::uint32_t> next(shareStarts_.begin(), shareStarts_.end() - 1);
+        for (std::uint32_t i = 0; i < entries_.size(); ++i)
+            byShare_[next[shareOf(hashes_[i], shares)]++] = i;
+    }
+
+    // The entry numbers of share s, after groupByShare().
+    std::span<const std::uint32_t> share(unsigned s) const
+    {
+        return std::span(byShare_).subspan(shareStarts_[s], shareStarts_[s + 1] - shareStarts_[s]);
+    }
+
+    static unsigned shareOf(std::uint32_t hash, unsigned shares) { return unsigned((std::uint64_t(hash) * shares) >> 32); }
 
     std::size_t size() const { return entries_.size(); }
     std::uint32_t hashAt(std::size_t i) const { return hashes_[i]; }
@@ -124,27 +163,48 @@ private:
         std::size_t start, size;
     };
     std::string lines_;
-    std::vector<Entry> entries_;
-    std::vector<std::uint32_t> hashes_;
+    LargeArray<Entry> entries_;
+    LargeArray<std::uint32_t> hashes_;
     AddressIndex index_;
+    std::vector<std::uint32_t> byShare_;
+    std::vector<std::uint32_t> shareStarts_;
 };
 
 struct PieceLists {
     PieceList good;
     PieceList bad;
 
+    // A text waits in the queue while its slot in the index is fetched.
+    struct Pending {
+        std::string_view text;
+        std::uint32_t hash;
+        PieceList* list;
+    };
+    FilingQueue<Pending> pending;
+
+    static void file(const Pending& p) { p.list->add(p.text, p.hash); }
+
     void addEmail(rules::View<char> a)
     {
-        switch (rules::classify(a)) {
-        case rules::Verdict::Good:
-            good.add(a);
-            break;
-        case rules::Verdict::Bad:
-            bad.add(a);
-            break;
-        case rules::Verdict::None:
-            break;
-        }
+        const rules::Verdict verdict = rules::classify(a);
+        if (verdict == rules::Verdict::None)
+            return;
+        PieceList* list = verdict == rules::Verdict::Good ? &good : &bad;
+        const std::uint32_t hash = hashText(a);
+        __builtin_prefetch(list->slotAddress(hash));
+        pending.push({a, hash, list}, file);
+        if (const Pending* p = pending.pushedBefore(5))
+            __builtin_prefetch(p->list->entryAddress(p->hash));
+        if (const Pending* p = pending.pushedBefore(10))
+            __builtin_prefetch(p->list->textAddress(p->hash));
+    }
+
+    // Files what is still queued and readies both lists for the join.
+    void finish(unsigned shares)
+    {
+        pending.flush(file);
+        good.groupByShare(shares);
+        bad.groupByShare(shares);
     }
 };
 
@@ -197,10 +257,8 @@ Utf8Lines joinInOrder(std::vector<PieceList*> lists, Workers& workers)
         for (std::size_t k = 0; k < lists.size(); ++k) {
             share.pieceStarts.push_back(share.entries.size());
             const PieceList& list = *lists[k];
-            for (std::size_t i = 0; i < list.size(); ++i) {
+            for (const std::uint32_t i : list.share(unsigned(s))) {
                 const std::uint32_t hash = list.hashAt(i);
-                if ((std::uint64_t(hash) * shares) >> 32 != s)
-                    continue;
                 const std::string_view text = list.at(i);
                 if (seen.insert(text, hash, std::uint32_t(share.texts.size()), entryAt)) {
                     share.texts.push_back(text);
@@ -453,6 +511,7 @@ Utf8Lists scanUtf8(const std::vector<std::string_view>& texts, unsigned threads)
     workers.forEach(pieces.size(), [&](std::size_t k) {
         found[k].good.reserveFor(pieces[k].size());
         rules::scan(pieces[k], found[k], [] { return false; }, [](std::size_t) {});
+        found[k].finish(workers.count());
     });
 
     std::vector<PieceList*> good, bad;
