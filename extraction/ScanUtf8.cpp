@@ -115,17 +115,17 @@ public:
     const void* textAddress(std::uint32_t hash) const
     {
         const std::uint32_t e = index_.firstMatch(hash);
-        return e ? lines_.data() + entries_[e - 1].start : nullptr;
+        return e ? lines_.constData() + entries_[e - 1].start : nullptr;
     }
 
     void add(std::string_view text, std::uint32_t hash)
     {
         if (!index_.insert(text, hash, std::uint32_t(entries_.size()), [this](std::uint32_t i) { return at(i); }))
             return;
-        entries_.push_back({lines_.size(), text.size()});
+        entries_.push_back({std::size_t(lines_.size()), text.size()});
         hashes_.push_back(hash);
-        lines_.append(text);
-        lines_.push_back('\n');
+        lines_.append(text.data(), qsizetype(text.size()));
+        lines_.append('\n');
     }
 
     // Groups the entry numbers by the share of the hash values that the join hands to each of
@@ -155,14 +155,14 @@ public:
 
     std::size_t size() const { return entries_.size(); }
     std::uint32_t hashAt(std::size_t i) const { return hashes_[i]; }
-    std::string_view at(std::size_t i) const { return std::string_view(lines_).substr(entries_[i].start, entries_[i].size); }
-    std::string& lines() { return lines_; }
+    std::string_view at(std::size_t i) const { return {lines_.constData() + entries_[i].start, entries_[i].size}; }
+    QByteArray& lines() { return lines_; }
 
 private:
     struct Entry {
         std::size_t start, size;
     };
-    std::string lines_;
+    QByteArray lines_;
     LargeArray<Entry> entries_;
     LargeArray<std::uint32_t> hashes_;
     AddressIndex index_;
@@ -285,9 +285,11 @@ Utf8Lines joinInOrder(std::vector<PieceList*> lists, Workers& workers)
         offsets[k + 1] += offsets[k];
         joined.count += counts[k];
     }
-    joined.lines.resize(offsets.back());
+    // Not filled first: each thread writes its pieces' part, touching its pages for the first time.
+    joined.lines = QByteArray(qsizetype(offsets.back()), Qt::Uninitialized);
+    char* const base = joined.lines.data();
     workers.forEach(lists.size(), [&](std::size_t k) {
-        char* out = joined.lines.data() + offsets[k];
+        char* out = base + offsets[k];
         for (std::size_t i = 0; i < lists[k]->size(); ++i) {
             if (keep[k][i]) {
                 const std::string_view entry = lists[k]->at(i);
@@ -373,6 +375,21 @@ public:
         previous_ = error_ = _mm_setzero_si128();
     }
 
+    // Four blocks at once: text is mostly ASCII, and a run of it needs only the check that no
+    // character before it was left unfinished.
+    QV_SSSE3 void check4(__m128i a, __m128i b, __m128i c, __m128i d)
+    {
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0) {
+            error_ = _mm_or_si128(error_, _mm_subs_epu8(previous_, unfinished_));
+            previous_ = d;
+            return;
+        }
+        check(a);
+        check(b);
+        check(c);
+        check(d);
+    }
+
     QV_SSSE3 void check(__m128i input)
     {
         if (_mm_movemask_epi8(input) == 0) {
@@ -403,8 +420,11 @@ private:
 QV_SSSE3 bool validUtf8Ssse3(const unsigned char* p, const unsigned char* end)
 {
     Utf8Blocks blocks;
+    const auto load = [](const unsigned char* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
+    for (; end - p >= 64; p += 64)
+        blocks.check4(load(p), load(p + 16), load(p + 32), load(p + 48));
     for (; end - p >= 16; p += 16)
-        blocks.check(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+        blocks.check(load(p));
     // The rest padded with ASCII, then one block of ASCII to end the last character.
     alignas(16) unsigned char tail[16] = {};
     std::memcpy(tail, p, std::size_t(end - p));
@@ -431,7 +451,7 @@ std::vector<std::string_view> Utf8Lines::entries() const
 {
     std::vector<std::string_view> result;
     result.reserve(count);
-    std::string_view rest(lines);
+    std::string_view rest(lines.constData(), std::size_t(lines.size()));
     while (!rest.empty()) {
         const std::size_t end = rest.find('\n');
         result.push_back(rest.substr(0, end));
@@ -453,13 +473,13 @@ Utf8Lines Utf8Lines::fromList(const QStringList& list)
                 ++i;
                 continue;
             }
-            result.lines += QStringView(entry).sliced(start, i - start).toUtf8().toStdString();
+            result.lines += QStringView(entry).sliced(start, i - start).toUtf8();
             result.lines += char(0xE0 | (unit >> 12));
             result.lines += char(0x80 | ((unit >> 6) & 0x3F));
             result.lines += char(0x80 | (unit & 0x3F));
             start = i + 1;
         }
-        result.lines += QStringView(entry).sliced(start).toUtf8().toStdString();
+        result.lines += QStringView(entry).sliced(start).toUtf8();
         result.lines += '\n';
     }
     result.count = std::size_t(list.size());
@@ -470,7 +490,7 @@ QString Utf8Lines::text() const
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     QString result;
-    std::string_view rest(lines);
+    std::string_view rest(lines.constData(), std::size_t(lines.size()));
     // UTF-8 has no ED A0-BF: that is a lone surrogate's form, read back as the code unit.
     for (std::size_t at = 0; (at = rest.find('\xED', at)) != std::string_view::npos;) {
         if (at + 2 >= rest.size() || (uchar(rest[at + 1]) & 0xE0) != 0xA0) {

@@ -3,6 +3,7 @@
 // lists of one pass of the UTF-16 scan over the texts joined by spaces.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -18,7 +19,7 @@ namespace extraction {
 // only a text decoded from UTF-16 can hold, is stored in the three-byte form UTF-8 gives the code
 // points of its range (as WTF-8 does), so that texts differing only there stay distinct.
 struct Utf8Lines {
-    std::string lines;
+    QByteArray lines;
     std::size_t count = 0;
 
     static Utf8Lines fromList(const QStringList& list);

@@ -44,7 +44,7 @@ QStringList fromLines(const extraction::Utf8Lines& lines)
 // UTF-8 to UTF-16 with every character, a leading byte-order mark too.
 QString fromUtf8(std::string_view utf8)
 {
-    return extraction::Utf8Lines{std::string(utf8), 0}.text();
+    return extraction::Utf8Lines{QByteArray(utf8.data(), qsizetype(utf8.size())), 0}.text();
 }
 
 Lists scannedUtf8(const std::vector<std::string_view>& texts, unsigned threads)
