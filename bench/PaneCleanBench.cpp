@@ -32,7 +32,7 @@ int main(int argc, char* argv[])
     ContainerView* pane = QVController::shared()->mainContent();
 
     // The three in turn, best of runs each, so that all see the same machine.
-    double scanMs = 1e300, toolMs = 1e300, cleanMs = 1e300;
+    double scanMs = 1e300, paneScanMs = 1e300, toolMs = 1e300, cleanMs = 1e300;
     qsizetype good = 0, bad = 0;
     QElapsedTimer timer;
     for (int run = 0; run < runs; ++run) {
@@ -42,6 +42,10 @@ int main(int argc, char* argv[])
         scanMs = std::min(scanMs, timer.nsecsElapsed() / 1e6);
         good = lists.good().size();
         bad = lists.bad().size();
+
+        timer.restart();
+        const extraction::ScannedLists everyCore = extraction::scanTextOnEveryCore(text, {}, {});
+        paneScanMs = std::min(paneScanMs, timer.nsecsElapsed() / 1e6);
 
         timer.restart();
         const extraction::Utf8Lists found = extraction::scanUtf8({utf8});
@@ -61,6 +65,7 @@ int main(int argc, char* argv[])
     std::printf("pane text: %.1f MB of UTF-8, %lld UTF-16 units; %lld addresses, %lld bad; best of %d\n", size / 1e6,
                 static_cast<long long>(text.size()), static_cast<long long>(good), static_cast<long long>(bad), runs);
     std::printf("scanner alone (UTF-16, one thread): %8.1f ms\n", scanMs);
+    std::printf("the pane's scan (UTF-16, every core): %6.1f ms\n", paneScanMs);
     std::printf("the tool's scan (UTF-8, every core): %7.1f ms\n", toolMs);
     std::printf("clean to displayed list:             %7.1f ms = %.2f x the scanner alone (goal: at most 2)\n", cleanMs,
                 cleanMs / scanMs);

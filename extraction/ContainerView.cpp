@@ -83,7 +83,7 @@ void ContainerView::clean(QObject*)
         return;
     arrayOfEmails_m.clear();
     arrayOfbadEmails_m.clear();
-    scanLists_.clear();
+    scanLists_ = {};
     processingExtractingEmails_m.store(true, std::memory_order_release);
 
     auto* poll = new QTimer(this);
@@ -108,9 +108,9 @@ void ContainerView::extractEmailsInThread()
 {
     ProgerssWindowController* progress = controller_m->progressWindowController();
     plainTextInPlace(scanText_);
-    extraction::scanText(
-        scanText_, scanLists_, [progress] { return progress->stopProcess(); },
-        [progress](qsizetype cursor) { progress->setProgressValue(int(cursor)); });
+    scanLists_ = extraction::scanTextOnEveryCore(
+        scanText_, [progress] { return progress->stopProcess(); },
+        [progress](qsizetype scanned) { progress->setProgressValue(int(scanned)); });
     processingExtractingEmails_m.store(false, std::memory_order_release);
     // The poll notices the end at its next tick; this takes the lists at once.
     QMetaObject::invokeMethod(this, [this] {
@@ -129,9 +129,9 @@ void ContainerView::prcossesingEnded(QTimer* timer)
         scanThread_.join();
 
     // Implicitly shared: the lists change hands without being copied.
-    arrayOfEmails_m = scanLists_.good();
-    arrayOfbadEmails_m = scanLists_.bad();
-    scanLists_.clear();
+    arrayOfEmails_m = std::move(scanLists_.good);
+    arrayOfbadEmails_m = std::move(scanLists_.bad);
+    scanLists_ = {};
     scanText_.clear();
 
     displayEmails();
