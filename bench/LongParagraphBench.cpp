@@ -1,6 +1,7 @@
 // A pane holding one enormous paragraph, offscreen: how long the UI thread goes without turning
 // its event loop while the text is set and shown, edited a little and scrolled.
 #include "Corpus.h"
+#include "EventLoopGap.h"
 #include "extraction/ContainerView.h"
 #include "main/MainInterface.h"
 #include "main/QVController.h"
@@ -20,27 +21,16 @@
 namespace {
 
 // Runs action from the event loop, then lets the loop run for settleMs; returns the longest time
-// between two ticks of a 10 ms timer meanwhile, which includes the action itself.
+// the loop did not turn meanwhile, which includes the action itself.
 double longestGapMs(const std::function<void()>& action, int settleMs)
 {
-    QElapsedTimer sinceTick;
-    qint64 longestNs = 0;
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    probe.setInterval(10);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        longestNs = std::max(longestNs, sinceTick.nsecsElapsed());
-        sinceTick.restart();
-    });
-    sinceTick.start();
-    probe.start();
+    const bench::EventLoopGap gap;
     QTimer::singleShot(0, action);
     QElapsedTimer settle;
     settle.start();
     while (settle.elapsed() < settleMs)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    longestNs = std::max(longestNs, sinceTick.nsecsElapsed());
-    return longestNs / 1e6;
+    return gap.longestMs();
 }
 
 } // namespace
