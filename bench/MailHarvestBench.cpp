@@ -1,6 +1,7 @@
 // Times Get Body over 10,000 flagged messages in one Maildir, offscreen: messages read per
 // second, and how the UI thread fares meanwhile (the longest gap between turns of its event loop,
 // seen by a 10 ms timer, and how often the progress value moved on screen).
+#include "EventLoopGap.h"
 #include "extraction/ContainerView.h"
 #include "extraction/ProgerssWindowController.h"
 #include "main/MainInterface.h"
@@ -87,18 +88,9 @@ int main(int argc, char* argv[])
     auto* sheet = qobject_cast<QDialog*>(controller->progressWindowController()->window());
     auto* bar = sheet->findChild<QProgressBar*>("progressIndicator_m");
 
-    // A 10 ms timer on the UI thread: the longest time between two of its ticks is the longest the
-    // event loop did not turn. Each tick also notes whether the progress value moved.
-    QElapsedTimer sinceTick;
-    qint64 longestGapNs = 0;
-    int progressSteps = 0, lastValue = -1, ticks = 0;
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    probe.setInterval(10);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
-        sinceTick.restart();
-        ++ticks;
+    // The longest the event loop did not turn; each tick also notes whether the progress value moved.
+    int progressSteps = 0, lastValue = -1;
+    bench::EventLoopGap gap([&] {
         if (sheet->isVisible() && bar->value() != lastValue) {
             lastValue = bar->value();
             ++progressSteps;
@@ -107,26 +99,24 @@ int main(int argc, char* argv[])
 
     QElapsedTimer job;
     job.start();
-    sinceTick.start();
-    probe.start();
     pane->getBodyFromSelection(nullptr);
     while (sheet->isVisible() || controller->ignoreException())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     const double readMs = job.nsecsElapsed() / 1e6;
-    const qint64 gapWhileReadingNs = longestGapNs;
+    const double gapWhileReadingMs = gap.longestMs();
     // The gathered text is appended by the next queued request.
     while (pane->contentString().size() < 2)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     const double appendedMs = job.nsecsElapsed() / 1e6;
-    probe.stop();
+    gap.stop();
 
     std::printf("Get Body over %d flagged messages in one Maildir (%lld UTF-16 units gathered)\n", count,
                 static_cast<long long>(pane->contentString().size()));
     std::printf("reading, sheet up to sheet closed: %8.1f ms = %.0f messages/s\n", readMs, count / (readMs / 1000.0));
     std::printf("to the text appended:              %8.1f ms\n", appendedMs);
     std::printf("longest UI-thread gap while reading: %.1f ms (goal: at most 50); until appended: %.1f ms\n",
-                gapWhileReadingNs / 1e6, longestGapNs / 1e6);
+                gapWhileReadingMs, gap.longestMs());
     std::printf("progress value moved on screen %d times in %d ticks of the 10 ms timer, last value %d of %d\n", progressSteps,
-                ticks, lastValue, bar->maximum());
+                gap.ticks(), lastValue, bar->maximum());
     return 0;
 }

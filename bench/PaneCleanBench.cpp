@@ -1,8 +1,9 @@
 // Times a pane's Clean on a 20 MB text, offscreen: from clean() to the address list on screen,
-// beside the scanner's own time on the same text, and what the hand-over and display add.
+// beside the scanner's own time on the same text and the command-line tool's scan of its UTF-8 form.
 #include "Corpus.h"
 #include "extraction/AddressScanner.h"
 #include "extraction/ContainerView.h"
+#include "extraction/ScanUtf8.h"
 #include "main/MainInterface.h"
 #include "main/QVController.h"
 #include "platform/StringTable.h"
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 
 int main(int argc, char* argv[])
@@ -20,35 +22,52 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     platform::installStringTable();
     const std::size_t size = argc > 1 ? std::stoull(argv[1]) : 20'000'000;
-    const QString text = QString::fromStdString(bench::makeCorpus(1, size));
-
-    QElapsedTimer timer;
-    timer.start();
-    extraction::AddressLists lists;
-    extraction::scanText(text, lists, [] { return false; }, [](qsizetype) {});
-    const double scanMs = timer.nsecsElapsed() / 1e6;
+    const int runs = argc > 2 ? std::max(1, std::stoi(argv[2])) : 5;
+    const std::string utf8 = bench::makeCorpus(1, size);
+    const QString text = QString::fromStdString(utf8);
 
     std::unique_ptr<QMainWindow> window = loadMainInterface();
     window->show();
     (void)QTest::qWaitForWindowExposed(window.get());
     ContainerView* pane = QVController::shared()->mainContent();
-    pane->setString(text);
-    pane->setContentIsDirty(true);
-    QApplication::processEvents();
 
-    timer.restart();
-    pane->clean(nullptr);
-    while (pane->contentIsDirty())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    QApplication::processEvents();  // the list is drawn
-    const double cleanMs = timer.nsecsElapsed() / 1e6;
+    // The three in turn, best of runs each, so that all see the same machine.
+    double scanMs = 1e300, paneScanMs = 1e300, toolMs = 1e300, cleanMs = 1e300;
+    qsizetype good = 0, bad = 0;
+    QElapsedTimer timer;
+    for (int run = 0; run < runs; ++run) {
+        timer.start();
+        extraction::AddressLists lists;
+        extraction::scanText(text, lists, [] { return false; }, [](qsizetype) {});
+        scanMs = std::min(scanMs, timer.nsecsElapsed() / 1e6);
+        good = lists.good().size();
+        bad = lists.bad().size();
 
-    std::printf("pane text: %.1f MB of UTF-8, %lld UTF-16 units; %lld addresses, %lld bad\n", size / 1e6,
-                static_cast<long long>(text.size()), static_cast<long long>(lists.good().size()),
-                static_cast<long long>(lists.bad().size()));
-    std::printf("scanner alone:            %8.1f ms\n", scanMs);
-    std::printf("clean to displayed list:  %8.1f ms\n", cleanMs);
-    std::printf("hand-over and display add %8.1f ms = %.2f x the scan (goal: at most 3)\n", cleanMs - scanMs,
-                (cleanMs - scanMs) / scanMs);
+        timer.restart();
+        const extraction::ScannedLists everyCore = extraction::scanTextOnEveryCore(text, {}, {});
+        paneScanMs = std::min(paneScanMs, timer.nsecsElapsed() / 1e6);
+
+        timer.restart();
+        const extraction::Utf8Lists found = extraction::scanUtf8({utf8});
+        toolMs = std::min(toolMs, timer.nsecsElapsed() / 1e6);
+
+        pane->setString(text);
+        pane->setContentIsDirty(true);
+        QApplication::processEvents();
+        timer.restart();
+        pane->clean(nullptr);
+        while (pane->contentIsDirty())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QApplication::processEvents(); // the list is drawn
+        cleanMs = std::min(cleanMs, timer.nsecsElapsed() / 1e6);
+    }
+
+    std::printf("pane text: %.1f MB of UTF-8, %lld UTF-16 units; %lld addresses, %lld bad; best of %d\n", size / 1e6,
+                static_cast<long long>(text.size()), static_cast<long long>(good), static_cast<long long>(bad), runs);
+    std::printf("scanner alone (UTF-16, one thread): %8.1f ms\n", scanMs);
+    std::printf("the pane's scan (UTF-16, every core): %6.1f ms\n", paneScanMs);
+    std::printf("the tool's scan (UTF-8, every core): %7.1f ms\n", toolMs);
+    std::printf("clean to displayed list:             %7.1f ms = %.2f x the scanner alone (goal: at most 2)\n", cleanMs,
+                cleanMs / scanMs);
     return 0;
 }

@@ -36,6 +36,17 @@ void scanUtf16(benchmark::State& state)
     reportInput(state);
 }
 
+void scanUtf16EveryCore(benchmark::State& state)
+{
+    const QString text = QString::fromUtf8(corpus());
+    for (auto _ : state) {
+        const extraction::ScannedLists lists = extraction::scanTextOnEveryCore(text, {}, {}, unsigned(state.range(0)));
+        benchmark::DoNotOptimize(lists.good.size());
+        state.counters["good"] = double(lists.good.size());
+    }
+    reportInput(state);
+}
+
 void scanUtf8(benchmark::State& state)
 {
     const std::string_view text = corpus();
@@ -58,6 +69,8 @@ void checkUtf8(benchmark::State& state)
 } // namespace
 
 BENCHMARK(scanUtf16)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Argument: threads; 0 is one per core.
+BENCHMARK(scanUtf16EveryCore)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Argument: threads; 0 is one per core.
 BENCHMARK(scanUtf8)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(checkUtf8)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -2,11 +2,15 @@
 // into the scanned text, so a candidate is copied only when it is new.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string_view>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace extraction {
 
@@ -85,6 +89,50 @@ std::uint32_t hashText(std::basic_string_view<Unit> text)
     return hashBytes(text.data(), text.size() * sizeof(Unit));
 }
 
+// An allocator for the large arrays of a scan, which are read at random: a block of a megabyte or
+// more is mapped on its own in huge pages where the system offers them, so that the lookups of a
+// scan seldom miss the address translation cache as well as the data cache.
+template <class T>
+struct LargeArrayAllocator {
+    using value_type = T;
+    static constexpr std::size_t mappedFrom = std::size_t(1) << 20;
+
+    LargeArrayAllocator() = default;
+    template <class U>
+    LargeArrayAllocator(const LargeArrayAllocator<U>&) noexcept
+    {
+    }
+
+    T* allocate(std::size_t n)
+    {
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes < mappedFrom)
+            return std::allocator<T>().allocate(n);
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        madvise(p, bytes, MADV_HUGEPAGE);
+        return static_cast<T*>(p);
+    }
+
+    void deallocate(T* p, std::size_t n)
+    {
+        if (n * sizeof(T) < mappedFrom)
+            std::allocator<T>().deallocate(p, n);
+        else
+            munmap(p, n * sizeof(T));
+    }
+
+    template <class U>
+    bool operator==(const LargeArrayAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+
+template <class T>
+using LargeArray = std::vector<T, LargeArrayAllocator<T>>;
+
 // Entry numbers and hashes of the distinct texts of a list. The list keeps the texts; entryAt(i)
 // gives the view of its entry i.
 class AddressIndex
@@ -125,6 +173,24 @@ public:
         }
     }
 
+    // The slot where a text of this hash is looked up first, for __builtin_prefetch, so that an
+    // insert or find a little later does not wait for it. (The caller prefetches: a function that
+    // only prefetches counts as doing nothing, and a call of it may be dropped.)
+    const void* slotAddress(std::uint32_t hash) const
+    {
+        return slots_.empty() ? nullptr : &slots_[hash & (slots_.size() - 1)];
+    }
+
+    // The entry number + 1 held in the slot where a text of this hash is looked up first, when that
+    // slot holds this hash; else 0. Reads only that slot: for fetching the entry ahead of a lookup.
+    std::uint32_t firstMatch(std::uint32_t hash) const
+    {
+        if (slots_.empty())
+            return 0;
+        const Slot& slot = slots_[hash & (slots_.size() - 1)];
+        return slot.hash == hash ? slot.entry : 0;
+    }
+
     // Room for this many entries without growing.
     void reserve(std::size_t entries)
     {
@@ -151,7 +217,7 @@ private:
 
     void rehash(std::size_t size)
     {
-        std::vector<Slot> old(size, Slot{0, 0});
+        LargeArray<Slot> old(size, Slot{0, 0});
         old.swap(slots_);
         const std::size_t mask = size - 1;
         for (const Slot& slot : old) {
@@ -164,7 +230,47 @@ private:
         }
     }
 
-    std::vector<Slot> slots_;
+    LargeArray<Slot> slots_;
+    std::size_t count_ = 0;
+};
+
+// The last few items handed to a filing step, held back so that what their lookups read is fetched
+// from memory while the ones before them are filed: items are filed in the order pushed, depth
+// pushes late, and the caller may look at the item pushed a given number of pushes ago meanwhile.
+template <class Item, std::size_t depth = 16>
+class FilingQueue
+{
+public:
+    // Queues item, filing the one pushed depth pushes before it.
+    template <class File>
+    void push(const Item& item, File&& file)
+    {
+        if (count_ == depth)
+            file(ring_[head_]);
+        else
+            ++count_;
+        ring_[head_] = item;
+        head_ = (head_ + 1) % depth;
+    }
+
+    // The item pushed age pushes before the last one (0: the last), or nullptr.
+    const Item* pushedBefore(std::size_t age) const
+    {
+        return age < count_ ? &ring_[(head_ + 2 * depth - 1 - age) % depth] : nullptr;
+    }
+
+    // Files what is queued, oldest first.
+    template <class File>
+    void flush(File&& file)
+    {
+        for (std::size_t i = 0; i < count_; ++i)
+            file(ring_[(head_ + depth - count_ + i) % depth]);
+        count_ = 0;
+    }
+
+private:
+    std::array<Item, depth> ring_{};
+    std::size_t head_ = 0;
     std::size_t count_ = 0;
 };
 

@@ -14,10 +14,10 @@ rules::View<char16_t> units(QStringView text)
 }
 
 // Appends text to list unless the index finds it there already.
-void addDistinct(QStringList& list, AddressIndex& index, rules::View<char16_t> text)
+void addDistinct(QStringList& list, AddressIndex& index, rules::View<char16_t> text, std::uint32_t hash)
 {
     const auto entryAt = [&list](std::uint32_t i) { return units(list.at(i)); };
-    if (index.insert(text, hashText(text), std::uint32_t(list.size()), entryAt))
+    if (index.insert(text, hash, std::uint32_t(list.size()), entryAt))
         list.append(QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size())));
 }
 
@@ -26,6 +26,54 @@ void addDistinct(QStringList& list, AddressIndex& index, rules::View<char16_t> t
 struct AddressLists::Index {
     AddressIndex good;
     AddressIndex bad;
+};
+
+// The scan's filing: a lookup reads the index slot, then the list entry it names, then that entry's
+// text; each is fetched a few candidates ahead of the lookup, once the one before it has arrived.
+struct AddressLists::Filing {
+    struct Pending {
+        rules::View<char16_t> text;
+        std::uint32_t hash;
+        bool good;
+    };
+
+    AddressLists& lists;
+    FilingQueue<Pending> pending;
+
+    void file(const Pending& p)
+    {
+        if (p.good)
+            addDistinct(lists.good_, lists.index_->good, p.text, p.hash);
+        else
+            addDistinct(lists.bad_, lists.index_->bad, p.text, p.hash);
+    }
+
+    const QString* entryFor(const Pending& p) const
+    {
+        const std::uint32_t e = (p.good ? lists.index_->good : lists.index_->bad).firstMatch(p.hash);
+        return e ? &(p.good ? lists.good_ : lists.bad_).at(e - 1) : nullptr;
+    }
+
+    void addEmail(rules::View<char16_t> a)
+    {
+        const rules::Verdict verdict = rules::classify(a);
+        if (verdict == rules::Verdict::None)
+            return;
+        const Pending item{a, hashText(a), verdict == rules::Verdict::Good};
+        __builtin_prefetch((item.good ? lists.index_->good : lists.index_->bad).slotAddress(item.hash));
+        pending.push(item, [this](const Pending& p) { file(p); });
+        if (const Pending* p = pending.pushedBefore(5))
+            __builtin_prefetch(entryFor(*p));
+        if (const Pending* p = pending.pushedBefore(10)) {
+            if (const QString* entry = entryFor(*p))
+                __builtin_prefetch(entry->constData());
+        }
+    }
+
+    void finish()
+    {
+        pending.flush([this](const Pending& p) { file(p); });
+    }
 };
 
 AddressLists::AddressLists() : index_(std::make_unique<Index>()) {}
@@ -38,10 +86,10 @@ void AddressLists::addEmail(QStringView trimmed)
     rules::View<char16_t> a = units(trimmed);
     switch (rules::classify(a)) {
     case rules::Verdict::Good:
-        addDistinct(good_, index_->good, a);
+        addDistinct(good_, index_->good, a, hashText(a));
         break;
     case rules::Verdict::Bad:
-        addDistinct(bad_, index_->bad, a);
+        addDistinct(bad_, index_->bad, a, hashText(a));
         break;
     case rules::Verdict::None:
         break;
@@ -84,16 +132,14 @@ void scanText(QStringView text, AddressLists& lists, const std::function<bool()>
               const std::function<void(qsizetype)>& reached)
 {
     lists.reserveFor(text.size());
-    struct Filing {
-        AddressLists& lists;
-        void addEmail(rules::View<char16_t> a) { lists.addEmail(QStringView(a.data(), qsizetype(a.size()))); }
-    } filing{lists};
+    AddressLists::Filing filing{lists, {}};
     rules::scan(
         units(text), filing, [&] { return shouldStop && shouldStop(); },
         [&](std::size_t cursor) {
             if (reached)
                 reached(qsizetype(cursor));
         });
+    filing.finish();
 }
 
 } // namespace extraction

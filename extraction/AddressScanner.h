@@ -34,6 +34,9 @@ public:
     void clear();
 
 private:
+    friend void scanText(QStringView text, AddressLists& lists, const std::function<bool()>& shouldStop,
+                         const std::function<void(qsizetype)>& reached);
+    struct Filing;
     struct Index;
     QStringList good_;
     QStringList bad_;
@@ -44,8 +47,9 @@ private:
 std::optional<QStringView> justEmail(QStringView candidate);
 
 // The scan. shouldStop() is asked before each candidate (true ends the scan); reached(cursor) is
-// told the cursor, the end of each candidate, after it has been filed. Either may be empty. The lists
-// are added to, not emptied first.
+// told the cursor, the end of each candidate, once the candidate has been cut (it is filed a few
+// candidates later, and by the time the scan returns). Either may be empty. The lists are added to,
+// not emptied first.
 void scanText(QStringView text, AddressLists& lists, const std::function<bool()>& shouldStop,
               const std::function<void(qsizetype)>& reached);
 

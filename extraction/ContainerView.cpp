@@ -18,7 +18,28 @@
 
 namespace {
 constexpr int completionPollMs = 100;
+
+// The plain text of a text document from its raw text, as QTextDocument::toPlainText() makes it:
+// paragraph and line separators and frame marks become line feeds, no-break spaces spaces.
+void plainTextInPlace(QString& text)
+{
+    for (QChar& c : text) {
+        switch (c.unicode()) {
+        case 0xFDD0: // the start and end of a frame
+        case 0xFDD1:
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+            c = QLatin1Char('\n');
+            break;
+        case QChar::Nbsp:
+            c = QLatin1Char(' ');
+            break;
+        default:
+            break;
+        }
+    }
 }
+} // namespace
 
 ContainerView::ContainerView(QWidget* parent) : QWidget(parent)
 {
@@ -62,7 +83,7 @@ void ContainerView::clean(QObject*)
         return;
     arrayOfEmails_m.clear();
     arrayOfbadEmails_m.clear();
-    scanLists_.clear();
+    scanLists_ = {};
     processingExtractingEmails_m.store(true, std::memory_order_release);
 
     auto* poll = new QTimer(this);
@@ -71,8 +92,9 @@ void ContainerView::clean(QObject*)
     poll->start();
     checkExtractingFinished_m = poll;
 
-    // The worker reads its own copy of the text, taken here before it starts.
-    scanText_ = content_m->toPlainText();
+    // The worker reads its own copy of the text, taken here before it starts; it turns the
+    // document's raw text into the plain text itself.
+    scanText_ = content_m->document()->toRawText();
     ProgerssWindowController* progress = controller_m->progressWindowController();
     progress->setupProgressSheetWithTitle(qtTrId("extractingEmails"));
     progress->setProgressMaxValue(int(scanText_.size()), true);
@@ -85,10 +107,16 @@ void ContainerView::clean(QObject*)
 void ContainerView::extractEmailsInThread()
 {
     ProgerssWindowController* progress = controller_m->progressWindowController();
-    extraction::scanText(
-        scanText_, scanLists_, [progress] { return progress->stopProcess(); },
-        [progress](qsizetype cursor) { progress->setProgressValue(int(cursor)); });
+    plainTextInPlace(scanText_);
+    scanLists_ = extraction::scanTextOnEveryCore(
+        scanText_, [progress] { return progress->stopProcess(); },
+        [progress](qsizetype scanned) { progress->setProgressValue(int(scanned)); });
     processingExtractingEmails_m.store(false, std::memory_order_release);
+    // The poll notices the end at its next tick; this takes the lists at once.
+    QMetaObject::invokeMethod(this, [this] {
+        if (checkExtractingFinished_m)
+            prcossesingEnded(checkExtractingFinished_m);
+    }, Qt::QueuedConnection);
 }
 
 void ContainerView::prcossesingEnded(QTimer* timer)
@@ -101,9 +129,9 @@ void ContainerView::prcossesingEnded(QTimer* timer)
         scanThread_.join();
 
     // Implicitly shared: the lists change hands without being copied.
-    arrayOfEmails_m = scanLists_.good();
-    arrayOfbadEmails_m = scanLists_.bad();
-    scanLists_.clear();
+    arrayOfEmails_m = std::move(scanLists_.good);
+    arrayOfbadEmails_m = std::move(scanLists_.bad);
+    scanLists_ = {};
     scanText_.clear();
 
     displayEmails();
@@ -225,12 +253,22 @@ void ContainerView::setTextSilently(const QString& text)
     // linesPerParagraph: all but every last line of a paragraph end in a line separator instead
     // of a line feed. It looks the same, and toPlainText() gives line feeds for both, but a list
     // of hundreds of thousands of addresses appears some thirty times faster.
+    // A carriage return, alone or before a line feed, ends a line as a line feed does, so it is
+    // shown the same way.
     constexpr int linesPerParagraph = 64;
-    QString shown = text;
+    QString shown(text.size(), Qt::Uninitialized);
+    QChar* out = shown.data();
     int lines = 0;
-    for (QChar& c : shown)
-        if (c == QLatin1Char('\n') && ++lines % linesPerParagraph != 0)
-            c = QChar::LineSeparator;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QChar c = text[i];
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            c = ++lines % linesPerParagraph != 0 ? QChar(QChar::LineSeparator) : QChar(QLatin1Char('\n'));
+        }
+        *out++ = c;
+    }
+    shown.truncate(out - shown.constData());
 
     // A change made by the program is not a user edit: the caller sets the state itself. It is
     // one undoable edit, shown from its start as a new text is.

@@ -7,6 +7,7 @@
 
 #include "extraction/AddressScanner.h"
 #include "extraction/MailHarvest.h"
+#include "extraction/ScanUtf8.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -58,7 +59,8 @@ public:
     QString listOfBadEmailsShowAll(bool showAll) const;
     void textDidChange();
 
-    // The scan, run on the worker thread with the rules of extraction/AddressScanner.h.
+    // The scan, run on the worker thread and the cores' pool with the rules of
+    // extraction/AddressScanner.h.
     void extractEmailsInThread();
 
     // Completion poll of a running scan.
@@ -104,7 +106,7 @@ private:
     // is their only user until it lowers processingExtractingEmails_m; the thread stays joinable
     // until the completion has taken the lists, and no second scan starts before.
     QString scanText_;
-    extraction::AddressLists scanLists_;
+    extraction::ScannedLists scanLists_;
     std::thread scanThread_;
 
     // The running harvest's worker. Declared last so that it goes first: a pane that goes while a

@@ -69,6 +69,11 @@ void ProgerssWindowController::setProgressValue(int value)
     value_.store(value, std::memory_order_relaxed);
 }
 
+int ProgerssWindowController::progressValue() const
+{
+    return value_.load(std::memory_order_relaxed);
+}
+
 bool ProgerssWindowController::stopProcess() const
 {
     return stopProcess_m.load();

@@ -28,6 +28,8 @@ public:
     void setTitle(const QString& title);
     void setProgressMaxValue(int max, bool displayInPercent);
     void setProgressValue(int value);
+    // The value last set, which the bar shows at its next redraw.
+    int progressValue() const;
     bool stopProcess() const;
     void stopLoad(QObject* sender);
 

@@ -1,4 +1,5 @@
-// The UTF-8 scan on every core: pieces cut at word breaks, scanned at once, joined in order.
+// The scan on every core, of UTF-8 bytes and of UTF-16 text: pieces cut at word breaks, scanned at
+// once, joined in order.
 #include "extraction/ScanUtf8.h"
 
 #include "extraction/AddressIndex.h"
@@ -14,6 +15,9 @@
 #include <exception>
 #include <latch>
 #include <memory>
+#include <span>
+#include <type_traits>
+#include <utility>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -88,10 +92,38 @@ private:
     unsigned count_ = 1;
 };
 
+// The lines of a list of texts: UTF-8 bytes or UTF-16 code units.
+template <class Unit>
+struct Lines;
+
+template <>
+struct Lines<char> {
+    using Buffer = QByteArray;
+    static const char* units(const QByteArray& b) { return b.constData(); }
+    static char* units(QByteArray& b) { return b.data(); }
+};
+
+template <>
+struct Lines<char16_t> {
+    using Buffer = QString;
+    static const char16_t* units(const QString& b) { return reinterpret_cast<const char16_t*>(b.constData()); }
+    static char16_t* units(QString& b) { return reinterpret_cast<char16_t*>(b.data()); }
+};
+
+// Distinct texts end to end, each followed by a line feed, and how many.
+template <class Unit>
+struct Joined {
+    typename Lines<Unit>::Buffer lines;
+    std::size_t count = 0;
+};
+
 // One piece's list: its distinct texts end to end, each followed by a line feed, with their hashes.
+template <class Unit>
 class PieceList
 {
 public:
+    using Buffer = typename Lines<Unit>::Buffer;
+
     // Room for about as many distinct texts as a piece of this size holds in ordinary text, so that
     // the list seldom grows; no more, so that the index stays in the cache.
     void reserveFor(std::size_t pieceBytes)
@@ -103,54 +135,124 @@ public:
         index_.reserve(entries);
     }
 
-    void add(std::string_view text)
+    // A lookup reads the index slot, then the entry it names, then the entry's text: the caller
+    // prefetches each a few candidates ahead of the lookup, once the one before it has arrived.
+    const void* slotAddress(std::uint32_t hash) const { return index_.slotAddress(hash); }
+    const void* entryAddress(std::uint32_t hash) const
     {
-        const std::uint32_t hash = hashText(text);
+        const std::uint32_t e = index_.firstMatch(hash);
+        return e ? &entries_[e - 1] : nullptr;
+    }
+    const void* textAddress(std::uint32_t hash) const
+    {
+        const std::uint32_t e = index_.firstMatch(hash);
+        return e ? Lines<Unit>::units(lines_) + entries_[e - 1].start : nullptr;
+    }
+
+    void add(rules::View<Unit> text, std::uint32_t hash)
+    {
         if (!index_.insert(text, hash, std::uint32_t(entries_.size()), [this](std::uint32_t i) { return at(i); }))
             return;
-        entries_.push_back({lines_.size(), text.size()});
+        entries_.push_back({std::size_t(lines_.size()), text.size()});
         hashes_.push_back(hash);
-        lines_.append(text);
-        lines_.push_back('\n');
+        if constexpr (std::is_same_v<Unit, char>) {
+            lines_.append(text.data(), qsizetype(text.size()));
+            lines_.append('\n');
+        } else {
+            lines_.append(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
+            lines_.append(QLatin1Char('\n'));
+        }
     }
+
+    // Groups the entry numbers by the share of the hash values that the join hands to each of
+    // shares threads, in entry order within each share, so that a thread of the join reads only
+    // its own entries. The index is no longer needed.
+    void groupByShare(unsigned shares)
+    {
+        index_.clear();
+        shareStarts_.assign(shares + 1, 0);
+        for (std::uint32_t hash : hashes_)
+            ++shareStarts_[shareOf(hash, shares) + 1];
+        for (unsigned s = 0; s < shares; ++s)
+            shareStarts_[s + 1] += shareStarts_[s];
+        byShare_.resize(entries_.size());
+        std::vector<std::uint32_t> next(shareStarts_.begin(), shareStarts_.end() - 1);
+        for (std::uint32_t i = 0; i < entries_.size(); ++i)
+            byShare_[next[shareOf(hashes_[i], shares)]++] = i;
+    }
+
+    // The entry numbers of share s, after groupByShare().
+    std::span<const std::uint32_t> share(unsigned s) const
+    {
+        return std::span(byShare_).subspan(shareStarts_[s], shareStarts_[s + 1] - shareStarts_[s]);
+    }
+
+    static unsigned shareOf(std::uint32_t hash, unsigned shares) { return unsigned((std::uint64_t(hash) * shares) >> 32); }
 
     std::size_t size() const { return entries_.size(); }
     std::uint32_t hashAt(std::size_t i) const { return hashes_[i]; }
-    std::string_view at(std::size_t i) const { return std::string_view(lines_).substr(entries_[i].start, entries_[i].size); }
-    std::string& lines() { return lines_; }
+    rules::View<Unit> at(std::size_t i) const
+    {
+        return {Lines<Unit>::units(lines_) + entries_[i].start, entries_[i].size};
+    }
+    Buffer& lines() { return lines_; }
 
 private:
     struct Entry {
         std::size_t start, size;
     };
-    std::string lines_;
-    std::vector<Entry> entries_;
-    std::vector<std::uint32_t> hashes_;
+    Buffer lines_;
+    LargeArray<Entry> entries_;
+    LargeArray<std::uint32_t> hashes_;
     AddressIndex index_;
+    std::vector<std::uint32_t> byShare_;
+    std::vector<std::uint32_t> shareStarts_;
 };
 
+template <class Unit>
 struct PieceLists {
-    PieceList good;
-    PieceList bad;
+    PieceList<Unit> good;
+    PieceList<Unit> bad;
+    bool stopped = false; // the scan of the piece was stopped before its end
 
-    void addEmail(rules::View<char> a)
+    // A text waits in the queue while its slot in the index is fetched.
+    struct Pending {
+        rules::View<Unit> text;
+        std::uint32_t hash;
+        PieceList<Unit>* list;
+    };
+    FilingQueue<Pending> pending;
+
+    static void file(const Pending& p) { p.list->add(p.text, p.hash); }
+
+    void addEmail(rules::View<Unit> a)
     {
-        switch (rules::classify(a)) {
-        case rules::Verdict::Good:
-            good.add(a);
-            break;
-        case rules::Verdict::Bad:
-            bad.add(a);
-            break;
-        case rules::Verdict::None:
-            break;
-        }
+        const rules::Verdict verdict = rules::classify(a);
+        if (verdict == rules::Verdict::None)
+            return;
+        PieceList<Unit>* list = verdict == rules::Verdict::Good ? &good : &bad;
+        const std::uint32_t hash = hashText(a);
+        __builtin_prefetch(list->slotAddress(hash));
+        pending.push({a, hash, list}, file);
+        if (const Pending* p = pending.pushedBefore(5))
+            __builtin_prefetch(p->list->entryAddress(p->hash));
+        if (const Pending* p = pending.pushedBefore(10))
+            __builtin_prefetch(p->list->textAddress(p->hash));
+    }
+
+    // Files what is still queued and readies both lists for the join.
+    void finish(unsigned shares)
+    {
+        pending.flush(file);
+        good.groupByShare(shares);
+        bad.groupByShare(shares);
     }
 };
 
-// Cuts a text into pieces of about the given size, each after the first starting at an ASCII word
+// Cuts a text into pieces of about the given size, each after the first starting at a one-unit word
 // break, so that no candidate spans two pieces.
-void cutPieces(std::string_view text, std::size_t pieceSize, std::vector<std::string_view>& pieces)
+template <class Unit>
+void cutPieces(rules::View<Unit> text, std::size_t pieceSize, std::vector<rules::View<Unit>>& pieces)
 {
     std::size_t start = 0;
     while (text.size() - start > pieceSize + pieceSize / 2) {
@@ -168,22 +270,23 @@ void cutPieces(std::string_view text, std::size_t pieceSize, std::vector<std::st
 // Joins the pieces' lists of one kind in piece order, keeping the first of equal texts. Each thread
 // rules on the texts of one share of the hash values, so the threads need no lock; then each piece
 // gathers what it keeps and copies it to its place in the joined lines.
-Utf8Lines joinInOrder(std::vector<PieceList*> lists, Workers& workers)
+template <class Unit>
+Joined<Unit> joinInOrder(std::vector<PieceList<Unit>*> lists, Workers& workers)
 {
-    Utf8Lines joined;
+    Joined<Unit> joined;
     if (lists.size() == 1) {
         joined.count = lists.front()->size();
         joined.lines = std::move(lists.front()->lines());
         return joined;
     }
     std::size_t total = 0;
-    for (const PieceList* list : lists)
+    for (const PieceList<Unit>* list : lists)
         total += list->size();
 
     // The first discoveries of one share of the hash values, in piece order, and where each piece's
     // ones begin among them.
     struct Share {
-        std::vector<std::string_view> texts;
+        std::vector<rules::View<Unit>> texts;
         std::vector<std::uint32_t> entries;
         std::vector<std::size_t> pieceStarts;
     };
@@ -196,12 +299,10 @@ Utf8Lines joinInOrder(std::vector<PieceList*> lists, Workers& workers)
         const auto entryAt = [&](std::uint32_t j) { return share.texts[j]; };
         for (std::size_t k = 0; k < lists.size(); ++k) {
             share.pieceStarts.push_back(share.entries.size());
-            const PieceList& list = *lists[k];
-            for (std::size_t i = 0; i < list.size(); ++i) {
+            const PieceList<Unit>& list = *lists[k];
+            for (const std::uint32_t i : list.share(unsigned(s))) {
                 const std::uint32_t hash = list.hashAt(i);
-                if ((std::uint64_t(hash) * shares) >> 32 != s)
-                    continue;
-                const std::string_view text = list.at(i);
+                const rules::View<Unit> text = list.at(i);
                 if (seen.insert(text, hash, std::uint32_t(share.texts.size()), entryAt)) {
                     share.texts.push_back(text);
                     share.entries.push_back(std::uint32_t(i));
@@ -227,14 +328,16 @@ Utf8Lines joinInOrder(std::vector<PieceList*> lists, Workers& workers)
         offsets[k + 1] += offsets[k];
         joined.count += counts[k];
     }
-    joined.lines.resize(offsets.back());
+    // Not filled first: each thread writes its pieces' part, touching its pages for the first time.
+    joined.lines = typename Lines<Unit>::Buffer(qsizetype(offsets.back()), Qt::Uninitialized);
+    Unit* const base = Lines<Unit>::units(joined.lines);
     workers.forEach(lists.size(), [&](std::size_t k) {
-        char* out = joined.lines.data() + offsets[k];
+        Unit* out = base + offsets[k];
         for (std::size_t i = 0; i < lists[k]->size(); ++i) {
             if (keep[k][i]) {
-                const std::string_view entry = lists[k]->at(i);
-                std::memcpy(out, entry.data(), entry.size());
-                out[entry.size()] = '\n';
+                const rules::View<Unit> entry = lists[k]->at(i);
+                std::memcpy(out, entry.data(), entry.size() * sizeof(Unit));
+                out[entry.size()] = Unit('\n');
                 out += entry.size() + 1;
             }
         }
@@ -315,6 +418,21 @@ public:
         previous_ = error_ = _mm_setzero_si128();
     }
 
+    // Four blocks at once: text is mostly ASCII, and a run of it needs only the check that no
+    // character before it was left unfinished.
+    QV_SSSE3 void check4(__m128i a, __m128i b, __m128i c, __m128i d)
+    {
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0) {
+            error_ = _mm_or_si128(error_, _mm_subs_epu8(previous_, unfinished_));
+            previous_ = d;
+            return;
+        }
+        check(a);
+        check(b);
+        check(c);
+        check(d);
+    }
+
     QV_SSSE3 void check(__m128i input)
     {
         if (_mm_movemask_epi8(input) == 0) {
@@ -345,8 +463,11 @@ private:
 QV_SSSE3 bool validUtf8Ssse3(const unsigned char* p, const unsigned char* end)
 {
     Utf8Blocks blocks;
+    const auto load = [](const unsigned char* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
+    for (; end - p >= 64; p += 64)
+        blocks.check4(load(p), load(p + 16), load(p + 32), load(p + 48));
     for (; end - p >= 16; p += 16)
-        blocks.check(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+        blocks.check(load(p));
     // The rest padded with ASCII, then one block of ASCII to end the last character.
     alignas(16) unsigned char tail[16] = {};
     std::memcpy(tail, p, std::size_t(end - p));
@@ -373,7 +494,7 @@ std::vector<std::string_view> Utf8Lines::entries() const
 {
     std::vector<std::string_view> result;
     result.reserve(count);
-    std::string_view rest(lines);
+    std::string_view rest(lines.constData(), std::size_t(lines.size()));
     while (!rest.empty()) {
         const std::size_t end = rest.find('\n');
         result.push_back(rest.substr(0, end));
@@ -395,13 +516,13 @@ Utf8Lines Utf8Lines::fromList(const QStringList& list)
                 ++i;
                 continue;
             }
-            result.lines += QStringView(entry).sliced(start, i - start).toUtf8().toStdString();
+            result.lines += QStringView(entry).sliced(start, i - start).toUtf8();
             result.lines += char(0xE0 | (unit >> 12));
             result.lines += char(0x80 | ((unit >> 6) & 0x3F));
             result.lines += char(0x80 | (unit & 0x3F));
             start = i + 1;
         }
-        result.lines += QStringView(entry).sliced(start).toUtf8().toStdString();
+        result.lines += QStringView(entry).sliced(start).toUtf8();
         result.lines += '\n';
     }
     result.count = std::size_t(list.size());
@@ -412,7 +533,7 @@ QString Utf8Lines::text() const
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     QString result;
-    std::string_view rest(lines);
+    std::string_view rest(lines.constData(), std::size_t(lines.size()));
     // UTF-8 has no ED A0-BF: that is a lone surrogate's form, read back as the code unit.
     for (std::size_t at = 0; (at = rest.find('\xED', at)) != std::string_view::npos;) {
         if (at + 2 >= rest.size() || (uchar(rest[at + 1]) & 0xE0) != 0xA0) {
@@ -435,37 +556,85 @@ QStringList Utf8Lines::list() const
     return result;
 }
 
-Utf8Lists scanUtf8(const std::vector<std::string_view>& texts, unsigned threads)
+namespace {
+
+// The scan of the texts, one after the other, on every core: each cut into pieces, the pieces
+// scanned at once, their lists joined in order. stop() is asked before each candidate of every piece;
+// the lists are then those of the pieces before the first one stopped and of that one up to its
+// stop, the lists of one pass stopped there. scanned(n) is told, from any thread, that n more units
+// have been scanned. Both are called from several threads at once.
+template <class Unit, class Stop, class Scanned>
+std::pair<Joined<Unit>, Joined<Unit>> scanPieces(const std::vector<rules::View<Unit>>& texts, unsigned threads,
+                                                 Stop&& stop, Scanned&& scanned)
 {
     Workers workers(threads);
     threads = workers.count();
     std::size_t total = 0;
-    for (std::string_view text : texts)
+    for (rules::View<Unit> text : texts)
         total += text.size();
     // Four pieces a thread, so that a thread held up elsewhere delays little; one piece for one thread.
     const std::size_t pieceSize =
         threads == 1 ? total + 1 : std::max(minimumPiece, total / (std::size_t(threads) * 4) + 1);
-    std::vector<std::string_view> pieces;
-    for (std::string_view text : texts)
+    std::vector<rules::View<Unit>> pieces;
+    for (rules::View<Unit> text : texts)
         cutPieces(text, pieceSize, pieces);
 
-    std::vector<PieceLists> found(pieces.size());
+    std::vector<PieceLists<Unit>> found(pieces.size());
     workers.forEach(pieces.size(), [&](std::size_t k) {
-        found[k].good.reserveFor(pieces[k].size());
-        rules::scan(pieces[k], found[k], [] { return false; }, [](std::size_t) {});
+        PieceLists<Unit>& lists = found[k];
+        lists.good.reserveFor(pieces[k].size());
+        std::size_t reported = 0;
+        rules::scan(
+            pieces[k], lists, [&] { return lists.stopped = lists.stopped || stop(); },
+            [&](std::size_t cursor) {
+                scanned(cursor - reported);
+                reported = cursor;
+            });
+        lists.finish(workers.count());
     });
 
-    std::vector<PieceList*> good, bad;
-    for (PieceLists& lists : found) {
+    std::vector<PieceList<Unit>*> good, bad;
+    for (PieceLists<Unit>& lists : found) {
         good.push_back(&lists.good);
         bad.push_back(&lists.bad);
+        if (lists.stopped)
+            break;
     }
-    Utf8Lists result;
-    if (!found.empty()) {
-        result.good = joinInOrder(good, workers);
-        result.bad = joinInOrder(bad, workers);
+    std::pair<Joined<Unit>, Joined<Unit>> result;
+    if (!good.empty()) {
+        result.first = joinInOrder(good, workers);
+        result.second = joinInOrder(bad, workers);
     }
     return result;
+}
+
+} // namespace
+
+Utf8Lists scanUtf8(const std::vector<std::string_view>& texts, unsigned threads)
+{
+    auto [good, bad] = scanPieces(
+        texts, threads, [] { return false; }, [](std::size_t) {});
+    return {{std::move(good.lines), good.count}, {std::move(bad.lines), bad.count}};
+}
+
+ScannedLists scanTextOnEveryCore(QStringView text, const std::function<bool()>& shouldStop,
+                                 const std::function<void(qsizetype)>& reached, unsigned threads)
+{
+    std::atomic<qsizetype> scanned{0};
+    auto [good, bad] = scanPieces(
+        std::vector<rules::View<char16_t>>{{text.utf16(), std::size_t(text.size())}}, threads,
+        [&] { return shouldStop && shouldStop(); },
+        [&](std::size_t more) {
+            const qsizetype now = scanned.fetch_add(qsizetype(more), std::memory_order_relaxed) + qsizetype(more);
+            if (reached)
+                reached(now);
+        });
+    const auto list = [](QString& lines) {
+        QStringList result = lines.split(QLatin1Char('\n'));
+        result.removeLast();
+        return result;
+    };
+    return {list(good.lines), list(bad.lines)};
 }
 
 bool isValidUtf8(std::string_view bytes, unsigned threads)

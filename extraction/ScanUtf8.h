@@ -1,12 +1,15 @@
-// The address scan straight on UTF-8 bytes, on every core: the texts are cut at word breaks, the
-// pieces scanned at once, and their lists joined in order without repeats, which gives exactly the
-// lists of one pass of the UTF-16 scan over the texts joined by spaces.
+// The address scan on every core, straight on UTF-8 bytes for the command-line tool and on UTF-16
+// text for a pane: the texts are cut at word breaks, the pieces scanned at once, and their lists
+// joined in order without repeats, which gives exactly the lists of one pass of the UTF-16 scan over
+// the texts joined by spaces.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,7 +21,7 @@ namespace extraction {
 // only a text decoded from UTF-16 can hold, is stored in the three-byte form UTF-8 gives the code
 // points of its range (as WTF-8 does), so that texts differing only there stay distinct.
 struct Utf8Lines {
-    std::string lines;
+    QByteArray lines;
     std::size_t count = 0;
 
     static Utf8Lines fromList(const QStringList& list);
@@ -38,6 +41,19 @@ struct Utf8Lists {
 // Scans the texts, each valid UTF-8, as one text in which they follow each other separated by
 // spaces. threads 0 means one per core.
 Utf8Lists scanUtf8(const std::vector<std::string_view>& texts, unsigned threads = 0);
+
+// The good and the bad list of a scan of UTF-16 text.
+struct ScannedLists {
+    QStringList good;
+    QStringList bad;
+};
+
+// The lists scanText() gives for the text, from a scan on every core (threads 0: one per core).
+// shouldStop() is asked before each candidate, from several threads at once; true ends the scan,
+// with the lists of one pass over the text up to a point before which everything was scanned.
+// reached(n) is told, from any of the threads, that n code units have been scanned so far.
+ScannedLists scanTextOnEveryCore(QStringView text, const std::function<bool()>& shouldStop,
+                                 const std::function<void(qsizetype)>& reached, unsigned threads = 0);
 
 // Whether the bytes are valid UTF-8 (as Qt's decoder judges: no overlong forms, no surrogates,
 // nothing above U+10FFFF; noncharacters pass). Checked on every core for large inputs.

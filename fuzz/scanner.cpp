@@ -1,6 +1,7 @@
 // Differential fuzzing of the address scanner: arbitrary bytes are decoded as plain text and scanned
-// by the pane's UTF-16 scan and by the UTF-8 scan, cut into several texts on several threads; the
-// good and bad lists must be equal, and the UTF-8 form of the text must be the decoded text.
+// by the pane's UTF-16 scan, by its scan on every core and by the UTF-8 scan, cut into several texts
+// on several threads; the good and bad lists must be equal, and the UTF-8 form of the text must be
+// the decoded text.
 #include "extraction/AddressScanner.h"
 #include "extraction/ScanUtf8.h"
 #include "platform/PlainText.h"
@@ -54,6 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString text = platform::decodePlainText(bytes);
     extraction::AddressLists lists;
     extraction::scanText(text, lists, {}, {});
+    const extraction::ScannedLists everyCore = extraction::scanTextOnEveryCore(text, {}, {}, 4);
+    check(everyCore.good == lists.good() && everyCore.bad == lists.bad(), "the scan on every core differs");
 
     // The same text as UTF-8: the file's own bytes when the decoder reads them as UTF-8, else
     // converted; there is none only for a lone surrogate.
@@ -62,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(plain.has_value() == QStringView(text).isValidUtf16(), "a UTF-8 form is missing or should be");
     if (!plain)
         return 0;
-    check(extraction::Utf8Lines{std::string(plain->text()), 0}.text() == text, "the UTF-8 text differs from the decoded one");
+    check(extraction::Utf8Lines{QByteArray(plain->text().data(), qsizetype(plain->text().size())), 0}.text() == text, "the UTF-8 text differs from the decoded one");
     QStringDecoder utf8Decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString asUtf8 = utf8Decoder.decode(bytes);
     const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");

@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,7 @@ QStringList fromLines(const extraction::Utf8Lines& lines)
 // UTF-8 to UTF-16 with every character, a leading byte-order mark too.
 QString fromUtf8(std::string_view utf8)
 {
-    return extraction::Utf8Lines{std::string(utf8), 0}.text();
+    return extraction::Utf8Lines{QByteArray(utf8.data(), qsizetype(utf8.size())), 0}.text();
 }
 
 Lists scannedUtf8(const std::vector<std::string_view>& texts, unsigned threads)
@@ -296,8 +297,12 @@ TEST(AddressScanner, Utf8AndParallelScansGiveTheOnePassLists)
         const Lists onePass = scanned(fromUtf8(corpus));
         EXPECT_GT(onePass.good.size(), 10000);
         EXPECT_GT(onePass.bad.size(), 1000);
-        for (unsigned threads : {1u, 3u, 16u})
+        const QString text = fromUtf8(corpus);
+        for (unsigned threads : {1u, 3u, 16u}) {
             EXPECT_EQ(scannedUtf8({corpus}, threads), onePass) << threads << " threads";
+            const extraction::ScannedLists everyCore = extraction::scanTextOnEveryCore(text, {}, {}, threads);
+            EXPECT_EQ((Lists{everyCore.good, everyCore.bad}), onePass) << threads << " threads, UTF-16";
+        }
 
         // Texts given apart are scanned as if joined by spaces.
         const std::string_view all(corpus);
@@ -313,6 +318,30 @@ TEST(AddressScanner, Utf8AndParallelScansGiveTheOnePassLists)
         for (std::string_view part : parts)
             joined += ' ' + fromUtf8(part);
         EXPECT_EQ(scannedUtf8(parts, 8), scanned(joined));
+    }
+}
+
+// Stopped on every core, the scan keeps the lists of one pass over a part of the text before
+// which everything was scanned: a start of each full list, and never an address from further on.
+// (How long that part is depends on which piece's thread ran when.)
+TEST(AddressScanner, StopOnEveryCoreKeepsTheListsOfAScannedStart)
+{
+    if (!QFile::exists(QV_BIN "/quorvik-corpus"))
+        GTEST_SKIP() << "quorvik-corpus is built with the benchmarks (QV_BENCH)";
+    const QString text = fromUtf8(generatedCorpus(4, 5 << 20));
+    const Lists onePass = scanned(text);
+    for (int allowed : {0, 1, 2000, 20000}) {
+        SCOPED_TRACE(allowed);
+        std::atomic<int> asked{0};
+        std::atomic<qsizetype> reached{0};
+        const extraction::ScannedLists stopped = extraction::scanTextOnEveryCore(
+            text, [&] { return asked++ >= allowed; }, [&](qsizetype n) { reached.store(n); }, 4);
+        EXPECT_LT(stopped.good.size(), onePass.good.size());
+        EXPECT_EQ(stopped.good, onePass.good.mid(0, stopped.good.size()));
+        EXPECT_EQ(stopped.bad, onePass.bad.mid(0, stopped.bad.size()));
+        EXPECT_LE(reached.load(), text.size());
+        if (allowed == 0)
+            EXPECT_TRUE(stopped.good.isEmpty() && stopped.bad.isEmpty());
     }
 }
 

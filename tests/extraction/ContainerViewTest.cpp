@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -165,9 +167,14 @@ TEST_F(ContainerViewTest, CleanIsRefusedUntilTheScanIsDoneAndStopLosesNoText)
     clean->click();
     EXPECT_FALSE(clean->isEnabled()) << "no Clean while the scan runs";
     EXPECT_FALSE(cleanList->isEnabled());
-    // Stop once the worker has filed some candidates.
-    auto* bar = progressSheet->findChild<QProgressBar*>("progressIndicator_m");
-    ASSERT_TRUE(waitUntil([&] { return bar->value() > 0; }));
+    // Stop as soon as the worker has cut some candidates, before the bar shows it: a scan on
+    // every core may well be over by the bar's first redraw.
+    const ProgerssWindowController* progress = ui.controller->progressWindowController();
+    QElapsedTimer waited;
+    waited.start();
+    while (progress->progressValue() == 0 && waited.elapsed() < 10000)
+        std::this_thread::yield();
+    ASSERT_GT(progress->progressValue(), 0);
     progressSheet->findChild<QPushButton*>("stopButton")->click();
     ASSERT_FALSE(progressSheet->isVisible());
 

@@ -153,7 +153,8 @@ extraction::Utf8Lists scanInputs(std::vector<Input>& inputs, const char*& form)
 
 bool writeStandardOutput(QByteArrayView bytes)
 {
-    std::fwrite(bytes.data(), 1, std::size_t(bytes.size()), stdout);
+    if (!bytes.isEmpty())
+        std::fwrite(bytes.data(), 1, std::size_t(bytes.size()), stdout);
     if (std::fflush(stdout) == 0 && !std::ferror(stdout))
         return true;
     std::fputs("quorvik-extract: cannot write standard output\n", stderr);
