@@ -9,11 +9,15 @@
 
 namespace symbolized {
 
+// Each function stands on one line, so that its entry has the line noted above it whatever line
+// the compiler gives a function's first instruction.
+// clang-format off
 const int firstTargetLine = __LINE__ + 1;
 __attribute__((noinline)) int firstTarget(int x) { return x * 3 + 1; }
 
 const int secondTargetLine = __LINE__ + 1;
 __attribute__((noinline)) double secondTarget(double x, const char* unit) { return x / (unit ? 7 : 5); }
+// clang-format on
 
 } // namespace symbolized
 
