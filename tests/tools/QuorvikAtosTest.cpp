@@ -1,5 +1,7 @@
 // quorvik-atos run on this very test process: two of its functions come back with their names,
 // module and source lines, an address outside every module as itself, and bad usage fails.
+#include "support/PrintQString.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
