@@ -138,10 +138,17 @@ auto ImapStore::talking(const QString& what, Call&& call) -> decltype(call())
     } catch (const MailScriptingError&) {
         throw;
     } catch (const vmime::exceptions::authentication_error& failure) {
-        const QString reason = scrubbed(failure.response().c_str()).trimmed();
+        // The server's answer without its command tag.
+        QString reason = scrubbed(failure.response().c_str()).trimmed();
+        if (reason.startsWith('a') && reason.section(' ', 1, 1) == QLatin1String("NO"))
+            reason = reason.section(' ', 2);
         passwordRefused(account_, MailService::Store, reason);
         throw MailScriptingError(QStringLiteral("The IMAP server %1 refused the login of \"%2\": %3")
                                      .arg(server, account_.username, reason.isEmpty() ? QStringLiteral("wrong user name or password") : reason));
+    } catch (const vmime::exceptions::command_error& failure) {
+        if (failure.command() == "STARTTLS")
+            throw MailScriptingError(QStringLiteral("The IMAP server %1 does not offer STARTTLS, and the account asks for TLS").arg(server));
+        throw MailScriptingError(QStringLiteral("%1 on the IMAP server %2: %3").arg(what, server, scrubbed(failure.what())));
     } catch (const std::exception& failure) {
         if (session_ && !session_->certificates->problem.isEmpty())
             throw MailScriptingError(QStringLiteral("The certificate of %1 is not trusted: %2").arg(account_.hostname, session_->certificates->problem));
@@ -224,6 +231,8 @@ void ImapStore::appendDrafts(QList<Draft>& drafts)
             made->create(vmime::net::folderAttributes());
             return made;
         });
+        // vmime appends to the selected mailbox only.
+        talking(QStringLiteral("The Drafts mailbox cannot be opened"), [&] { mailbox->open(vmime::net::folder::MODE_READ_WRITE); });
     } catch (const MailScriptingError& failure) {
         for (Draft& draft : drafts)
             draft.error = failure.reason();
@@ -244,12 +253,9 @@ void ImapStore::appendDrafts(QList<Draft>& drafts)
                 // The earlier draft goes; without the server's UIDs it stays for the user to remove.
                 bool number = false;
                 draft.replaces.toULongLong(&number);
-                if (number) {
-                    if (!mailbox->isOpen())
-                        mailbox->open(vmime::net::folder::MODE_READ_WRITE);
+                if (number)
                     mailbox->setMessageFlags(vmime::net::messageSet::byUID(draft.replaces.toStdString()), message::FLAG_DELETED,
                                              message::FLAG_MODE_ADD);
-                }
             });
         } catch (const MailScriptingError& failure) {
             draft.error = failure.reason();

@@ -91,7 +91,7 @@ QString certificateProblem(const QList<QByteArray>& derChain, const QString& hos
         return {};
     gnutls_datum_t text{};
     gnutls_certificate_verification_status_print(status, GNUTLS_CRT_X509, &text, 0);
-    const QString reason = QString::fromUtf8(reinterpret_cast<const char*>(text.data), int(text.size));
+    const QString reason = QString::fromUtf8(reinterpret_cast<const char*>(text.data), int(text.size)).trimmed();
     gnutls_free(text.data);
     return reason;
 }
