@@ -172,20 +172,43 @@ class SmtpServer
 public:
     // Options: more of aiosmtpd's, such as "--smtputf8".
     explicit SmtpServer(const QString& maildir, const QStringList& options = {})
-        : maildir_(maildir)
-        , port_(freePort())
+        : SmtpServer(maildir, freePort(), [&](quint16 port) {
+            return QStringList{"-m", "aiosmtpd", "-n", "-l", QStringLiteral("127.0.0.1:%1").arg(port)} + options
+                   + QStringList{"-c", "aiosmtpd.handlers.Mailbox", maildir};
+        })
     {
-        server_.start("/usr/bin/python3", QStringList{"-m", "aiosmtpd", "-n", "-l", QStringLiteral("127.0.0.1:%1").arg(port_)}
-                                              + options + QStringList{"-c", "aiosmtpd.handlers.Mailbox", maildir});
-        for (int attempt = 0; attempt < 200; ++attempt) {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, port_);
-            if (probe.waitForConnected(100)) {
-                listening_ = true;
-                return;
-            }
-            QTest::qWait(50);
-        }
+    }
+
+    // A submission server: STARTTLS with the certificate and key (PEM files), then required, and
+    // only a client logged in (PLAIN or LOGIN) as user with password may send; SMTPUTF8 offered.
+    struct Submission {
+        QString certificate;
+        QString key;
+        QString user;
+        QString password;
+    };
+    SmtpServer(const QString& maildir, const Submission& submission)
+        : SmtpServer(maildir, freePort(), [&](quint16 port) {
+            static const char* script = R"(
+import signal, ssl, sys
+from aiosmtpd.controller import Controller
+from aiosmtpd.handlers import Mailbox
+from aiosmtpd.smtp import AuthResult
+port, maildir, cert, key, user, password = int(sys.argv[1]), *sys.argv[2:]
+context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+context.load_cert_chain(cert, key)
+def login(server, session, envelope, mechanism, data):
+    return AuthResult(success=data.login.decode() == user and data.password.decode() == password, handled=False)
+controller = Controller(Mailbox(maildir), hostname='127.0.0.1', port=port, tls_context=context, require_starttls=True,
+                        authenticator=login, auth_required=True, auth_require_tls=True, enable_SMTPUTF8=True)
+controller.start()
+signal.sigwait({signal.SIGTERM, signal.SIGINT})
+controller.stop()
+)";
+            return QStringList{"-c", script, QString::number(port), maildir, submission.certificate, submission.key,
+                               submission.user, submission.password};
+        })
+    {
     }
     ~SmtpServer()
     {
@@ -203,6 +226,23 @@ public:
     }
 
 private:
+    template <typename Arguments>
+    SmtpServer(const QString& maildir, quint16 port, Arguments arguments)
+        : maildir_(maildir)
+        , port_(port)
+    {
+        server_.start("/usr/bin/python3", arguments(port));
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, port_);
+            if (probe.waitForConnected(100)) {
+                listening_ = true;
+                return;
+            }
+            QTest::qWait(50);
+        }
+    }
+
     QString maildir_;
     quint16 port_;
     bool listening_ = false;
