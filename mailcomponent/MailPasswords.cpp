@@ -15,6 +15,7 @@
 #pragma pop_macro("signals")
 
 #include <mutex>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -62,11 +63,40 @@ QString keyOf(const QString& account, const QString& protocol)
     return account + '\n' + protocol;
 }
 
+// A command line split as a desktop entry's Exec key is: at spaces, except inside double quotes,
+// where a backslash makes the next '"', '`', '$' or '\' literal.
+QStringList execArguments(const QString& command)
+{
+    QStringList arguments;
+    QString current;
+    bool quoted = false;
+    bool inArgument = false;
+    for (qsizetype i = 0; i < command.size(); ++i) {
+        const QChar c = command.at(i);
+        if (quoted && c == '\\' && i + 1 < command.size() && QStringLiteral("\"`$\\").contains(command.at(i + 1))) {
+            current += command.at(++i);
+        } else if (c == '"') {
+            quoted = !quoted;
+            inArgument = true;
+        } else if (!quoted && (c == ' ' || c == '\t')) {
+            if (inArgument)
+                arguments.append(std::exchange(current, QString()));
+            inArgument = false;
+        } else {
+            current += c;
+            inArgument = true;
+        }
+    }
+    if (inArgument)
+        arguments.append(current);
+    return arguments;
+}
+
 // The first line of the command's output. The command is split as a desktop entry's Exec line
 // and run without a shell, within the command timeout.
 QString commandPassword(const QString& account, const QString& command)
 {
-    QStringList arguments = QProcess::splitCommand(command);
+    QStringList arguments = execArguments(command);
     const auto fail = [&](const QString& reason) -> QString {
         throw MailScriptingError(QStringLiteral("The password command of the account \"%1\" %2").arg(account, reason));
     };

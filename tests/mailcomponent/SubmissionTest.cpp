@@ -64,7 +64,7 @@ protected:
 
 TEST_F(SubmissionTest, AMessageGoesOverTlsAfterLoginWithSevenBitHeaders)
 {
-    mailtest::SmtpServer server(folder.filePath("received"), submission());
+    mailtest::SmtpServer server(submission(), folder.filePath("received"));
     ASSERT_TRUE(server.listening());
     useAccount(server.port());
 
@@ -104,7 +104,7 @@ TEST_F(SubmissionTest, ARefusedLoginOrCertificateOrMissingTlsSendsNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString received = folder.filePath(QStringLiteral("received-%1").arg(&c - cases));
-        const auto server = c.tls ? std::make_unique<mailtest::SmtpServer>(received, submission())
+        const auto server = c.tls ? std::make_unique<mailtest::SmtpServer>(submission(), received)
                                   : std::make_unique<mailtest::SmtpServer>(received);
         ASSERT_TRUE(server->listening());
         useAccount(server->port(), c.changes);

@@ -187,7 +187,7 @@ public:
         QString user;
         QString password;
     };
-    SmtpServer(const QString& maildir, const Submission& submission)
+    SmtpServer(const Submission& submission, const QString& maildir)
         : SmtpServer(maildir, freePort(), [&](quint16 port) {
             static const char* script = R"(
 import signal, ssl, sys
