@@ -140,6 +140,16 @@ QList<MailAccountSettings> LocalMailApplication::accountSettings()
     return readMailAccounts();
 }
 
+void LocalMailApplication::openStore(const MailAccountSettings& account)
+{
+    if (account.isImap()) {
+        ImapStore(account).connect();
+        return;
+    }
+    if (!MaildirStore(account.path).opens())
+        throw MailScriptingError(QStringLiteral("The Maildir folder \"%1\" does not open").arg(account.path));
+}
+
 bool LocalMailApplication::isRunning()
 {
     try {

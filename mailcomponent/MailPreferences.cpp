@@ -44,7 +44,9 @@ QString expandHome(const QString& path)
     return path;
 }
 
-MailAccountSettings settingsFromRecord(const QVariantMap& record)
+} // namespace
+
+MailAccountSettings mailAccountFromRecord(const QVariantMap& record)
 {
     MailAccountSettings account;
     account.name = record.value("AccountName").toString();
@@ -69,7 +71,7 @@ MailAccountSettings settingsFromRecord(const QVariantMap& record)
     return account;
 }
 
-void writePreferences(const QVariantMap& preferences)
+static void writePreferences(const QVariantMap& preferences)
 {
     const QString path = mailPreferencesPath();
     QDir().mkpath(QFileInfo(path).path());
@@ -77,8 +79,6 @@ void writePreferences(const QVariantMap& preferences)
     if (!file.open(QIODevice::WriteOnly) || file.write(writePropertyList(preferences)) < 0 || !file.commit())
         throw MailScriptingError(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
 }
-
-} // namespace
 
 QString mailPreferencesPath()
 {
@@ -115,7 +115,7 @@ QList<MailAccountSettings> readMailAccounts()
     QList<MailAccountSettings> accounts;
     for (const QVariant& record : preferences.toMap().value("MailAccounts").toList())
         if (record.typeId() == QMetaType::QVariantMap)
-            accounts.append(settingsFromRecord(record.toMap()));
+            accounts.append(mailAccountFromRecord(record.toMap()));
     return accounts;
 }
 

@@ -47,6 +47,9 @@ struct MailAccountSettings {
     bool owns(const QString& address) const;
 };
 
+// An account record of the file as the mail component uses it.
+MailAccountSettings mailAccountFromRecord(const QVariantMap& record);
+
 // The accounts of the file, in its order. Throws MailScriptingError when the file is missing or
 // cannot be read as a property list.
 QList<MailAccountSettings> readMailAccounts();

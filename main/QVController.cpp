@@ -2,6 +2,7 @@
 
 #include "extraction/ContainerView.h"
 #include "extraction/ProgerssWindowController.h"
+#include "mail/PasswordPrompt.h"
 #include "platform/Autoresizing.h"
 #include "platform/EditCommands.h"
 #include "platform/Outlet.h"
@@ -86,6 +87,7 @@ void QVController::connectActions()
     onAction("actionPageSetup", [this] { pageSetup(nullptr); });
     onAction("actionPrint", [this] { print(nullptr); });
     onAction("actionExport", [this] { exportReport(nullptr); });
+    onAction("actionPreferences", [this] { preferences(nullptr); });
     connect(filter_m, &platform::SegmentedControl::clicked, this, [this] { filterEmails(filter_m); });
     connect(filterOpen_m, &QAbstractButton::clicked, this, [this] { openFilter(filterOpen_m); });
     onAction("actionQuit", [] { QApplication::closeAllWindows(); QApplication::quit(); });
@@ -139,6 +141,7 @@ void QVController::awakeFromNib()
     ignoreException_m.store(false);
 
     connectActions();
+    installPasswordPrompt();
 }
 
 void QVController::activationSetup(QTimer* timer)

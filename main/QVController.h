@@ -21,6 +21,7 @@ class QFileDialog;
 class QTimer;
 class ContainerView;
 class ProgerssWindowController;
+class AccountsWindowController;
 
 namespace platform {
 class PopUpButton;
@@ -88,6 +89,8 @@ public:
     bool isMailRunningWithAlert(bool showAlert);
     void mailnotRunningEnd(QObject* alert, int returnCode, void* contextInfo);
     void alertCommunicationProblem();
+    // The Accounts window; saving it refills the sender pop-up.
+    void preferences(QObject* sender);
 
     // The subject-and-message sheet (mail/QVControllerMessageSheet.cpp).
     void messageWindow(QObject* sender);
@@ -107,6 +110,7 @@ private:
     ContainerView* removeContent_m = nullptr;
     QDialog* progressWindow_m = nullptr;
     QDialog* messageWindow_m = nullptr;
+    AccountsWindowController* accountsWindow_m = nullptr;
     platform::PopUpButton* batchEmailNumber_m = nullptr;
     platform::PopUpButton* fromEmails_m = nullptr;
     QLineEdit* toField_m = nullptr;
