@@ -28,6 +28,7 @@ const QString imapType = QStringLiteral("IMAPAccount");
 QList<std::pair<QLineEdit*, const char*>> textFields(Ui::AccountsWindow& ui)
 {
     return {{ui.accountName, "AccountName"},
+            {ui.fullUserName, "FullUserName"},
             {ui.accountPath, "AccountPath"},
             {ui.hostname, "Hostname"},
             {ui.username, "Username"},

@@ -131,6 +131,8 @@
     <message id="accounts.remove"><source>accounts.remove</source><translation>Remo&amp;ve</translation></message>
     <message id="accounts.account"><source>accounts.account</source><translation>Account</translation></message>
     <message id="accounts.name"><source>accounts.name</source><translation>Account &amp;name:</translation></message>
+    <message id="accounts.fullName"><source>accounts.fullName</source><translation>&amp;Full name:</translation></message>
+    <message id="accounts.fullNameTip"><source>accounts.fullNameTip</source><translation>Your name as the From line of the account’s messages shows it</translation></message>
     <message id="accounts.type"><source>accounts.type</source><translation>&amp;Messages kept in:</translation></message>
     <message id="accounts.addresses"><source>accounts.addresses</source><translation>&amp;Addresses:</translation></message>
     <message id="accounts.aliases"><source>accounts.aliases</source><translation>A&amp;liases:</translation></message>

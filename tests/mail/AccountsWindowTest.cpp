@@ -75,6 +75,7 @@ protected:
     {
         field<QPushButton>(window, "addAccount")->click();
         type(window, "accountName", "Work");
+        type(window, "fullUserName", "Tess Ter");
         type(window, "emailAddresses", "work@example.org, other@example.org");
         type(window, "emailAliases", "alias@example.org");
         type(window, "hostname", "127.0.0.1");
@@ -114,6 +115,7 @@ TEST_F(AccountsWindowTest, AnAddedImapAccountIsSavedWithItsKeysAndNoPasswordAndS
     EXPECT_EQ(records[0].toMap().value("AccountPath").toString(), store);
     const QVariantMap work = records[1].toMap();
     const QVariantMap expected{{"AccountName", "Work"},
+                               {"FullUserName", "Tess Ter"},
                                {"AccountType", "IMAPAccount"},
                                {"isActive", true},
                                {"EmailAddresses", QStringList{"work@example.org", "other@example.org"}},
