@@ -68,8 +68,7 @@ void setOrRemove(QVariantMap& record, const char* key, const QVariant& value, bo
 
 } // namespace
 
-AccountsWindowController::AccountsWindowController(QWidget* mainWindow)
-    : ui_(new Ui::AccountsWindow)
+AccountsWindowController::AccountsWindowController(QWidget* mainWindow) : ui_(new Ui::AccountsWindow)
 {
     auto* window = new QDialog(mainWindow);
     ui_->setupUi(window);
@@ -155,8 +154,9 @@ void AccountsWindowController::storeFields()
     QVariantList aliases;
     const QVariantList before = record.value("EmailAliases").toList();
     for (const QString& alias : commaSeparated(ui.emailAliases->text())) {
-        const auto kept = std::find_if(before.begin(), before.end(),
-                                       [&](const QVariant& entry) { return entry.toMap().value("alias").toString() == alias; });
+        const auto kept = std::find_if(before.begin(), before.end(), [&](const QVariant& entry) {
+            return entry.toMap().value("alias").toString() == alias;
+        });
         aliases.append(kept != before.end() ? *kept : QVariant(QVariantMap{{"alias", alias}}));
     }
     setOrRemove(record, "EmailAliases", aliases, !aliases.isEmpty() || record.contains("EmailAliases"));
@@ -199,7 +199,8 @@ void AccountsWindowController::updateEnabledFields()
     Ui::AccountsWindow& ui = *ui_;
     const bool imap = ui.accountType->currentData().toString() == imapType;
     ui.accountPath->setEnabled(!imap);
-    for (QWidget* field : std::initializer_list<QWidget*>{ui.hostname, ui.portNumber, ui.username, ui.sslEnabled, ui.password, ui.passwordCommand})
+    for (QWidget* field : std::initializer_list<QWidget*>{ui.hostname, ui.portNumber, ui.username, ui.sslEnabled,
+                                                          ui.password, ui.passwordCommand})
         field->setEnabled(imap);
 }
 
@@ -207,7 +208,8 @@ void AccountsWindowController::addAccount()
 {
     storeFields();
     const QString name = qtTrId("accounts.newAccount");
-    records_.append(QVariantMap{{"AccountName", name}, {"AccountType", imapType}, {"isActive", true}, {"SSLEnabled", true}});
+    records_.append(
+        QVariantMap{{"AccountName", name}, {"AccountType", imapType}, {"isActive", true}, {"SSLEnabled", true}});
     passwords_.append(std::pair<QString, QString>());
     loading_ = true;
     auto* item = new QListWidgetItem(name, ui_->accountList);
@@ -286,22 +288,28 @@ void AccountsWindowController::testConnection()
         }
         try {
             if (account.smtpHostname.isEmpty()) {
-                lines.append(qtTrId("accounts.sendmail").arg(account.sendmailPath.isEmpty() ? QStringLiteral("/usr/sbin/sendmail") : account.sendmailPath));
+                lines.append(qtTrId("accounts.sendmail")
+                                 .arg(account.sendmailPath.isEmpty() ? QStringLiteral("/usr/sbin/sendmail")
+                                                                     : account.sendmailPath));
             } else {
                 platform::testSmtpLogin(account);
-                lines.append(account.smtpUsername.isEmpty() ? qtTrId("accounts.smtpOk").arg(account.smtpHostname)
-                                                            : qtTrId("accounts.smtpLoginOk").arg(account.smtpHostname, account.smtpUsername));
+                lines.append(account.smtpUsername.isEmpty()
+                                 ? qtTrId("accounts.smtpOk").arg(account.smtpHostname)
+                                 : qtTrId("accounts.smtpLoginOk").arg(account.smtpHostname, account.smtpUsername));
             }
         } catch (const platform::MailScriptingError& failure) {
             lines.append(qtTrId("accounts.smtpFailed").arg(failure.reason()));
         }
-        QMetaObject::invokeMethod(this, [this, lines] {
-            ui_->testResult->setText(lines.join('\n'));
-            ui_->testConnection->setEnabled(true);
-            tester_->wait();
-            tester_->deleteLater();
-            tester_ = nullptr;
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, lines] {
+                ui_->testResult->setText(lines.join('\n'));
+                ui_->testConnection->setEnabled(true);
+                tester_->wait();
+                tester_->deleteLater();
+                tester_ = nullptr;
+            },
+            Qt::QueuedConnection);
     });
     tester_->start();
 }

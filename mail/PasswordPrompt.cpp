@@ -14,7 +14,8 @@ std::optional<platform::PasswordAnswer> askForPassword(const platform::PasswordR
 {
     if (QThread::currentThread() != qApp->thread()) {
         std::optional<platform::PasswordAnswer> answer;
-        QMetaObject::invokeMethod(qApp, [&] { answer = askForPassword(request); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [&] { answer = askForPassword(request); }, Qt::BlockingQueuedConnection);
         return answer;
     }
     QDialog dialog(QApplication::activeWindow());

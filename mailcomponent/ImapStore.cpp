@@ -26,10 +26,7 @@ namespace cert = vmime::security::cert;
 class CertificateCheck : public cert::certificateVerifier
 {
 public:
-    explicit CertificateCheck(QString certificateFile)
-        : certificateFile_(std::move(certificateFile))
-    {
-    }
+    explicit CertificateCheck(QString certificateFile) : certificateFile_(std::move(certificateFile)) {}
     void verify(std::shared_ptr<cert::certificateChain> chain, const vmime::string& hostname) override
     {
         QList<QByteArray> der;
@@ -58,10 +55,7 @@ private:
 class PasswordAuthenticator : public vmime::security::defaultAuthenticator
 {
 public:
-    explicit PasswordAuthenticator(const MailAccountSettings& account)
-        : account_(account)
-    {
-    }
+    explicit PasswordAuthenticator(const MailAccountSettings& account) : account_(account) {}
     const vmime::string getUsername() const override { return account_.username.toStdString(); }
     const vmime::string getPassword() const override
     {
@@ -106,10 +100,8 @@ struct ImapStore::Session {
     std::shared_ptr<PasswordAuthenticator> authenticator;
 };
 
-ImapStore::ImapStore(MailAccountSettings account)
-    : account_(std::move(account))
-{
-}
+ImapStore::ImapStore(MailAccountSettings account) : account_(std::move(account))
+{}
 
 ImapStore::~ImapStore()
 {
@@ -144,15 +136,20 @@ auto ImapStore::talking(const QString& what, Call&& call) -> decltype(call())
             reason = reason.section(' ', 2);
         passwordRefused(account_, MailService::Store, reason);
         throw MailScriptingError(QStringLiteral("The IMAP server %1 refused the login of \"%2\": %3")
-                                     .arg(server, account_.username, reason.isEmpty() ? QStringLiteral("wrong user name or password") : reason));
+                                     .arg(server, account_.username,
+                                          reason.isEmpty() ? QStringLiteral("wrong user name or password") : reason));
     } catch (const vmime::exceptions::command_error& failure) {
         if (failure.command() == "STARTTLS")
-            throw MailScriptingError(QStringLiteral("The IMAP server %1 does not offer STARTTLS, and the account asks for TLS").arg(server));
-        throw MailScriptingError(QStringLiteral("%1 on the IMAP server %2: %3").arg(what, server, scrubbed(failure.what())));
+            throw MailScriptingError(
+                QStringLiteral("The IMAP server %1 does not offer STARTTLS, and the account asks for TLS").arg(server));
+        throw MailScriptingError(
+            QStringLiteral("%1 on the IMAP server %2: %3").arg(what, server, scrubbed(failure.what())));
     } catch (const std::exception& failure) {
         if (session_ && !session_->certificates->problem.isEmpty())
-            throw MailScriptingError(QStringLiteral("The certificate of %1 is not trusted: %2").arg(account_.hostname, session_->certificates->problem));
-        throw MailScriptingError(QStringLiteral("%1 on the IMAP server %2: %3").arg(what, server, scrubbed(failure.what())));
+            throw MailScriptingError(QStringLiteral("The certificate of %1 is not trusted: %2")
+                                         .arg(account_.hostname, session_->certificates->problem));
+        throw MailScriptingError(
+            QStringLiteral("%1 on the IMAP server %2: %3").arg(what, server, scrubbed(failure.what())));
     }
 }
 
@@ -163,14 +160,16 @@ void ImapStore::connect()
     if (account_.hostname.isEmpty())
         throw MailScriptingError(QStringLiteral("The account \"%1\" has no IMAP server").arg(account_.name));
     if (account_.username.isEmpty())
-        throw MailScriptingError(QStringLiteral("The account \"%1\" has no user name for %2").arg(account_.name, account_.hostname));
+        throw MailScriptingError(
+            QStringLiteral("The account \"%1\" has no user name for %2").arg(account_.name, account_.hostname));
     session_ = std::make_unique<Session>();
     session_->certificates = std::make_shared<CertificateCheck>(account_.certificateFile);
     session_->authenticator = std::make_shared<PasswordAuthenticator>(account_);
     talking(QStringLiteral("Cannot log in"), [&] {
         const bool implicitTls = account_.sslEnabled && account_.portNumber == 993;
         session_->session = vmime::net::session::create();
-        const vmime::utility::url url(implicitTls ? "imaps" : "imap", account_.hostname.toStdString(), account_.portNumber);
+        const vmime::utility::url url(implicitTls ? "imaps" : "imap", account_.hostname.toStdString(),
+                                      account_.portNumber);
         auto store = session_->session->getStore(url, session_->authenticator);
         // STARTTLS on other ports, and required: never a plain-text session when TLS is asked for.
         store->setProperty("connection.tls", account_.sslEnabled && !implicitTls);
@@ -232,7 +231,8 @@ void ImapStore::appendDrafts(QList<Draft>& drafts)
             return made;
         });
         // vmime appends to the selected mailbox only.
-        talking(QStringLiteral("The Drafts mailbox cannot be opened"), [&] { mailbox->open(vmime::net::folder::MODE_READ_WRITE); });
+        talking(QStringLiteral("The Drafts mailbox cannot be opened"),
+                [&] { mailbox->open(vmime::net::folder::MODE_READ_WRITE); });
     } catch (const MailScriptingError& failure) {
         for (Draft& draft : drafts)
             draft.error = failure.reason();
@@ -243,8 +243,8 @@ void ImapStore::appendDrafts(QList<Draft>& drafts)
             talking(QStringLiteral("The draft cannot be saved"), [&] {
                 using vmime::net::message;
                 vmime::utility::inputStreamStringAdapter bytes(draft.message.toStdString());
-                const vmime::net::messageSet added = mailbox->addMessage(bytes, size_t(draft.message.size()),
-                                                                        message::FLAG_DRAFT | message::FLAG_SEEN);
+                const vmime::net::messageSet added =
+                    mailbox->addMessage(bytes, size_t(draft.message.size()), message::FLAG_DRAFT | message::FLAG_SEEN);
                 draft.delivered = QStringLiteral("appended");
                 if (added.isUIDSet() && added.getRangeCount() == 1) {
                     const auto& range = dynamic_cast<const vmime::net::UIDMessageRange&>(added.getRangeAt(0));
@@ -254,8 +254,8 @@ void ImapStore::appendDrafts(QList<Draft>& drafts)
                 bool number = false;
                 draft.replaces.toULongLong(&number);
                 if (number)
-                    mailbox->setMessageFlags(vmime::net::messageSet::byUID(draft.replaces.toStdString()), message::FLAG_DELETED,
-                                             message::FLAG_MODE_ADD);
+                    mailbox->setMessageFlags(vmime::net::messageSet::byUID(draft.replaces.toStdString()),
+                                             message::FLAG_DELETED, message::FLAG_MODE_ADD);
             });
         } catch (const MailScriptingError& failure) {
             draft.error = failure.reason();

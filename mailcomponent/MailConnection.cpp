@@ -74,7 +74,8 @@ QString certificateProblem(const QList<QByteArray>& derChain, const QString& hos
         gnutls_x509_crt_t certificate = nullptr;
         gnutls_x509_crt_init(&certificate);
         chain.push_back(certificate);
-        const gnutls_datum_t data{reinterpret_cast<unsigned char*>(const_cast<char*>(der.constData())), unsigned(der.size())};
+        const gnutls_datum_t data{reinterpret_cast<unsigned char*>(const_cast<char*>(der.constData())),
+                                  unsigned(der.size())};
         if (gnutls_x509_crt_import(certificate, &data, GNUTLS_X509_FMT_DER) < 0)
             return QStringLiteral("the server's certificate cannot be read");
     }
@@ -84,7 +85,8 @@ QString certificateProblem(const QList<QByteArray>& derChain, const QString& hos
         {GNUTLS_DT_KEY_PURPOSE_OID, reinterpret_cast<unsigned char*>(const_cast<char*>(GNUTLS_KP_TLS_WWW_SERVER)), 0},
     };
     unsigned status = 0;
-    const int verified = gnutls_x509_trust_list_verify_crt2(trust, chain.data(), unsigned(chain.size()), purpose, 2, 0, &status, nullptr);
+    const int verified = gnutls_x509_trust_list_verify_crt2(trust, chain.data(), unsigned(chain.size()), purpose, 2, 0,
+                                                            &status, nullptr);
     if (verified < 0)
         return tlsReason(verified);
     if (status == 0)
@@ -97,15 +99,11 @@ QString certificateProblem(const QList<QByteArray>& derChain, const QString& hos
 }
 
 MailDeadlines::MailDeadlines()
-    : command(timeoutSetting("mailCommandTimeout", 30))
-    , whole(Clock::now() + timeoutSetting("mailMessageTimeout", 300))
-{
-}
+    : command(timeoutSetting("mailCommandTimeout", 30)), whole(Clock::now() + timeoutSetting("mailMessageTimeout", 300))
+{}
 
 MailConnection::MailConnection(const QString& host, int port, const QString& what, Clock::time_point deadline)
-    : host_(host)
-    , server_(QStringLiteral("%1:%2").arg(host).arg(port))
-    , what_(what)
+    : host_(host), server_(QStringLiteral("%1:%2").arg(host).arg(port)), what_(what)
 {
     addrinfo hints{};
     hints.ai_socktype = SOCK_STREAM;
@@ -115,11 +113,12 @@ MailConnection::MailConnection(const QString& host, int port, const QString& wha
         fail(QString::fromLocal8Bit(::gai_strerror(error)));
     int lastError = ECONNREFUSED;
     for (addrinfo* address = found; address && socket_ < 0; address = address->ai_next) {
-        const int socket = ::socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address->ai_protocol);
+        const int socket =
+            ::socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address->ai_protocol);
         if (socket < 0)
             continue;
-        if (::connect(socket, address->ai_addr, address->ai_addrlen) == 0
-            || (errno == EINPROGRESS && waitFor(socket, POLLOUT, deadline) && (lastError = socketError(socket)) == 0))
+        if (::connect(socket, address->ai_addr, address->ai_addrlen) == 0 ||
+            (errno == EINPROGRESS && waitFor(socket, POLLOUT, deadline) && (lastError = socketError(socket)) == 0))
             socket_ = socket;
         else {
             lastError = errno == EINPROGRESS ? lastError : errno;
@@ -211,7 +210,8 @@ void MailConnection::write(QByteArrayView bytes, Clock::time_point deadline)
 qsizetype MailConnection::receive(char* chunk, qsizetype size, Clock::time_point deadline)
 {
     for (;;) {
-        const ssize_t received = session_ ? gnutls_record_recv(session_, chunk, size_t(size)) : ::recv(socket_, chunk, size_t(size), 0);
+        const ssize_t received =
+            session_ ? gnutls_record_recv(session_, chunk, size_t(size)) : ::recv(socket_, chunk, size_t(size), 0);
         if (received > 0)
             return received;
         if (received == 0)

@@ -42,14 +42,20 @@ QHash<QString, QString>& refusals()
 
 const SecretSchema* schema()
 {
-    static const SecretSchema passwordSchema = {
-        "org.quorvik.MailAccount",
-        SECRET_SCHEMA_DONT_MATCH_NAME,
-        {{"application", SECRET_SCHEMA_ATTRIBUTE_STRING},
-         {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-         {"protocol", SECRET_SCHEMA_ATTRIBUTE_STRING},
-         {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    static const SecretSchema passwordSchema = {"org.quorvik.MailAccount",
+                                                SECRET_SCHEMA_DONT_MATCH_NAME,
+                                                {{"application", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                                 {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                                 {"protocol", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                                 {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+                                                0,
+                                                nullptr,
+                                                nullptr,
+                                                nullptr,
+                                                nullptr,
+                                                nullptr,
+                                                nullptr,
+                                                nullptr};
     return &passwordSchema;
 }
 
@@ -133,7 +139,8 @@ QString commandPassword(const QString& account, const QString& command)
     const QString reason = error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error");
     if (error)
         g_error_free(error);
-    throw MailScriptingError(QStringLiteral("The password of the account \"%1\" cannot be %2 the keyring: %3").arg(account, QString::fromLatin1(what), reason));
+    throw MailScriptingError(QStringLiteral("The password of the account \"%1\" cannot be %2 the keyring: %3")
+                                 .arg(account, QString::fromLatin1(what), reason));
 }
 
 } // namespace
@@ -147,8 +154,9 @@ void setPasswordPrompt(PasswordPrompt replacement)
 std::optional<QString> keyringPassword(const QString& account, const QString& protocol)
 {
     GError* error = nullptr;
-    gchar* password = secret_password_lookup_sync(schema(), nullptr, &error, "application", "quorvik", "account",
-                                                  account.toUtf8().constData(), "protocol", protocol.toUtf8().constData(), nullptr);
+    gchar* password =
+        secret_password_lookup_sync(schema(), nullptr, &error, "application", "quorvik", "account",
+                                    account.toUtf8().constData(), "protocol", protocol.toUtf8().constData(), nullptr);
     if (error)
         g_error_free(error);
     if (!password)
@@ -162,17 +170,17 @@ void storeKeyringPassword(const QString& account, const QString& protocol, const
 {
     GError* error = nullptr;
     const QByteArray label = QStringLiteral("Quorvik: %1 (%2)").arg(account, protocol).toUtf8();
-    if (!secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.constData(), password.toUtf8().constData(), nullptr,
-                                    &error, "application", "quorvik", "account", account.toUtf8().constData(), "protocol",
-                                    protocol.toUtf8().constData(), nullptr))
+    if (!secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.constData(),
+                                    password.toUtf8().constData(), nullptr, &error, "application", "quorvik", "account",
+                                    account.toUtf8().constData(), "protocol", protocol.toUtf8().constData(), nullptr))
         failSecret("stored in", account, error);
 }
 
 void clearKeyringPassword(const QString& account, const QString& protocol)
 {
     GError* error = nullptr;
-    secret_password_clear_sync(schema(), nullptr, &error, "application", "quorvik", "account", account.toUtf8().constData(),
-                               "protocol", protocol.toUtf8().constData(), nullptr);
+    secret_password_clear_sync(schema(), nullptr, &error, "application", "quorvik", "account",
+                               account.toUtf8().constData(), "protocol", protocol.toUtf8().constData(), nullptr);
     if (error)
         failSecret("removed from", account, error);
 }
@@ -200,10 +208,14 @@ QString mailPassword(const MailAccountSettings& account, MailService service)
             return *kept;
     const QString host = store ? account.hostname : account.smtpHostname;
     if (!ask)
-        throw MailScriptingError(QStringLiteral("The account \"%1\" has no password for %2 in the keyring and no password command").arg(account.name, host));
-    const std::optional<PasswordAnswer> answer = ask({account.name, protocol, host, store ? account.username : account.smtpUsername, failure});
+        throw MailScriptingError(
+            QStringLiteral("The account \"%1\" has no password for %2 in the keyring and no password command")
+                .arg(account.name, host));
+    const std::optional<PasswordAnswer> answer =
+        ask({account.name, protocol, host, store ? account.username : account.smtpUsername, failure});
     if (!answer)
-        throw MailScriptingError(QStringLiteral("No password was given for the account \"%1\" on %2").arg(account.name, host));
+        throw MailScriptingError(
+            QStringLiteral("No password was given for the account \"%1\" on %2").arg(account.name, host));
     if (answer->remember)
         storeKeyringPassword(account.name, protocol, answer->password);
     std::lock_guard lock(passwordsMutex);

@@ -35,8 +35,9 @@ protected:
         mailtest::makeMaildir(store);
         QVariantMap local = mailtest::maildirAccount("Local", store, {"me@example.org"});
         local.insert("X-HandWritten", "kept");
-        mailtest::writeFile(platform::mailPreferencesPath(),
-                            platform::writePropertyList(QVariantMap{{"MailAccounts", QVariantList{local}}, {"OtherSetting", 7}}));
+        mailtest::writeFile(
+            platform::mailPreferencesPath(),
+            platform::writePropertyList(QVariantMap{{"MailAccounts", QVariantList{local}}, {"OtherSetting", 7}}));
         ui = showMainInterface();
         ASSERT_NE(ui.controller, nullptr);
         fromEmails = ui.window->findChild<platform::PopUpButton*>("fromEmails_m");
@@ -159,7 +160,10 @@ TEST_F(AccountsWindowTest, AnAddedImapAccountIsSavedWithItsKeysAndNoPasswordAndS
     list->setCurrentRow(0);
     field<QPushButton>(window, "removeAccount")->click();
     field<QDialogButtonBox>(window, "buttonBox")->button(QDialogButtonBox::Save)->click();
-    const QVariantList left = platform::readPropertyList(mailtest::readFile(platform::mailPreferencesPath())).toMap().value("MailAccounts").toList();
+    const QVariantList left = platform::readPropertyList(mailtest::readFile(platform::mailPreferencesPath()))
+                                  .toMap()
+                                  .value("MailAccounts")
+                                  .toList();
     ASSERT_EQ(left.size(), 1);
     EXPECT_EQ(left[0].toMap().value("AccountName").toString(), "Work");
     EXPECT_FALSE(left[0].toMap().value("isActive").toBool());
@@ -181,7 +185,10 @@ TEST_F(AccountsWindowTest, TestConnectionLogsInAndSaysHowItWent)
         QStringList resultHas;
     };
     const Case cases[] = {
-        {"logged in", "/bin/echo " + Dovecot::password(), certificate.certificate, {"Receiving: logged in to 127.0.0.1 as tester."}},
+        {"logged in",
+         "/bin/echo " + Dovecot::password(),
+         certificate.certificate,
+         {"Receiving: logged in to 127.0.0.1 as tester."}},
         {"a wrong password", "/bin/echo wrong", certificate.certificate, {"Receiving:", "refused the login"}},
         {"an untrusted certificate", "/bin/echo " + Dovecot::password(), {}, {"Receiving:", "not trusted"}},
     };
@@ -202,7 +209,8 @@ TEST_F(AccountsWindowTest, TestConnectionLogsInAndSaysHowItWent)
         for (const QString& part : c.resultHas)
             EXPECT_TRUE(result->text().contains(part)) << result->text().toStdString();
         // Nothing listens on the SMTP port: the sending line says so.
-        EXPECT_TRUE(result->text().contains("Sending:") && result->text().contains("127.0.0.1")) << result->text().toStdString();
+        EXPECT_TRUE(result->text().contains("Sending:") && result->text().contains("127.0.0.1"))
+            << result->text().toStdString();
     }
 }
 

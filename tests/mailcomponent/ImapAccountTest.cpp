@@ -59,8 +59,9 @@ protected:
 
     std::unique_ptr<Dovecot> startDovecot(const QString& draftsMailbox = {}, bool tls = true)
     {
-        auto server = std::make_unique<Dovecot>(store, Dovecot::Options{tls ? certificate.certificate : QString(),
-                                                                        tls ? certificate.key : QString(), draftsMailbox});
+        auto server = std::make_unique<Dovecot>(store,
+                                                Dovecot::Options{tls ? certificate.certificate : QString(),
+                                                                 tls ? certificate.key : QString(), draftsMailbox});
         EXPECT_TRUE(server->running()) << server->failure().toStdString();
         return server;
     }
@@ -92,7 +93,8 @@ protected:
     static void makeDraft(const QStringList& recipients)
     {
         const auto mail = MailApplication::applicationWithBundleIdentifier("com.apple.Mail");
-        auto message = mail->make<MailOutgoingMessage>("outgoing message", {{"subject", "Grüße"}, {"content", "The whole text.\n"}});
+        auto message = mail->make<MailOutgoingMessage>("outgoing message",
+                                                       {{"subject", "Grüße"}, {"content", "The whole text.\n"}});
         mail->outgoingMessages().add(message);
         message->setSender("Me <me@example.org>");
         message->setVisible(true);
@@ -166,7 +168,9 @@ TEST_F(ImapAccountTest, DraftsGoWholeToTheDraftsMailboxWithTheDraftFlag)
         EXPECT_TRUE(drafts[0].toObject()["flags"].toArray().contains(QStringLiteral("\\Draft")));
         const QString raw = drafts[0].toObject()["raw"].toString();
         EXPECT_TRUE(raw.contains("Subject: =?")) << raw.toStdString();
-        EXPECT_TRUE(raw.contains("r1@example.org") && raw.contains("r40@example.org") && raw.contains("The whole text.")) << raw.toStdString();
+        EXPECT_TRUE(raw.contains("r1@example.org") && raw.contains("r40@example.org") &&
+                    raw.contains("The whole text."))
+            << raw.toStdString();
         // No other mailbox was made for it.
         const QString mailboxes = QJsonDocument(seen["mailboxes"].toArray()).toJson();
         for (const char* other : {"\"Other\"", "\"Drafts\"", "\"Pending\""})
@@ -185,11 +189,19 @@ TEST_F(ImapAccountTest, ARefusedLoginOrCertificateFailsTheCallAndWritesNoDraft)
     };
     const QString wrong = "not-the-password-42";
     const Case cases[] = {
-        {"a wrong password", {{"PasswordCommand", "/bin/echo " + wrong}}, true, {"127.0.0.1", "refused the login", "tester", "Authentication failed"}},
-        {"a certificate the account does not trust", {{"CertificateFile", QVariant()}}, true,
+        {"a wrong password",
+         {{"PasswordCommand", "/bin/echo " + wrong}},
+         true,
+         {"127.0.0.1", "refused the login", "tester", "Authentication failed"}},
+        {"a certificate the account does not trust",
+         {{"CertificateFile", QVariant()}},
+         true,
          {"certificate of 127.0.0.1 is not trusted", "issuer"}},
         {"a server without STARTTLS when TLS is asked for", {}, false, {"127.0.0.1", "does not offer STARTTLS"}},
-        {"a password command that fails", {{"PasswordCommand", "/bin/false"}}, true, {"password command", "Work", "exit status 1"}},
+        {"a password command that fails",
+         {{"PasswordCommand", "/bin/false"}},
+         true,
+         {"password command", "Work", "exit status 1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -27,7 +27,8 @@ class KeyringTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        if (!QFileInfo("/usr/bin/gnome-keyring-daemon").isExecutable() || !QFileInfo("/usr/bin/dbus-daemon").isExecutable())
+        if (!QFileInfo("/usr/bin/gnome-keyring-daemon").isExecutable() ||
+            !QFileInfo("/usr/bin/dbus-daemon").isExecutable())
             return;
         home = new QTemporaryDir;
         for (const char* part : {"/home", "/data", "/run"})
@@ -48,8 +49,9 @@ protected:
         keyring->closeWriteChannel();
         for (int attempt = 0; attempt < 200 && !ready; ++attempt) {
             QProcess ask;
-            ask.start("/usr/bin/dbus-send", {"--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                             "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.secrets"});
+            ask.start("/usr/bin/dbus-send",
+                      {"--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                       "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.secrets"});
             ask.waitForFinished(5000);
             ready = ask.readAllStandardOutput().contains("boolean true");
             if (!ready)
@@ -83,7 +85,8 @@ protected:
     QString secretTool(const QString& protocol) const
     {
         QProcess tool;
-        tool.start("/usr/bin/secret-tool", {"lookup", "application", "quorvik", "account", account.name, "protocol", protocol});
+        tool.start("/usr/bin/secret-tool",
+                   {"lookup", "application", "quorvik", "account", account.name, "protocol", protocol});
         tool.waitForFinished(10000);
         return QString::fromUtf8(tool.readAllStandardOutput());
     }
@@ -148,7 +151,8 @@ TEST_F(KeyringTest, WithoutKeyringEntryCommandOrPromptThereIsAClearError)
         platform::mailPassword(account, MailService::Store);
         ADD_FAILURE() << "a password";
     } catch (const MailScriptingError& failure) {
-        EXPECT_TRUE(failure.reason().contains(account.name) && failure.reason().contains("keyring")) << failure.reason().toStdString();
+        EXPECT_TRUE(failure.reason().contains(account.name) && failure.reason().contains("keyring"))
+            << failure.reason().toStdString();
     }
     platform::setPasswordPrompt([](const PasswordRequest&) { return std::optional<PasswordAnswer>(); });
     EXPECT_THROW(platform::mailPassword(account, MailService::Store), MailScriptingError);

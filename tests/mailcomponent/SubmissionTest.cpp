@@ -47,7 +47,8 @@ protected:
     static void send(const QString& subject, const QString& sender)
     {
         const auto mail = MailApplication::applicationWithBundleIdentifier("com.apple.Mail");
-        auto message = mail->make<MailOutgoingMessage>("outgoing message", {{"subject", subject}, {"content", "Grüße\n"}});
+        auto message =
+            mail->make<MailOutgoingMessage>("outgoing message", {{"subject", subject}, {"content", "Grüße\n"}});
         mail->outgoingMessages().add(message);
         message->setSender(sender);
         message->toRecipients().add(mail->make<MailRecipient>("to recipient", {{"address", "you@example.org"}}));
@@ -74,7 +75,8 @@ TEST_F(SubmissionTest, AMessageGoesOverTlsAfterLoginWithSevenBitHeaders)
     ASSERT_EQ(received.size(), 1);
     const QByteArray raw = mailtest::readFile(received[0]);
     const QByteArray header = raw.left(raw.indexOf("\n\n"));
-    EXPECT_TRUE(std::all_of(header.begin(), header.end(), [](char c) { return quint8(c) < 0x80; })) << header.constData();
+    EXPECT_TRUE(std::all_of(header.begin(), header.end(), [](char c) { return quint8(c) < 0x80; }))
+        << header.constData();
     EXPECT_TRUE(raw.contains("\nSubject: =?utf-8?")) << raw.constData();
     const QJsonObject delivered = mailtest::parsedByPython(received[0]);
     EXPECT_EQ(delivered["Subject"].toString(), "Grüße aus Köln");
@@ -95,8 +97,13 @@ TEST_F(SubmissionTest, ARefusedLoginOrCertificateOrMissingTlsSendsNothing)
     };
     const QString wrong = "not-the-password-42";
     const Case cases[] = {
-        {"a wrong password", {{"SMTPPasswordCommand", "/bin/echo " + wrong}}, true, {"127.0.0.1", "AUTH was answered 535"}},
-        {"a certificate the account does not trust", {{"CertificateFile", QVariant()}}, true,
+        {"a wrong password",
+         {{"SMTPPasswordCommand", "/bin/echo " + wrong}},
+         true,
+         {"127.0.0.1", "AUTH was answered 535"}},
+        {"a certificate the account does not trust",
+         {{"CertificateFile", QVariant()}},
+         true,
          {"certificate of 127.0.0.1 is not trusted", "issuer"}},
         {"a server without STARTTLS when TLS is asked for", {}, false, {"127.0.0.1", "does not offer STARTTLS"}},
         {"a login without TLS", {{"SMTPSSLEnabled", false}}, true, {"unencrypted"}},
@@ -114,7 +121,8 @@ TEST_F(SubmissionTest, ARefusedLoginOrCertificateOrMissingTlsSendsNothing)
         } catch (const MailScriptingError& failure) {
             for (const QString& part : c.reasonHas)
                 EXPECT_TRUE(failure.reason().contains(part)) << failure.reason().toStdString();
-            EXPECT_FALSE(failure.reason().contains(wrong) || failure.reason().contains(password)) << failure.reason().toStdString();
+            EXPECT_FALSE(failure.reason().contains(wrong) || failure.reason().contains(password))
+                << failure.reason().toStdString();
         }
         EXPECT_TRUE(server->received().isEmpty());
     }

@@ -15,9 +15,10 @@ struct TlsCertificate {
         const TlsCertificate made{folder + '/' + name + ".crt", folder + '/' + name + ".key"};
         QProcess openssl;
         openssl.setProcessChannelMode(QProcess::MergedChannels);
-        openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=localhost",
-                                  "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1", "-keyout", made.key, "-out",
-                                  made.certificate});
+        openssl.start("openssl",
+                      {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=localhost",
+                       "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1", "-keyout", made.key, "-out",
+                       made.certificate});
         if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
             return {};
         return made;

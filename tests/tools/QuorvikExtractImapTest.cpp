@@ -22,9 +22,11 @@ protected:
         certificate = TlsCertificate::make(folder.path());
         ASSERT_TRUE(certificate.valid());
         mailtest::makeMaildir(store);
-        mailtest::deliver(store, "1700000001.M1P1.host", "F", "From: Ann <ann@work.test>\n\nHello from bob@work.test\n");
+        mailtest::deliver(store, "1700000001.M1P1.host", "F",
+                          "From: Ann <ann@work.test>\n\nHello from bob@work.test\n");
         mailtest::deliver(store, "1700000002.M1P1.host", "S", "From: unflagged@work.test\n\nnothing\n");
-        dovecot = std::make_unique<Dovecot>(store, Dovecot::Options{certificate.certificate, certificate.key, "Drafts"});
+        dovecot =
+            std::make_unique<Dovecot>(store, Dovecot::Options{certificate.certificate, certificate.key, "Drafts"});
         ASSERT_TRUE(dovecot->running()) << dovecot->failure().toStdString();
         // No keyring is reached from here: the password comes from the command or not at all.
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(folder.filePath("no-bus")));
@@ -36,9 +38,14 @@ protected:
     }
     void useAccount(const QString& passwordCommand)
     {
-        QVariantMap record{{"AccountName", "Work"},          {"AccountType", "IMAPAccount"}, {"EmailAddresses", QStringList{"me@work.test"}},
-                           {"Hostname", "127.0.0.1"},       {"PortNumber", dovecot->port()}, {"Username", "tester"},
-                           {"SSLEnabled", true},            {"CertificateFile", certificate.certificate}};
+        QVariantMap record{{"AccountName", "Work"},
+                           {"AccountType", "IMAPAccount"},
+                           {"EmailAddresses", QStringList{"me@work.test"}},
+                           {"Hostname", "127.0.0.1"},
+                           {"PortNumber", dovecot->port()},
+                           {"Username", "tester"},
+                           {"SSLEnabled", true},
+                           {"CertificateFile", certificate.certificate}};
         if (!passwordCommand.isEmpty())
             record.insert("PasswordCommand", passwordCommand);
         mailtest::writeMailPreferences({record});
@@ -65,8 +72,8 @@ TEST_F(QuorvikExtractImap, ReadsTheSelectionAndMakesTheDraftsOnTheServer)
 
     const QString message = writeFile(folder.filePath("message.txt"), "Hello\n");
     const QString list = writeFile(folder.filePath("list.txt"), "a1@x.test a2@x.test a3@x.test");
-    run = extract({"--batch", "2", "--drafts", "--mode", "to", "--from", "me@work.test", "--subject", "News", "--message",
-                   message, list});
+    run = extract({"--batch", "2", "--drafts", "--mode", "to", "--from", "me@work.test", "--subject", "News",
+                   "--message", message, list});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(drafts().size(), 2);
 }
@@ -77,7 +84,8 @@ TEST_F(QuorvikExtractImap, WithoutAPasswordItSaysWhereOneCouldComeFrom)
     const Outcome run = extract({"--mail", "senders"});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(run.err.contains("Work") && run.err.contains("keyring") && run.err.contains("password command")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("Work") && run.err.contains("keyring") && run.err.contains("password command"))
+        << run.err.toStdString();
 }
 
 } // namespace
