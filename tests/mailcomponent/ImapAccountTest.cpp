@@ -67,18 +67,16 @@ protected:
     }
     QVariantMap account(quint16 port, const QVariantMap& changes = {}) const
     {
-        QVariantMap record{{"AccountName", "Work"},
-                           {"AccountType", "IMAPAccount"},
-                           {"EmailAddresses", QStringList{"me@example.org"}},
-                           {"Hostname", "127.0.0.1"},
-                           {"PortNumber", port},
-                           {"Username", "tester"},
-                           {"SSLEnabled", true},
-                           {"CertificateFile", certificate.certificate},
-                           {"PasswordCommand", "/bin/echo " + Dovecot::password()}};
-        for (auto it = changes.begin(); it != changes.end(); ++it)
-            it.value().isValid() ? void(record.insert(it.key(), it.value())) : void(record.remove(it.key()));
-        return record;
+        const QVariantMap record{{"AccountName", "Work"},
+                                 {"AccountType", "IMAPAccount"},
+                                 {"EmailAddresses", QStringList{"me@example.org"}},
+                                 {"Hostname", "127.0.0.1"},
+                                 {"PortNumber", port},
+                                 {"Username", "tester"},
+                                 {"SSLEnabled", true},
+                                 {"CertificateFile", certificate.certificate},
+                                 {"PasswordCommand", "/bin/echo " + Dovecot::password()}};
+        return mailtest::changed(record, changes);
     }
     QJsonObject look(quint16 port, const QString& mailbox) const
     {
@@ -154,7 +152,7 @@ TEST_F(ImapAccountTest, DraftsGoWholeToTheDraftsMailboxWithTheDraftFlag)
         {"\"Drafts\" without either, made when missing", {}, {}, "Drafts"},
     };
     const QStringList recipients = mailtest::numberedAddresses(40);
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QDir(store).removeRecursively();
         mailtest::makeMaildir(store);
@@ -181,14 +179,8 @@ TEST_F(ImapAccountTest, DraftsGoWholeToTheDraftsMailboxWithTheDraftFlag)
 
 TEST_F(ImapAccountTest, ARefusedLoginOrCertificateFailsTheCallAndWritesNoDraft)
 {
-    struct Case {
-        const char* what;
-        QVariantMap changes;
-        bool tls; // whether the server offers STARTTLS
-        QStringList reasonHas;
-    };
     const QString wrong = "not-the-password-42";
-    const Case cases[] = {
+    const mailtest::RefusedConnection cases[] = {
         {"a wrong password",
          {{"PasswordCommand", "/bin/echo " + wrong}},
          true,
@@ -203,7 +195,7 @@ TEST_F(ImapAccountTest, ARefusedLoginOrCertificateFailsTheCallAndWritesNoDraft)
          true,
          {"password command", "Work", "exit status 1"}},
     };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QDir(store).removeRecursively();
         mailtest::makeMaildir(store);
@@ -213,10 +205,7 @@ TEST_F(ImapAccountTest, ARefusedLoginOrCertificateFailsTheCallAndWritesNoDraft)
             makeDraft({"someone@example.org"});
             ADD_FAILURE() << "no error";
         } catch (const MailScriptingError& failure) {
-            for (const QString& part : c.reasonHas)
-                EXPECT_TRUE(failure.reason().contains(part)) << failure.reason().toStdString();
-            EXPECT_FALSE(failure.reason().contains(wrong)) << failure.reason().toStdString();
-            EXPECT_FALSE(failure.reason().contains(Dovecot::password())) << failure.reason().toStdString();
+            c.check(failure.reason(), {wrong, Dovecot::password()});
         }
         QTest::qWait(50);
         EXPECT_TRUE(mailtest::filesIn(store + "/.Drafts/cur").isEmpty());

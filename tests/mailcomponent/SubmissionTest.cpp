@@ -40,9 +40,7 @@ protected:
                        {"SMTPSSLEnabled", true},
                        {"CertificateFile", certificate.certificate},
                        {"SMTPPasswordCommand", "/bin/echo " + password}});
-        for (auto it = changes.begin(); it != changes.end(); ++it)
-            it.value().isValid() ? void(record.insert(it.key(), it.value())) : void(record.remove(it.key()));
-        mailtest::writeMailPreferences({record});
+        mailtest::writeMailPreferences({mailtest::changed(record, changes)});
     }
     static void send(const QString& subject, const QString& sender)
     {
@@ -89,14 +87,8 @@ TEST_F(SubmissionTest, AMessageGoesOverTlsAfterLoginWithSevenBitHeaders)
 
 TEST_F(SubmissionTest, ARefusedLoginOrCertificateOrMissingTlsSendsNothing)
 {
-    struct Case {
-        const char* what;
-        QVariantMap changes;
-        bool tls; // whether the server offers STARTTLS
-        QStringList reasonHas;
-    };
     const QString wrong = "not-the-password-42";
-    const Case cases[] = {
+    const mailtest::RefusedConnection cases[] = {
         {"a wrong password",
          {{"SMTPPasswordCommand", "/bin/echo " + wrong}},
          true,
@@ -108,9 +100,9 @@ TEST_F(SubmissionTest, ARefusedLoginOrCertificateOrMissingTlsSendsNothing)
         {"a server without STARTTLS when TLS is asked for", {}, false, {"127.0.0.1", "does not offer STARTTLS"}},
         {"a login without TLS", {{"SMTPSSLEnabled", false}}, true, {"unencrypted"}},
     };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString received = folder.filePath(QStringLiteral("received-%1").arg(&c - cases));
+        const QString received = folder.filePath(QStringLiteral("received-%1").arg(&c - std::begin(cases)));
         const auto server = c.tls ? std::make_unique<mailtest::SmtpServer>(submission(), received)
                                   : std::make_unique<mailtest::SmtpServer>(received);
         ASSERT_TRUE(server->listening());
@@ -119,10 +111,7 @@ TEST_F(SubmissionTest, ARefusedLoginOrCertificateOrMissingTlsSendsNothing)
             send("Report", "me@example.org");
             ADD_FAILURE() << "sent";
         } catch (const MailScriptingError& failure) {
-            for (const QString& part : c.reasonHas)
-                EXPECT_TRUE(failure.reason().contains(part)) << failure.reason().toStdString();
-            EXPECT_FALSE(failure.reason().contains(wrong) || failure.reason().contains(password))
-                << failure.reason().toStdString();
+            c.check(failure.reason(), {wrong, password});
         }
         EXPECT_TRUE(server->received().isEmpty());
     }

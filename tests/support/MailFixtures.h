@@ -17,6 +17,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QVariantMap>
+#include <gtest/gtest.h>
 
 namespace mailtest {
 
@@ -164,6 +165,32 @@ inline QStringList draftsOnceThere(const QString& store, qsizetype count)
 }
 
 using ::freePort;
+
+// The account record with the changes made; a change to an invalid value removes the key.
+inline QVariantMap changed(QVariantMap record, const QVariantMap& changes)
+{
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        it.value().isValid() ? void(record.insert(it.key(), it.value())) : void(record.remove(it.key()));
+    return record;
+}
+
+// A connection to a TLS server that must fail: the account's changes, whether the server offers
+// STARTTLS, and what the error must say.
+struct RefusedConnection {
+    const char* what;
+    QVariantMap changes;
+    bool tls;
+    QStringList reasonHas;
+
+    // Checks the error's text: what it must say, and none of the secrets.
+    void check(const QString& reason, const QStringList& secrets) const
+    {
+        for (const QString& part : reasonHas)
+            EXPECT_TRUE(reason.contains(part)) << reason.toStdString();
+        for (const QString& secret : secrets)
+            EXPECT_FALSE(reason.contains(secret)) << reason.toStdString();
+    }
+};
 
 // Python's aiosmtpd on 127.0.0.1, storing what it receives in a Maildir with the envelope's
 // recipients in X-RcptTo.
