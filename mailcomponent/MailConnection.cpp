@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include <arpa/inet.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -96,6 +97,18 @@ QString certificateProblem(const QList<QByteArray>& derChain, const QString& hos
     const QString reason = QString::fromUtf8(reinterpret_cast<const char*>(text.data), int(text.size)).trimmed();
     gnutls_free(text.data);
     return reason;
+}
+
+bool isLoopbackHost(const QString& host)
+{
+    const QByteArray name = host.toLatin1();
+    in_addr v4{};
+    in6_addr v6{};
+    if (::inet_pton(AF_INET, name.constData(), &v4) == 1)
+        return ntohl(v4.s_addr) >> 24 == 127;
+    if (::inet_pton(AF_INET6, name.constData(), &v6) == 1)
+        return IN6_IS_ADDR_LOOPBACK(&v6);
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
 }
 
 MailDeadlines::MailDeadlines()

@@ -20,6 +20,10 @@ namespace platform {
 // made for another host...; empty when it can.
 QString certificateProblem(const QList<QByteArray>& derChain, const QString& host, const QString& certificateFile);
 
+// Whether the host is this machine (localhost, 127.0.0.0/8, ::1): the one place a password may go
+// without TLS, since it never leaves the machine.
+bool isLoopbackHost(const QString& host);
+
 // The exchange deadlines of the mailCommandTimeout and mailMessageTimeout settings (seconds; 30
 // and 300 when unset): each command with its reply, and the whole exchange.
 struct MailDeadlines {

@@ -156,8 +156,6 @@ SmtpConnection::Reply openSession(SmtpConnection& smtp, const MailAccountSetting
         ehlo = smtp.command("EHLO " + hello);
     }
     if (!account.smtpUsername.isEmpty()) {
-        if (!smtp.encrypted())
-            smtp.fail(QStringLiteral("the password would go unencrypted: turn on SSL for the SMTP server"));
         const QByteArrayList mechanisms = authMechanisms(ehlo);
         const QByteArray user = account.smtpUsername.toUtf8();
         const QByteArray password = mailPassword(account, MailService::Transport).toUtf8();
@@ -179,8 +177,17 @@ SmtpConnection::Reply openSession(SmtpConnection& smtp, const MailAccountSetting
     return ehlo;
 }
 
+// A login goes over TLS, or to this machine only: the password never travels unencrypted.
+void refuseUnencryptedLogin(const MailAccountSettings& account)
+{
+    if (!account.smtpUsername.isEmpty() && !account.smtpSslEnabled && !isLoopbackHost(account.smtpHostname))
+        throw MailScriptingError(QStringLiteral("The password for %1 would go unencrypted: turn on SSL for the SMTP server")
+                                     .arg(account.smtpHostname));
+}
+
 void sendBySmtp(const QByteArray& message, const MailEnvelope& envelope, const MailAccountSettings& account)
 {
+    refuseUnencryptedLogin(account);
     const MailDeadlines deadlines;
     SmtpConnection smtp(account, deadlines, QStringLiteral("The message cannot be sent"));
     const SmtpConnection::Reply ehlo = openSession(smtp, account);
@@ -242,6 +249,7 @@ void sendBySendmail(QByteArray message, const MailEnvelope& envelope, const Mail
 void testSmtpLogin(const MailAccountSettings& account)
 {
     const SigpipeGuard guard;
+    refuseUnencryptedLogin(account);
     const MailDeadlines deadlines;
     SmtpConnection smtp(account, deadlines, QStringLiteral("The SMTP server cannot be reached"));
     openSession(smtp, account);

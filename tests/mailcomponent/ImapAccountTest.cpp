@@ -171,9 +171,11 @@ TEST_F(ImapAccountTest, DraftsGoWholeToTheDraftsMailboxWithTheDraftFlag)
             << raw.toStdString();
         // No other mailbox was made for it.
         const QString mailboxes = QJsonDocument(seen["mailboxes"].toArray()).toJson();
-        for (const char* other : {"\"Other\"", "\"Drafts\"", "\"Pending\""})
-            if (c.expected != QString(other).remove('"'))
+        for (const char* other : {"\"Other\"", "\"Drafts\"", "\"Pending\""}) {
+            if (c.expected != QString(other).remove('"')) {
                 EXPECT_FALSE(mailboxes.contains(other)) << mailboxes.toStdString();
+            }
+        }
     }
 }
 
@@ -190,6 +192,10 @@ TEST_F(ImapAccountTest, ARefusedLoginOrCertificateFailsTheCallAndWritesNoDraft)
          true,
          {"certificate of 127.0.0.1 is not trusted", "issuer"}},
         {"a server without STARTTLS when TLS is asked for", {}, false, {"127.0.0.1", "does not offer STARTTLS"}},
+        {"a login without TLS to another machine",
+         {{"SSLEnabled", false}, {"Hostname", "imap.example.org"}},
+         true,
+         {"imap.example.org", "unencrypted"}},
         {"a password command that fails",
          {{"PasswordCommand", "/bin/false"}},
          true,

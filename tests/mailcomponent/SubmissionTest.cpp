@@ -98,7 +98,10 @@ TEST_F(SubmissionTest, ARefusedLoginOrCertificateOrMissingTlsSendsNothing)
          true,
          {"certificate of 127.0.0.1 is not trusted", "issuer"}},
         {"a server without STARTTLS when TLS is asked for", {}, false, {"127.0.0.1", "does not offer STARTTLS"}},
-        {"a login without TLS", {{"SMTPSSLEnabled", false}}, true, {"unencrypted"}},
+        {"a login without TLS to another machine",
+         {{"SMTPSSLEnabled", false}, {"SMTPHostname", "smtp.example.org"}},
+         true,
+         {"smtp.example.org", "unencrypted"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
