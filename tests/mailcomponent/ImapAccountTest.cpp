@@ -88,7 +88,7 @@ protected:
         return seen;
     }
     // Makes a visible draft as batch creation does and lets the event loop write it.
-    static void makeDraft(const QStringList& recipients)
+    static std::shared_ptr<MailOutgoingMessage> makeDraft(const QStringList& recipients)
     {
         const auto mail = MailApplication::applicationWithBundleIdentifier("com.apple.Mail");
         auto message = mail->make<MailOutgoingMessage>("outgoing message",
@@ -99,6 +99,7 @@ protected:
         for (const QString& address : recipients)
             message->toRecipients().add(mail->make<MailRecipient>("to recipient", {{"address", address + ','}}));
         QTest::qWait(50);
+        return message;
     }
 
     QTemporaryDir folder;
@@ -177,6 +178,23 @@ TEST_F(ImapAccountTest, DraftsGoWholeToTheDraftsMailboxWithTheDraftFlag)
             }
         }
     }
+}
+
+TEST_F(ImapAccountTest, ADraftChangedLaterIsAppendedAnewAndTheEarlierOneMarkedDeleted)
+{
+    const auto dovecot = startDovecot("Drafts");
+    mailtest::writeMailPreferences({account(dovecot->port())});
+    const auto message = makeDraft({"r1@example.org"});
+    const auto mail = MailApplication::applicationWithBundleIdentifier("com.apple.Mail");
+    message->toRecipients().add(mail->make<MailRecipient>("to recipient", {{"address", "r2@example.org"}}));
+    QTest::qWait(50);
+
+    const QJsonArray drafts = look(dovecot->port(), "Drafts")["messages"].toArray();
+    ASSERT_EQ(drafts.size(), 2);
+    EXPECT_TRUE(drafts[0].toObject()["flags"].toArray().contains(QStringLiteral("\\Deleted")));
+    EXPECT_FALSE(drafts[1].toObject()["flags"].toArray().contains(QStringLiteral("\\Deleted")));
+    const QString raw = drafts[1].toObject()["raw"].toString();
+    EXPECT_TRUE(raw.contains("r1@example.org") && raw.contains("r2@example.org")) << raw.toStdString();
 }
 
 TEST_F(ImapAccountTest, ARefusedLoginOrCertificateFailsTheCallAndWritesNoDraft)
