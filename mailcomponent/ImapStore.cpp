@@ -68,22 +68,30 @@ private:
     const MailAccountSettings& account_;
 };
 
+// Each wait for the server ends by the command timeout; vmime restarts it as data comes.
 class CommandDeadline : public vmime::net::timeoutHandler
 {
 public:
-    CommandDeadline() { resetTimeOut(); }
+    explicit CommandDeadline(std::chrono::milliseconds timeout) : timeout_(timeout) { resetTimeOut(); }
     bool isTimeOut() override { return Clock::now() >= deadline_; }
-    void resetTimeOut() override { deadline_ = Clock::now() + MailDeadlines().command; }
+    void resetTimeOut() override { deadline_ = Clock::now() + timeout_; }
     bool handleTimeOut() override { return false; }
 
 private:
+    std::chrono::milliseconds timeout_;
     Clock::time_point deadline_;
 };
 
 class CommandDeadlines : public vmime::net::timeoutHandlerFactory
 {
 public:
-    std::shared_ptr<vmime::net::timeoutHandler> create() override { return std::make_shared<CommandDeadline>(); }
+    std::shared_ptr<vmime::net::timeoutHandler> create() override
+    {
+        return std::make_shared<CommandDeadline>(timeout_);
+    }
+
+private:
+    const std::chrono::milliseconds timeout_ = MailDeadlines().command;
 };
 
 QString joinedPath(const vmime::net::folder::path& path, const char* separator)
@@ -214,30 +222,45 @@ QList<QByteArray> ImapStore::flaggedInboxMessages(qint64 sizeLimit)
     });
 }
 
+std::shared_ptr<vmime::net::folder> ImapStore::openDraftsMailbox()
+{
+    connect();
+    auto mailbox = talking(QStringLiteral("The Drafts mailbox cannot be found"), [&] {
+        const auto folders = session_->store->getRootFolder()->getFolders(true);
+        for (const auto& folder : folders)
+            if (folder->getAttributes().getSpecialUse() == vmime::net::folderAttributes::SPECIALUSE_DRAFTS)
+                return folder;
+        const QString name = account_.draftsMailbox.isEmpty() ? QStringLiteral("Drafts") : account_.draftsMailbox;
+        for (const auto& folder : folders)
+            if (joinedPath(folder->getFullPath(), "/") == name || joinedPath(folder->getFullPath(), ".") == name)
+                return folder;
+        vmime::net::folder::path path;
+        for (const QString& part : name.split('/', Qt::SkipEmptyParts))
+            path.appendComponent(vmime::net::folder::path::component(part.toStdString(), vmime::charsets::UTF_8));
+        auto made = session_->store->getFolder(path);
+        made->create(vmime::net::folderAttributes());
+        return made;
+    });
+    // vmime appends to the selected mailbox only.
+    talking(QStringLiteral("The Drafts mailbox cannot be opened"),
+            [&] { mailbox->open(vmime::net::folder::MODE_READ_WRITE); });
+    return mailbox;
+}
+
+void ImapStore::markDeleted(vmime::net::folder& mailbox, const QString& uid)
+{
+    bool number = false;
+    uid.toULongLong(&number);
+    if (number)
+        mailbox.setMessageFlags(vmime::net::messageSet::byUID(uid.toStdString()), vmime::net::message::FLAG_DELETED,
+                                vmime::net::message::FLAG_MODE_ADD);
+}
+
 void ImapStore::appendDrafts(QList<Draft>& drafts)
 {
     std::shared_ptr<vmime::net::folder> mailbox;
     try {
-        connect();
-        mailbox = talking(QStringLiteral("The Drafts mailbox cannot be found"), [&] {
-            const auto folders = session_->store->getRootFolder()->getFolders(true);
-            for (const auto& folder : folders)
-                if (folder->getAttributes().getSpecialUse() == vmime::net::folderAttributes::SPECIALUSE_DRAFTS)
-                    return folder;
-            const QString name = account_.draftsMailbox.isEmpty() ? QStringLiteral("Drafts") : account_.draftsMailbox;
-            for (const auto& folder : folders)
-                if (joinedPath(folder->getFullPath(), "/") == name || joinedPath(folder->getFullPath(), ".") == name)
-                    return folder;
-            vmime::net::folder::path path;
-            for (const QString& part : name.split('/', Qt::SkipEmptyParts))
-                path.appendComponent(vmime::net::folder::path::component(part.toStdString(), vmime::charsets::UTF_8));
-            auto made = session_->store->getFolder(path);
-            made->create(vmime::net::folderAttributes());
-            return made;
-        });
-        // vmime appends to the selected mailbox only.
-        talking(QStringLiteral("The Drafts mailbox cannot be opened"),
-                [&] { mailbox->open(vmime::net::folder::MODE_READ_WRITE); });
+        mailbox = openDraftsMailbox();
     } catch (const MailScriptingError& failure) {
         for (Draft& draft : drafts)
             draft.error = failure.reason();
@@ -256,16 +279,18 @@ void ImapStore::appendDrafts(QList<Draft>& drafts)
                     draft.delivered = QString::fromStdString(range.getFirst());
                 }
                 // The earlier draft goes; without the server's UIDs it stays for the user to remove.
-                bool number = false;
-                draft.replaces.toULongLong(&number);
-                if (number)
-                    mailbox->setMessageFlags(vmime::net::messageSet::byUID(draft.replaces.toStdString()),
-                                             message::FLAG_DELETED, message::FLAG_MODE_ADD);
+                markDeleted(*mailbox, draft.replaces);
             });
         } catch (const MailScriptingError& failure) {
             draft.error = failure.reason();
         }
     }
+}
+
+void ImapStore::deleteDraft(const QString& uid)
+{
+    const auto mailbox = openDraftsMailbox();
+    talking(QStringLiteral("The draft cannot be removed"), [&] { markDeleted(*mailbox, uid); });
 }
 
 } // namespace platform

@@ -12,6 +12,10 @@
 
 #include <memory>
 
+namespace vmime::net {
+class folder;
+}
+
 namespace platform {
 
 class ImapStore
@@ -39,9 +43,15 @@ public:
     // marks \Drafts, else the account's DraftsMailbox, else "Drafts", made when missing. An
     // earlier draft the new one replaces is marked \Deleted.
     void appendDrafts(QList<Draft>& drafts);
+    // Marks a draft appended earlier \Deleted, as a sent message is no longer a draft.
+    void deleteDraft(const QString& uid);
 
 private:
     struct Session;
+    // The Drafts mailbox, selected for writing.
+    std::shared_ptr<vmime::net::folder> openDraftsMailbox();
+    // The message of that UID marked \Deleted; nothing for a draft whose UID the server did not give.
+    static void markDeleted(vmime::net::folder& mailbox, const QString& uid);
     // Runs a call to the server; what fails is reported with the account's server.
     template <typename Call>
     auto talking(const QString& what, Call&& call) -> decltype(call());

@@ -229,6 +229,14 @@ void LocalOutgoingMessage::send()
         QFile::remove(draftPath_);
         draftPath_.clear();
     }
+    if (!draftUid_.isEmpty()) {
+        // Sent, it is no longer a draft; one that cannot be removed stays for the user to delete.
+        try {
+            ImapStore(sendingAccount()).deleteDraft(std::exchange(draftUid_, QString()));
+        } catch (const MailScriptingError& failure) {
+            systemLog(failure.reason());
+        }
+    }
 }
 
 void LocalOutgoingMessage::draftChanged()

@@ -180,21 +180,33 @@ TEST_F(ImapAccountTest, DraftsGoWholeToTheDraftsMailboxWithTheDraftFlag)
     }
 }
 
-TEST_F(ImapAccountTest, ADraftChangedLaterIsAppendedAnewAndTheEarlierOneMarkedDeleted)
+TEST_F(ImapAccountTest, ADraftChangedLaterOrSentLeavesTheEarlierOneMarkedDeleted)
 {
     const auto dovecot = startDovecot("Drafts");
-    mailtest::writeMailPreferences({account(dovecot->port())});
+    mailtest::SmtpServer smtp(folder.filePath("received"));
+    ASSERT_TRUE(smtp.listening());
+    mailtest::writeMailPreferences(
+        {account(dovecot->port(), {{"SMTPHostname", "127.0.0.1"}, {"SMTPPortNumber", smtp.port()}})});
     const auto message = makeDraft({"r1@example.org"});
     const auto mail = MailApplication::applicationWithBundleIdentifier("com.apple.Mail");
     message->toRecipients().add(mail->make<MailRecipient>("to recipient", {{"address", "r2@example.org"}}));
     QTest::qWait(50);
 
-    const QJsonArray drafts = look(dovecot->port(), "Drafts")["messages"].toArray();
+    const auto deleted = [](const QJsonValue& draft) {
+        return draft.toObject()["flags"].toArray().contains(QStringLiteral("\\Deleted"));
+    };
+    QJsonArray drafts = look(dovecot->port(), "Drafts")["messages"].toArray();
     ASSERT_EQ(drafts.size(), 2);
-    EXPECT_TRUE(drafts[0].toObject()["flags"].toArray().contains(QStringLiteral("\\Deleted")));
-    EXPECT_FALSE(drafts[1].toObject()["flags"].toArray().contains(QStringLiteral("\\Deleted")));
+    EXPECT_TRUE(deleted(drafts[0]));
+    EXPECT_FALSE(deleted(drafts[1]));
     const QString raw = drafts[1].toObject()["raw"].toString();
     EXPECT_TRUE(raw.contains("r1@example.org") && raw.contains("r2@example.org")) << raw.toStdString();
+
+    message->send();
+    EXPECT_EQ(smtp.received().size(), 1);
+    drafts = look(dovecot->port(), "Drafts")["messages"].toArray();
+    ASSERT_EQ(drafts.size(), 2);
+    EXPECT_TRUE(deleted(drafts[1]));
 }
 
 TEST_F(ImapAccountTest, ARefusedLoginOrCertificateFailsTheCallAndWritesNoDraft)
