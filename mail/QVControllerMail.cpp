@@ -1,8 +1,9 @@
 // The main controller's share of talking to the mail component: the sender addresses of the
 // user's mail accounts, the check that the accounts open (keeping the sender pop-up in step and
-// offering to open them), and the one alert shown when working with them fails.
+// offering to open them), the one alert shown when working with them fails, and the Accounts window.
 #include "main/QVController.h"
 
+#include "mail/AccountsWindowController.h"
 #include "mail/IgnoringExceptions.h"
 #include "mail/SenderAddresses.h"
 #include "platform/Alert.h"
@@ -103,4 +104,17 @@ void QVController::alertCommunicationProblem()
     alert.addButtonWithTitle();
     alert.setAlertStyle(platform::Alert::Style::Critical);
     alert.beginSheetModalForWindow(window());
+}
+
+void QVController::preferences(QObject* sender)
+{
+    (void)sender;
+    if (!accountsWindow_m) {
+        accountsWindow_m = new AccountsWindowController(window());
+        connect(accountsWindow_m, &AccountsWindowController::saved, this, [this] {
+            fromEmails_m->removeAllItems();
+            isMailRunningWithAlert(false);
+        });
+    }
+    accountsWindow_m->showAccounts();
 }

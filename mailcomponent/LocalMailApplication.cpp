@@ -1,6 +1,7 @@
 // The mail component: accounts, the selection, stores and starting the desktop mail program.
 #include "mailcomponent/LocalMailApplication.h"
 
+#include "mailcomponent/ImapStore.h"
 #include "mailcomponent/LocalOutgoingMessage.h"
 #include "mailcomponent/MaildirStore.h"
 #include "mailcomponent/MessageText.h"
@@ -12,6 +13,7 @@
 #include <vmime/vmime.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -63,11 +65,11 @@ auto readingAccount(const QString& account, Call&& call) -> decltype(call())
 class LocalMailMessage : public MailMessage
 {
 public:
-    LocalMailMessage(QString account, MaildirStore store, QByteArray fileName, qint64 sizeLimit)
+    // The loader gives the message's bytes, or nothing when it has gone.
+    using Loader = std::function<std::optional<QByteArray>()>;
+    LocalMailMessage(QString account, Loader load)
         : account_(std::move(account))
-        , store_(std::move(store))
-        , fileName_(std::move(fileName))
-        , sizeLimit_(sizeLimit)
+        , load_(std::move(load))
     {
     }
     QString sender() const override
@@ -83,7 +85,7 @@ private:
     bool read() const
     {
         if (!read_) {
-            if (std::optional<QByteArray> raw = store_.readInboxMessage(fileName_, sizeLimit_))
+            if (std::optional<QByteArray> raw = load_())
                 message_.emplace(std::move(*raw));
             read_ = true;
         }
@@ -91,9 +93,7 @@ private:
     }
 
     QString account_;
-    MaildirStore store_;
-    QByteArray fileName_;
-    qint64 sizeLimit_;
+    Loader load_;
     mutable bool read_ = false;
     mutable std::optional<ReceivedMessage> message_;
 };
@@ -102,8 +102,8 @@ QList<MaildirStore> enabledStores(const QList<MailAccountSettings>& accounts)
 {
     QList<MaildirStore> stores;
     for (const MailAccountSettings& account : accounts)
-        if (account.active && !account.path.isEmpty())
-            stores.append(MaildirStore(account.path));
+        if (account.active && !account.isImap() && !account.path.isEmpty())
+            stores.append(MaildirStore(account.path, account.draftsMailbox));
     return stores;
 }
 
@@ -140,6 +140,16 @@ QList<MailAccountSettings> LocalMailApplication::accountSettings()
     return readMailAccounts();
 }
 
+void LocalMailApplication::openStore(const MailAccountSettings& account)
+{
+    if (account.isImap()) {
+        ImapStore(account).connect();
+        return;
+    }
+    if (!MaildirStore(account.path).opens())
+        throw MailScriptingError(QStringLiteral("The Maildir folder \"%1\" does not open").arg(account.path));
+}
+
 bool LocalMailApplication::isRunning()
 {
     try {
@@ -169,12 +179,23 @@ QList<std::shared_ptr<MailMessage>> LocalMailApplication::selection()
     const qint64 sizeLimit = QSettings().value("maximumMessageSize", 64 << 20).toLongLong();
     QList<std::shared_ptr<MailMessage>> messages;
     for (const MailAccountSettings& account : accountSettings()) {
-        if (!account.active || account.path.isEmpty())
+        if (!account.active)
+            continue;
+        if (account.isImap()) {
+            // Read at once, over one connection; the server keeps no state of ours between calls.
+            ImapStore store(account);
+            const QList<QByteArray> raw = readingAccount(account.name, [&] { return store.flaggedInboxMessages(sizeLimit); });
+            for (const QByteArray& bytes : raw)
+                messages.append(std::make_shared<LocalMailMessage>(account.name, [bytes] { return std::optional<QByteArray>(bytes); }));
+            continue;
+        }
+        if (account.path.isEmpty())
             continue;
         const MaildirStore store(account.path);
         const QList<QByteArray> fileNames = readingAccount(account.name, [&] { return store.flaggedInboxMessages(); });
         for (const QByteArray& fileName : fileNames)
-            messages.append(std::make_shared<LocalMailMessage>(account.name, store, fileName, sizeLimit));
+            messages.append(std::make_shared<LocalMailMessage>(
+                account.name, [store, fileName, sizeLimit] { return store.readInboxMessage(fileName, sizeLimit); }));
     }
     return messages;
 }

@@ -29,6 +29,9 @@ public:
     // The accounts of Mail's preferences file. On first use, when there is no file, it is written
     // with one local account, whose store is made with it.
     static QList<MailAccountSettings> accountSettings();
+    // Opens the account's store as reading its messages would: logs in to its IMAP server, or
+    // opens its Maildir folder. Throws MailScriptingError with what failed.
+    static void openStore(const MailAccountSettings& account);
 
 private:
     ElementArray<MailOutgoingMessage> outgoingMessages_;

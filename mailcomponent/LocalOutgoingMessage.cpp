@@ -2,6 +2,7 @@
 #include "mailcomponent/LocalOutgoingMessage.h"
 
 #include "platform/SystemLog.h"
+#include "mailcomponent/ImapStore.h"
 #include "mailcomponent/LocalMailApplication.h"
 #include "mailcomponent/MailTransport.h"
 #include "mailcomponent/MaildirStore.h"
@@ -13,6 +14,7 @@
 
 #include <vmime/vmime.hpp>
 
+#include <map>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -52,10 +54,17 @@ QStringList addresses(const ElementArray<MailRecipient>& recipients)
     return texts;
 }
 
-QByteArray maildirBytes(const vmime::message& message)
+// IMAP stores of this thread logged in to while drafts for them wait, so that a wrong password
+// or an untrusted server fails the call that made the draft, and the draft then goes over the
+// same connection.
+thread_local std::map<QString, std::shared_ptr<ImapStore>> openImapStores;
+
+std::shared_ptr<ImapStore> imapStore(const MailAccountSettings& account)
 {
-    // Stores hold messages with the line ends of the system.
-    return QByteArray::fromStdString(message.generate()).replace("\r\n", "\n");
+    std::shared_ptr<ImapStore>& store = openImapStores[account.name];
+    if (!store)
+        store = std::make_shared<ImapStore>(account);
+    return store;
 }
 
 // Drafts of this thread with changes not yet written. They are written when the event loop gets
@@ -68,7 +77,7 @@ thread_local std::vector<std::weak_ptr<LocalOutgoingMessage>> pendingDrafts;
 void LocalOutgoingMessage::writeDrafts(const std::vector<std::shared_ptr<LocalOutgoingMessage>>& messages)
 {
     std::vector<LocalOutgoingMessage*> writing;
-    QList<MaildirStore::Draft> drafts;
+    QList<PendingDraft> drafts;
     for (const auto& message : messages) {
         try {
             if (auto draft = message->draftToWrite()) {
@@ -79,7 +88,7 @@ void LocalOutgoingMessage::writeDrafts(const std::vector<std::shared_ptr<LocalOu
             systemLog(failure.reason());
         }
     }
-    MaildirStore::deliverDrafts(drafts);
+    deliverDrafts(drafts);
     for (size_t i = 0; i < writing.size(); ++i) {
         try {
             writing[i]->draftDelivered(drafts[qsizetype(i)]);
@@ -87,6 +96,39 @@ void LocalOutgoingMessage::writeDrafts(const std::vector<std::shared_ptr<LocalOu
             systemLog(failure.reason());
         }
     }
+}
+
+void LocalOutgoingMessage::deliverDrafts(QList<PendingDraft>& drafts)
+{
+    QList<MaildirStore::Draft> maildir;
+    QList<qsizetype> maildirDrafts;
+    std::map<QString, QList<qsizetype>> imapDrafts;
+    for (qsizetype i = 0; i < drafts.size(); ++i) {
+        const PendingDraft& draft = drafts.at(i);
+        if (draft.account.isImap()) {
+            imapDrafts[draft.account.name].append(i);
+        } else {
+            // Stores hold messages with the line ends of the system.
+            maildir.append({draft.account.path, draft.account.draftsMailbox, QByteArray(draft.message).replace("\r\n", "\n"), {}, {}});
+            maildirDrafts.append(i);
+        }
+    }
+    MaildirStore::deliverDrafts(maildir);
+    for (qsizetype i = 0; i < maildir.size(); ++i) {
+        drafts[maildirDrafts.at(i)].delivered = maildir.at(i).path;
+        drafts[maildirDrafts.at(i)].error = maildir.at(i).error;
+    }
+    for (const auto& [account, indexes] : imapDrafts) {
+        QList<ImapStore::Draft> appended;
+        for (qsizetype i : indexes)
+            appended.append({drafts.at(i).message, drafts.at(i).replaces, {}, {}});
+        imapStore(drafts.at(indexes.first()).account)->appendDrafts(appended);
+        for (qsizetype j = 0; j < indexes.size(); ++j) {
+            drafts[indexes.at(j)].delivered = appended.at(j).delivered;
+            drafts[indexes.at(j)].error = appended.at(j).error;
+        }
+    }
+    openImapStores.clear();
 }
 
 namespace {
@@ -187,6 +229,14 @@ void LocalOutgoingMessage::send()
         QFile::remove(draftPath_);
         draftPath_.clear();
     }
+    if (!draftUid_.isEmpty()) {
+        // Sent, it is no longer a draft; one that cannot be removed stays for the user to delete.
+        try {
+            ImapStore(sendingAccount()).deleteDraft(std::exchange(draftUid_, QString()));
+        } catch (const MailScriptingError& failure) {
+            systemLog(failure.reason());
+        }
+    }
 }
 
 void LocalOutgoingMessage::draftChanged()
@@ -204,38 +254,45 @@ void LocalOutgoingMessage::draftChanged()
 void LocalOutgoingMessage::writeDraft()
 {
     if (auto draft = draftToWrite()) {
-        QList<MaildirStore::Draft> drafts{std::move(*draft)};
-        MaildirStore::deliverDrafts(drafts);
+        QList<PendingDraft> drafts{std::move(*draft)};
+        deliverDrafts(drafts);
         draftDelivered(drafts.first());
     }
 }
 
-std::optional<MaildirStore::Draft> LocalOutgoingMessage::draftToWrite()
+std::optional<LocalOutgoingMessage::PendingDraft> LocalOutgoingMessage::draftToWrite()
 {
     if (!draftPending_)
         return std::nullopt;
     draftPending_ = false;
     const MailAccountSettings account = sendingAccount();
-    if (account.path.isEmpty())
+    if (!account.isImap() && account.path.isEmpty())
         throw MailScriptingError(QStringLiteral("The account %1 has no mailbox folder for drafts").arg(account.name));
-    return MaildirStore::Draft{account.path, reportingMailFailures([&] { return maildirBytes(*buildOutgoingMessage(fields())); }), {}, {}};
+    const QByteArray message = reportingMailFailures([&] { return QByteArray::fromStdString(buildOutgoingMessage(fields())->generate()); });
+    return PendingDraft{account, message, draftUid_, {}, {}};
 }
 
-void LocalOutgoingMessage::draftDelivered(const MaildirStore::Draft& draft)
+void LocalOutgoingMessage::draftDelivered(const PendingDraft& draft)
 {
     if (!draft.error.isEmpty())
         throw MailScriptingError(draft.error);
     if (!draftPath_.isEmpty())
         QFile::remove(draftPath_);
-    draftPath_ = draft.path;
+    draftPath_.clear();
+    draftUid_.clear();
+    (draft.account.isImap() ? draftUid_ : draftPath_) = draft.delivered;
 }
 
 MailAccountSettings LocalOutgoingMessage::draftAccount() const
 {
     const MailAccountSettings account = sendingAccount();
+    if (account.isImap()) {
+        imapStore(account)->connect();
+        return account;
+    }
     if (account.path.isEmpty())
         throw MailScriptingError(QStringLiteral("The account %1 has no mailbox folder for drafts").arg(account.name));
-    MaildirStore(account.path).create();
+    MaildirStore(account.path, account.draftsMailbox).create();
     return account;
 }
 

@@ -60,10 +60,21 @@ public:
     // Writes the drafts of the messages whose changes wait, delivered together; a failure goes to
     // the system log, as no caller waits for it.
     static void writeDrafts(const std::vector<std::shared_ptr<LocalOutgoingMessage>>& messages);
+    // A draft to write, and what writing it gave.
+    struct PendingDraft {
+        MailAccountSettings account;
+        QByteArray message; // CR LF line ends
+        QString replaces;   // the IMAP UID of the draft this one takes the place of
+        QString delivered;  // the Maildir file, or the IMAP UID
+        QString error;
+    };
     // The same in two steps, so that many drafts can be delivered together: the draft to write
     // if changes wait for it, then what its delivery gave.
-    std::optional<MaildirStore::Draft> draftToWrite();
-    void draftDelivered(const MaildirStore::Draft& draft);
+    std::optional<PendingDraft> draftToWrite();
+    void draftDelivered(const PendingDraft& draft);
+    // Delivers the drafts: into their Maildir stores together, and by IMAP APPEND over one
+    // connection per account (the one draftChanged() opened, when it is still there).
+    static void deliverDrafts(QList<PendingDraft>& drafts);
 
 private:
     // Marks the draft of a visible message for writing at the end of this event-loop turn.
@@ -71,7 +82,8 @@ private:
     OutgoingFields fields() const;
     // The enabled account that has the sender's address, else the first enabled account.
     MailAccountSettings sendingAccount() const;
-    // The sending account, with its Drafts mailbox made. Throws MailScriptingError.
+    // The sending account, with its Drafts mailbox made, or logged in to when it is on IMAP.
+    // Throws MailScriptingError.
     MailAccountSettings draftAccount() const;
 
     QString subject_;
@@ -86,7 +98,8 @@ private:
     const QDateTime date_;
     const QString messageId_;
     bool draftPending_ = false;
-    QString draftPath_;
+    QString draftPath_; // in a Maildir store
+    QString draftUid_;  // on an IMAP server
 };
 
 } // namespace platform

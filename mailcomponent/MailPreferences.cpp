@@ -44,7 +44,9 @@ QString expandHome(const QString& path)
     return path;
 }
 
-MailAccountSettings settingsFromRecord(const QVariantMap& record)
+} // namespace
+
+MailAccountSettings mailAccountFromRecord(const QVariantMap& record)
 {
     MailAccountSettings account;
     account.name = record.value("AccountName").toString();
@@ -53,13 +55,30 @@ MailAccountSettings settingsFromRecord(const QVariantMap& record)
     account.addresses = texts(record.value("EmailAddresses"));
     account.aliases = emailAliases(record);
     account.path = expandHome(record.value("AccountPath").toString());
+    account.draftsMailbox = record.value("DraftsMailbox").toString();
+    account.hostname = record.value("Hostname").toString();
+    account.sslEnabled = record.value("SSLEnabled", false).toBool();
+    account.portNumber = record.value("PortNumber", account.sslEnabled ? 993 : 143).toInt();
+    account.username = record.value("Username").toString();
+    account.certificateFile = expandHome(record.value("CertificateFile").toString());
+    account.passwordCommand = record.value("PasswordCommand").toString();
     account.smtpHostname = record.value("SMTPHostname").toString();
-    account.smtpPortNumber = record.value("SMTPPortNumber", 25).toInt();
+    account.smtpSslEnabled = record.value("SMTPSSLEnabled", false).toBool();
+    account.smtpPortNumber = record.value("SMTPPortNumber", account.smtpSslEnabled ? 465 : 25).toInt();
+    account.smtpUsername = record.value("SMTPUsername").toString();
+    account.smtpPasswordCommand = record.value("SMTPPasswordCommand").toString();
     account.sendmailPath = record.value("SendmailPath").toString();
     return account;
 }
 
-} // namespace
+static void writePreferences(const QVariantMap& preferences)
+{
+    const QString path = mailPreferencesPath();
+    QDir().mkpath(QFileInfo(path).path());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(writePropertyList(preferences)) < 0 || !file.commit())
+        throw MailScriptingError(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
+}
 
 QString mailPreferencesPath()
 {
@@ -96,7 +115,7 @@ QList<MailAccountSettings> readMailAccounts()
     QList<MailAccountSettings> accounts;
     for (const QVariant& record : preferences.toMap().value("MailAccounts").toList())
         if (record.typeId() == QMetaType::QVariantMap)
-            accounts.append(settingsFromRecord(record.toMap()));
+            accounts.append(mailAccountFromRecord(record.toMap()));
     return accounts;
 }
 
@@ -125,14 +144,15 @@ MailAccountSettings writeDefaultMailPreferences()
         {"SendmailPath", account.sendmailPath},
     };
 
-    const QString path = mailPreferencesPath();
-    QDir().mkpath(QFileInfo(path).path());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(writePropertyList(QVariantMap{{"MailAccounts", QVariantList{record}}})) < 0
-        || !file.commit())
-        throw MailScriptingError(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
+    writePreferences(QVariantMap{{"MailAccounts", QVariantList{record}}});
     return account;
+}
+
+void writeMailAccountRecords(const QVariantList& records)
+{
+    QVariantMap preferences = readPreferences(mailPreferencesPath()).toMap();
+    preferences.insert("MailAccounts", records);
+    writePreferences(preferences);
 }
 
 } // namespace platform

@@ -1,8 +1,11 @@
 // Sending over SMTP (a small client on a non-blocking socket, so that every wait has a deadline
-// and a reply line a length cap) and through a sendmail child process.
+// and a reply line a length cap; TLS and login as the account asks) and through a sendmail child
+// process.
 #include "mailcomponent/MailTransport.h"
 
 #include "platform/SigpipeGuard.h"
+#include "mailcomponent/MailConnection.h"
+#include "mailcomponent/MailPasswords.h"
 #include "mailcomponent/MailPreferences.h"
 #include "mailcomponent/MailScriptingError.h"
 #include "mailcomponent/OutgoingMime.h"
@@ -14,79 +17,25 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 
-#include <fcntl.h>
-#include <netdb.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace platform {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = MailDeadlines::Clock;
 using std::chrono::milliseconds;
 
 // Longer reply lines than any server sends; a peer that goes past it is not a mail server.
 constexpr qsizetype maxReplyLine = 4096;
 
-milliseconds timeoutSetting(const char* key, double defaultSeconds)
-{
-    return milliseconds(qint64(QSettings().value(key, defaultSeconds).toDouble() * 1000));
-}
-
-struct Deadlines {
-    milliseconds command = timeoutSetting("mailCommandTimeout", 30);
-    Clock::time_point message = Clock::now() + timeoutSetting("mailMessageTimeout", 300);
-
-    // The end of the command starting now: its own deadline, within the message's.
-    Clock::time_point forCommand() const { return std::min(Clock::now() + command, message); }
-};
-
-QString reasonOf(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 class SmtpConnection
 {
 public:
-    SmtpConnection(const MailAccountSettings& account, const Deadlines& deadlines)
-        : server_(QStringLiteral("%1:%2").arg(account.smtpHostname).arg(account.smtpPortNumber))
-        , deadlines_(deadlines)
+    SmtpConnection(const MailAccountSettings& account, const MailDeadlines& deadlines, const QString& what)
+        : deadlines_(deadlines)
+        , connection_(account.smtpHostname, account.smtpPortNumber, what, deadlines.forCommand())
     {
-        const Clock::time_point deadline = deadlines_.forCommand();
-        addrinfo hints{};
-        hints.ai_socktype = SOCK_STREAM;
-        addrinfo* found = nullptr;
-        const QByteArray port = QByteArray::number(account.smtpPortNumber);
-        if (const int error = ::getaddrinfo(account.smtpHostname.toUtf8().constData(), port.constData(), &hints, &found))
-            fail(QString::fromLocal8Bit(::gai_strerror(error)));
-        int lastError = ECONNREFUSED;
-        for (addrinfo* address = found; address && socket_ < 0; address = address->ai_next) {
-            const int socket = ::socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address->ai_protocol);
-            if (socket < 0)
-                continue;
-            if (::connect(socket, address->ai_addr, address->ai_addrlen) == 0
-                || (errno == EINPROGRESS && waitFor(socket, POLLOUT, deadline) && (lastError = socketError(socket)) == 0))
-                socket_ = socket;
-            else {
-                lastError = errno == EINPROGRESS ? lastError : errno;
-                ::close(socket);
-            }
-        }
-        ::freeaddrinfo(found);
-        if (socket_ < 0)
-            fail(reasonOf(lastError));
     }
-    ~SmtpConnection()
-    {
-        if (socket_ >= 0)
-            ::close(socket_);
-    }
-    SmtpConnection(const SmtpConnection&) = delete;
-    SmtpConnection& operator=(const SmtpConnection&) = delete;
 
     // The reply's code and lines.
     struct Reply {
@@ -96,13 +45,17 @@ public:
 
     Reply greeting() { return reply(deadlines_.forCommand()); }
 
-    // Sends a command line and reads its reply, which must have a code below the limit.
-    Reply command(const QByteArray& line, int below = 400)
+    // Sends a command line and reads its reply, which must have a code below the limit. Errors
+    // name the command by its verb, or by the name given for a line that holds a secret.
+    Reply command(const QByteArray& line, int below = 400, const QByteArray& name = {})
     {
         const Clock::time_point deadline = deadlines_.forCommand();
-        write(line + "\r\n", deadline);
-        return expect(reply(deadline), line, below);
+        connection_.write(line + "\r\n", deadline);
+        return expect(reply(deadline), name.isEmpty() ? line.left(line.indexOf(' ')) : name, below);
     }
+
+    void startTls(const QString& certificateFile) { connection_.startTls(certificateFile, deadlines_.forCommand()); }
+    bool encrypted() const { return connection_.encrypted(); }
 
     // The message after DATA: dot-stuffed, ended by a line with a dot.
     void data(const QByteArray& message)
@@ -123,85 +76,19 @@ public:
             stuffed += "\r\n";
         stuffed += ".\r\n";
         // The body may take the rest of the message's time; its reply, a command's.
-        write(stuffed, deadlines_.message);
+        connection_.write(stuffed, deadlines_.whole);
         expect(reply(deadlines_.forCommand()), "DATA", 400);
     }
 
-    [[noreturn]] void fail(const QString& reason) const
-    {
-        throw MailScriptingError(QStringLiteral("The message cannot be sent through %1: %2").arg(server_, reason));
-    }
+    [[noreturn]] void fail(const QString& reason) const { connection_.fail(reason); }
 
 private:
-    static int socketError(int socket)
-    {
-        int error = 0;
-        socklen_t length = sizeof error;
-        ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length);
-        return error;
-    }
-
-    static bool waitFor(int socket, short events, Clock::time_point deadline)
-    {
-        for (;;) {
-            const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
-            if (left <= 0)
-                return false;
-            pollfd watched{socket, events, 0};
-            const int ready = ::poll(&watched, 1, int(std::min<qint64>(left, 60000)));
-            if (ready > 0)
-                return true;
-            if (ready < 0 && errno != EINTR)
-                return false;
-        }
-    }
-
-    void write(QByteArrayView bytes, Clock::time_point deadline)
-    {
-        while (!bytes.isEmpty()) {
-            const ssize_t sent = ::send(socket_, bytes.data(), size_t(bytes.size()), MSG_NOSIGNAL);
-            if (sent > 0) {
-                bytes = bytes.sliced(sent);
-            } else if (sent < 0 && errno != EAGAIN && errno != EINTR) {
-                fail(reasonOf(errno));
-            } else if (!waitFor(socket_, POLLOUT, deadline)) {
-                fail(QStringLiteral("the server did not take the data in time"));
-            }
-        }
-    }
-
-    QByteArray line(Clock::time_point deadline)
-    {
-        for (;;) {
-            const qsizetype end = buffer_.indexOf('\n');
-            if (end >= 0) {
-                QByteArray text = buffer_.left(end);
-                buffer_.remove(0, end + 1);
-                if (text.endsWith('\r'))
-                    text.chop(1);
-                return text;
-            }
-            if (buffer_.size() > maxReplyLine)
-                fail(QStringLiteral("the server sent a reply line longer than %1 bytes").arg(maxReplyLine));
-            char chunk[4096];
-            const ssize_t received = ::recv(socket_, chunk, sizeof chunk, 0);
-            if (received > 0)
-                buffer_.append(chunk, received);
-            else if (received == 0)
-                fail(QStringLiteral("the server closed the connection"));
-            else if (errno != EAGAIN && errno != EINTR)
-                fail(reasonOf(errno));
-            else if (!waitFor(socket_, POLLIN, deadline))
-                fail(QStringLiteral("the server did not answer in time"));
-        }
-    }
-
     // A reply: lines "NNN-text" ending with "NNN text".
     Reply reply(Clock::time_point deadline)
     {
         Reply reply;
         for (;;) {
-            const QByteArray text = line(deadline);
+            const QByteArray text = connection_.line(deadline, maxReplyLine);
             bool numeric = false;
             const int code = text.left(3).toInt(&numeric);
             if (!numeric || text.size() < 3 || (reply.code && code != reply.code))
@@ -213,38 +100,99 @@ private:
         }
     }
 
-    Reply expect(Reply reply, const QByteArray& command, int below) const
+    Reply expect(Reply reply, const QByteArray& verb, int below) const
     {
         if (reply.code >= below) {
-            const QByteArray verb = command.left(command.indexOf(' '));
             fail(QStringLiteral("%1 was answered %2 %3")
                      .arg(QString::fromLatin1(verb), QString::number(reply.code), QString::fromUtf8(reply.lines.join(' '))));
         }
         return reply;
     }
 
-    QString server_;
-    const Deadlines& deadlines_;
-    int socket_ = -1;
-    QByteArray buffer_;
+    const MailDeadlines& deadlines_;
+    MailConnection connection_;
 };
 
-void sendBySmtp(const QByteArray& message, const MailEnvelope& envelope, const MailAccountSettings& account)
+bool offers(const SmtpConnection::Reply& ehlo, const QByteArray& extension)
 {
-    const Deadlines deadlines;
-    SmtpConnection smtp(account, deadlines);
+    return std::any_of(ehlo.lines.begin(), ehlo.lines.end(), [&](const QByteArray& line) {
+        return line.trimmed().toUpper() == extension;
+    });
+}
+
+// The SASL mechanisms of the AUTH line of an EHLO reply.
+QByteArrayList authMechanisms(const SmtpConnection::Reply& ehlo)
+{
+    for (const QByteArray& line : ehlo.lines) {
+        const QByteArrayList words = line.trimmed().toUpper().split(' ');
+        if (words.first() == "AUTH")
+            return words.mid(1);
+    }
+    return {};
+}
+
+// Greets the server, starts TLS as the account asks (implicit on port 465, else STARTTLS, which
+// is then required) and logs in when the account has an SMTP user name. Gives the EHLO reply.
+SmtpConnection::Reply openSession(SmtpConnection& smtp, const MailAccountSettings& account)
+{
+    const bool implicitTls = account.smtpSslEnabled && account.smtpPortNumber == 465;
+    if (implicitTls)
+        smtp.startTls(account.certificateFile);
     if (smtp.greeting().code != 220)
         smtp.fail(QStringLiteral("the server does not take mail now"));
     const QByteArray host = QUrl::toAce(QSysInfo::machineHostName());
     const QByteArray hello = host.isEmpty() ? QByteArray("localhost") : host;
     SmtpConnection::Reply ehlo = smtp.command("EHLO " + hello, 600);
-    if (ehlo.code >= 400)
+    if (ehlo.code >= 400) {
+        if (account.smtpSslEnabled || !account.smtpUsername.isEmpty())
+            smtp.fail(QStringLiteral("the server does not speak ESMTP, which TLS and login need"));
         ehlo = smtp.command("HELO " + hello);
-    const bool utf8 = std::any_of(ehlo.lines.begin(), ehlo.lines.end(), [](const QByteArray& line) {
-        return line.trimmed().toUpper() == "SMTPUTF8";
-    });
+    }
+    if (account.smtpSslEnabled && !implicitTls) {
+        if (!offers(ehlo, "STARTTLS"))
+            smtp.fail(QStringLiteral("the server does not offer STARTTLS, and the account asks for TLS"));
+        smtp.command("STARTTLS");
+        smtp.startTls(account.certificateFile);
+        ehlo = smtp.command("EHLO " + hello);
+    }
+    if (!account.smtpUsername.isEmpty()) {
+        const QByteArrayList mechanisms = authMechanisms(ehlo);
+        const QByteArray user = account.smtpUsername.toUtf8();
+        const QByteArray password = mailPassword(account, MailService::Transport).toUtf8();
+        try {
+            if (mechanisms.contains("PLAIN")) {
+                smtp.command("AUTH PLAIN " + (QByteArray() + '\0' + user + '\0' + password).toBase64(), 400, "AUTH");
+            } else if (mechanisms.contains("LOGIN")) {
+                smtp.command("AUTH LOGIN", 400);
+                smtp.command(user.toBase64(), 400, "AUTH LOGIN (user name)");
+                smtp.command(password.toBase64(), 400, "AUTH LOGIN (password)");
+            } else {
+                smtp.fail(QStringLiteral("the server offers no login that this program knows (PLAIN, LOGIN)"));
+            }
+        } catch (const MailScriptingError& failure) {
+            passwordRefused(account, MailService::Transport, failure.reason());
+            throw;
+        }
+    }
+    return ehlo;
+}
+
+// A login goes over TLS, or to this machine only: the password never travels unencrypted.
+void refuseUnencryptedLogin(const MailAccountSettings& account)
+{
+    if (!account.smtpUsername.isEmpty() && !account.smtpSslEnabled && !isLoopbackHost(account.smtpHostname))
+        throw MailScriptingError(QStringLiteral("The password for %1 would go unencrypted: turn on SSL for the SMTP server")
+                                     .arg(account.smtpHostname));
+}
+
+void sendBySmtp(const QByteArray& message, const MailEnvelope& envelope, const MailAccountSettings& account)
+{
+    refuseUnencryptedLogin(account);
+    const MailDeadlines deadlines;
+    SmtpConnection smtp(account, deadlines, QStringLiteral("The message cannot be sent"));
+    const SmtpConnection::Reply ehlo = openSession(smtp, account);
     // The message goes as built; only an address in UTF-8 asks for the extension.
-    if (envelope.international && !utf8)
+    if (envelope.international && !offers(ehlo, "SMTPUTF8"))
         smtp.fail(QStringLiteral("the server does not take addresses with non-ASCII characters (SMTPUTF8)"));
     smtp.command("MAIL FROM:<" + envelope.sender + '>' + (envelope.international ? " SMTPUTF8" : ""));
     for (const QByteArray& recipient : envelope.recipients)
@@ -259,7 +207,7 @@ void sendBySmtp(const QByteArray& message, const MailEnvelope& envelope, const M
 
 void sendBySendmail(QByteArray message, const MailEnvelope& envelope, const MailAccountSettings& account)
 {
-    const Deadlines deadlines;
+    const MailDeadlines deadlines;
     const QString program = account.sendmailPath.isEmpty() ? QStringLiteral("/usr/sbin/sendmail") : account.sendmailPath;
     QStringList arguments{"-i"};
     if (!envelope.sender.isEmpty())
@@ -271,7 +219,7 @@ void sendBySendmail(QByteArray message, const MailEnvelope& envelope, const Mail
         throw MailScriptingError(QStringLiteral("The message cannot be sent through %1: %2").arg(program, reason));
     };
     const auto left = [&] {
-        return int(std::max<qint64>(0, std::chrono::duration_cast<milliseconds>(deadlines.message - Clock::now()).count()));
+        return int(std::max<qint64>(0, std::chrono::duration_cast<milliseconds>(deadlines.whole - Clock::now()).count()));
     };
 
     QProcess sendmail;
@@ -297,6 +245,16 @@ void sendBySendmail(QByteArray message, const MailEnvelope& envelope, const Mail
 }
 
 } // namespace
+
+void testSmtpLogin(const MailAccountSettings& account)
+{
+    const SigpipeGuard guard;
+    refuseUnencryptedLogin(account);
+    const MailDeadlines deadlines;
+    SmtpConnection smtp(account, deadlines, QStringLiteral("The SMTP server cannot be reached"));
+    openSession(smtp, account);
+    smtp.command("QUIT", 600);
+}
 
 void sendThroughAccount(const QByteArray& message, const MailEnvelope& envelope, const MailAccountSettings& account)
 {

@@ -44,14 +44,8 @@ void makeMaildir(const QString& folder)
             throw MailScriptingError(QStringLiteral("The mailbox %1 cannot be made").arg(folder));
 }
 
-QString draftsFolder(const QString& root)
+void makeDrafts(const QString& drafts)
 {
-    return root + "/.Drafts";
-}
-
-void makeDrafts(const QString& root)
-{
-    const QString drafts = draftsFolder(root);
     makeMaildir(drafts);
     QFile marker(drafts + "/maildirfolder");
     if (!marker.exists() && !marker.open(QIODevice::WriteOnly))
@@ -124,9 +118,20 @@ QByteArray uniqueName(const QByteArray& fileName)
 
 } // namespace
 
-MaildirStore::MaildirStore(QString root)
+MaildirStore::MaildirStore(QString root, QString draftsMailbox)
     : root_(std::move(root))
+    , draftsMailbox_(std::move(draftsMailbox))
 {
+}
+
+QString MaildirStore::draftsFolder(const QString& root, const QString& draftsMailbox)
+{
+    QString name = draftsMailbox.isEmpty() ? QStringLiteral(".Drafts") : draftsMailbox;
+    // A Maildir++ mailbox is a dot-folder directly under the root.
+    name.replace('/', '.');
+    if (!name.startsWith('.'))
+        name.prepend('.');
+    return root + '/' + name;
 }
 
 bool MaildirStore::opens() const
@@ -139,7 +144,7 @@ void MaildirStore::create() const
     if (root_.isEmpty())
         throw MailScriptingError(QStringLiteral("The account has no mailbox folder"));
     makeMaildir(root_);
-    makeDrafts(root_);
+    makeDrafts(draftsFolder(root_, draftsMailbox_));
 }
 
 QList<QByteArray> MaildirStore::flaggedInboxMessages() const
@@ -221,9 +226,9 @@ void MaildirStore::deliverDrafts(QList<Draft>& drafts)
     };
     std::vector<Written> written;
     for (Draft& draft : drafts) {
-        const QString folder = draftsFolder(draft.root);
+        const QString folder = draftsFolder(draft.root, draft.draftsMailbox);
         try {
-            MaildirStore(draft.root).create();
+            MaildirStore(draft.root, draft.draftsMailbox).create();
         } catch (const MailScriptingError& failure) {
             draft.error = failure.reason();
             continue;
@@ -257,7 +262,7 @@ void MaildirStore::deliverDrafts(QList<Draft>& drafts)
         if (!synced || ::rename(file.temporary.constData(), file.delivered.constData()) != 0) {
             const QString reason = QString::fromLocal8Bit(std::strerror(synced ? errno : syncError));
             ::unlink(file.temporary.constData());
-            file.draft->error = QStringLiteral("The draft cannot be delivered to %1: %2").arg(draftsFolder(file.draft->root), reason);
+            file.draft->error = QStringLiteral("The draft cannot be delivered to %1: %2").arg(draftsFolder(file.draft->root, file.draft->draftsMailbox), reason);
             continue;
         }
         file.draft->path = QFile::decodeName(file.delivered);

@@ -13,7 +13,8 @@ namespace platform {
 class MaildirStore
 {
 public:
-    explicit MaildirStore(QString root);
+    // The Drafts mailbox is the dot-folder named by the account's DraftsMailbox key.
+    explicit MaildirStore(QString root, QString draftsMailbox = QString());
 
     // Whether the inbox opens: cur/, new/ and tmp/ are folders that can be read.
     bool opens() const;
@@ -31,6 +32,7 @@ public:
     // error when it fails.
     struct Draft {
         QString root;
+        QString draftsMailbox;
         QByteArray message;
         QString path;
         QString error;
@@ -44,8 +46,12 @@ public:
     // A new unique message name: delivery time, then what makes it unique on this host.
     static QString newUniqueName();
 
+    // The folder of the Drafts mailbox: ".Drafts" under the root unless the account names another.
+    static QString draftsFolder(const QString& root, const QString& draftsMailbox);
+
 private:
     QString root_;
+    QString draftsMailbox_;
 };
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "crash/ExceptionHandelingDelegate.h"
 #include "extraction/ContainerView.h"
 #include "extraction/ProgerssWindowController.h"
+#include "mail/PasswordPrompt.h"
 #include "platform/Autoresizing.h"
 #include "platform/EditCommands.h"
 #include "platform/Outlet.h"
@@ -96,6 +97,7 @@ void QVController::connectActions()
     onAction("actionPageSetup", [this] { pageSetup(nullptr); });
     onAction("actionPrint", [this] { print(nullptr); });
     onAction("actionExport", [this] { exportReport(nullptr); });
+    onAction("actionPreferences", [this] { preferences(nullptr); });
     connect(filter_m, &platform::SegmentedControl::clicked, this, [this] { filterEmails(filter_m); });
     connect(filterOpen_m, &QAbstractButton::clicked, this, [this] { openFilter(filterOpen_m); });
     onAction("aboutMenu_m", [this] { openAbout(aboutMenu_m); });
@@ -157,6 +159,7 @@ void QVController::awakeFromNib()
     connectActions();
     setupWorkSetMenu();
     RegisterMyHelpBook();
+    installPasswordPrompt();
 }
 
 void QVController::activationSetup(QTimer* timer)

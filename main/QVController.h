@@ -28,6 +28,7 @@ class CheckForUpdates;
 class ContainerView;
 class ExceptionHandelingDelegate;
 class ProgerssWindowController;
+class AccountsWindowController;
 
 namespace platform {
 class PopUpButton;
@@ -95,6 +96,8 @@ public:
     bool isMailRunningWithAlert(bool showAlert);
     void mailnotRunningEnd(QObject* alert, int returnCode, void* contextInfo);
     void alertCommunicationProblem();
+    // The Accounts window; saving it refills the sender pop-up.
+    void preferences(QObject* sender);
 
     // The subject-and-message sheet (mail/QVControllerMessageSheet.cpp).
     void messageWindow(QObject* sender);
@@ -158,6 +161,7 @@ private:
     ContainerView* removeContent_m = nullptr;
     QDialog* progressWindow_m = nullptr;
     QDialog* messageWindow_m = nullptr;
+    AccountsWindowController* accountsWindow_m = nullptr;
     platform::PopUpButton* batchEmailNumber_m = nullptr;
     platform::PopUpButton* fromEmails_m = nullptr;
     QLineEdit* toField_m = nullptr;

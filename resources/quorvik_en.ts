@@ -183,5 +183,57 @@ Subject: %3</translation></message>
     <message id="reopenCrashWorkSetComment"><source>reopenCrashWorkSetComment</source><translation>Quorvik saved it before it closed after a problem.</translation></message>
     <message id="reopen"><source>reopen</source><translation>Reopen</translation></message>
     <message id="discard"><source>discard</source><translation>Discard</translation></message>
+    <!-- Accounts window -->
+    <message id="accounts.title"><source>accounts.title</source><translation>Accounts</translation></message>
+    <message id="accounts.listTip"><source>accounts.listTip</source><translation>Only accounts with a tick are used</translation></message>
+    <message id="accounts.add"><source>accounts.add</source><translation>&amp;Add</translation></message>
+    <message id="accounts.remove"><source>accounts.remove</source><translation>Remo&amp;ve</translation></message>
+    <message id="accounts.account"><source>accounts.account</source><translation>Account</translation></message>
+    <message id="accounts.name"><source>accounts.name</source><translation>Account &amp;name:</translation></message>
+    <message id="accounts.fullName"><source>accounts.fullName</source><translation>&amp;Full name:</translation></message>
+    <message id="accounts.fullNameTip"><source>accounts.fullNameTip</source><translation>Your name as the From line of the account’s messages shows it</translation></message>
+    <message id="accounts.type"><source>accounts.type</source><translation>&amp;Messages kept in:</translation></message>
+    <message id="accounts.addresses"><source>accounts.addresses</source><translation>&amp;Addresses:</translation></message>
+    <message id="accounts.aliases"><source>accounts.aliases</source><translation>A&amp;liases:</translation></message>
+    <message id="accounts.incoming"><source>accounts.incoming</source><translation>Receiving and drafts</translation></message>
+    <message id="accounts.path"><source>accounts.path</source><translation>Maildir &amp;folder:</translation></message>
+    <message id="accounts.hostname"><source>accounts.hostname</source><translation>IMAP &amp;server:</translation></message>
+    <message id="accounts.port"><source>accounts.port</source><translation>&amp;Port:</translation></message>
+    <message id="accounts.username"><source>accounts.username</source><translation>&amp;User name:</translation></message>
+    <message id="accounts.ssl"><source>accounts.ssl</source><translation>Use &amp;TLS (SSL)</translation></message>
+    <message id="accounts.password"><source>accounts.password</source><translation>Pass&amp;word:</translation></message>
+    <message id="accounts.passwordCommand"><source>accounts.passwordCommand</source><translation>Password &amp;command:</translation></message>
+    <message id="accounts.certificate"><source>accounts.certificate</source><translation>Trusted c&amp;ertificate:</translation></message>
+    <message id="accounts.drafts"><source>accounts.drafts</source><translation>&amp;Drafts mailbox:</translation></message>
+    <message id="accounts.outgoing"><source>accounts.outgoing</source><translation>Sending</translation></message>
+    <message id="accounts.smtpHostname"><source>accounts.smtpHostname</source><translation>SMTP se&amp;rver:</translation></message>
+    <message id="accounts.smtpPort"><source>accounts.smtpPort</source><translation>P&amp;ort:</translation></message>
+    <message id="accounts.smtpUsername"><source>accounts.smtpUsername</source><translation>User na&amp;me:</translation></message>
+    <message id="accounts.smtpSsl"><source>accounts.smtpSsl</source><translation>Use T&amp;LS (SSL)</translation></message>
+    <message id="accounts.smtpPassword"><source>accounts.smtpPassword</source><translation>Passwor&amp;d:</translation></message>
+    <message id="accounts.smtpPasswordCommand"><source>accounts.smtpPasswordCommand</source><translation>Password comma&amp;nd:</translation></message>
+    <message id="accounts.sendmail"><source>accounts.sendmail</source><translation>Send&amp;mail program:</translation></message>
+    <message id="accounts.defaultPort"><source>accounts.defaultPort</source><translation>Default</translation></message>
+    <message id="accounts.passwordPlaceholder"><source>accounts.passwordPlaceholder</source><translation>Kept in the keyring</translation></message>
+    <message id="accounts.test"><source>accounts.test</source><translation>Test &amp;Connection</translation></message>
+    <message id="accounts.typeImap"><source>accounts.typeImap</source><translation>an IMAP server</translation></message>
+    <message id="accounts.typeMaildir"><source>accounts.typeMaildir</source><translation>a Maildir folder</translation></message>
+    <message id="accounts.newAccount"><source>accounts.newAccount</source><translation>New Account</translation></message>
+    <message id="accounts.saveFailed"><source>accounts.saveFailed</source><translation>The accounts could not be saved.</translation></message>
+    <message id="accounts.testing"><source>accounts.testing</source><translation>Connecting…</translation></message>
+    <message id="accounts.imapOk"><source>accounts.imapOk</source><translation>Receiving: logged in to %1 as %2.</translation></message>
+    <message id="accounts.maildirOk"><source>accounts.maildirOk</source><translation>Receiving: the Maildir folder %1 opens.</translation></message>
+    <message id="accounts.storeFailed"><source>accounts.storeFailed</source><translation>Receiving: %1</translation></message>
+    <message id="accounts.sendmailNotTested"><source>accounts.sendmailNotTested</source><translation>Sending: through the program %1, not tested.</translation></message>
+    <message id="accounts.smtpOk"><source>accounts.smtpOk</source><translation>Sending: %1 takes mail.</translation></message>
+    <message id="accounts.smtpLoginOk"><source>accounts.smtpLoginOk</source><translation>Sending: logged in to %1 as %2.</translation></message>
+    <message id="accounts.smtpFailed"><source>accounts.smtpFailed</source><translation>Sending: %1</translation></message>
+    <!-- Password dialog -->
+    <message id="password.title"><source>password.title</source><translation>Password</translation></message>
+    <message id="password.message"><source>password.message</source><translation>Enter the password of %1 on %2 (account “%3”).</translation></message>
+    <message id="password.refused"><source>password.refused</source><translation>The server refused the last password: %1</translation></message>
+    <message id="password.field"><source>password.field</source><translation>&amp;Password:</translation></message>
+    <message id="password.remember"><source>password.remember</source><translation>&amp;Remember in keyring</translation></message>
+    <message id="menu.preferences"><source>menu.preferences</source><translation>Pr&amp;eferences…</translation></message>
 </context>
 </TS>

@@ -128,7 +128,7 @@ TEST_F(SelectionTest, FlaggedInboxMessagesOfEnabledAccountsInAccountThenDelivery
     mailtest::writeMailPreferences({
         mailtest::maildirAccount("First", first, {"a@example.org"}),
         mailtest::maildirAccount("Off", off, {"b@example.org"}, false),
-        QVariantMap{{"AccountName", "Remote"}, {"AccountType", "IMAPAccount"}, {"Hostname", "imap.example.org"}},
+        QVariantMap{{"AccountName", "Remote"}, {"AccountType", "IMAPAccount"}, {"isActive", false}, {"Hostname", "imap.example.org"}},
         mailtest::maildirAccount("Second", second, {"c@example.org"}),
     });
     const QStringList before = mailtest::snapshot(folder.path());

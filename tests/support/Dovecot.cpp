@@ -39,7 +39,7 @@ bool Dovecot::installed()
     return QFileInfo(program).isExecutable();
 }
 
-Dovecot::Dovecot(const QString& maildir)
+Dovecot::Dovecot(const QString& maildir, const Options& options)
     : port_(freePort())
 {
     const QByteArray root = folder_.path().toUtf8();
@@ -62,27 +62,37 @@ Dovecot::Dovecot(const QString& maildir)
             QDir().mkpath(QString::fromUtf8(path));
             ::chown(path.constData(), mailUid, mailGid);
         }
-        // Search rights up to the store, read rights in it.
+        // Search rights up to the store.
         for (QDir dir(maildir); !dir.isRoot(); dir.cdUp()) {
             const QByteArray path = QFile::encodeName(dir.absolutePath());
             struct stat status {};
             if (::stat(path.constData(), &status) == 0)
                 ::chmod(path.constData(), (status.st_mode & 07777) | S_IXOTH);
         }
+        // The store is the mail user's: the server writes to it (flags, appended drafts, new mailboxes).
         QDirIterator entries(maildir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
         while (entries.hasNext()) {
-            const QString path = entries.next();
-            ::chmod(QFile::encodeName(path).constData(), QFileInfo(path).isDir() ? 0755 : 0644);
+            const QByteArray path = QFile::encodeName(entries.next());
+            ::chmod(path.constData(), QFileInfo(QFile::decodeName(path)).isDir() ? 0755 : 0644);
+            ::chown(path.constData(), mailUid, mailGid);
         }
         ::chmod(QFile::encodeName(maildir).constData(), 0755);
+        ::chown(QFile::encodeName(maildir).constData(), mailUid, mailGid);
     }
     QByteArray config = "base_dir = " + root + "/run\n"
                         "state_dir = " + root + "/state\n"
                         "log_path = " + root + "/dovecot.log\n"
                         "protocols = imap\n"
                         "listen = 127.0.0.1\n"
-                        "ssl = no\n"
-                        "disable_plaintext_auth = no\n"
+                        + (options.certificate.isEmpty()
+                               ? QByteArray("ssl = no\ndisable_plaintext_auth = no\n")
+                               : "ssl = required\nssl_cert = <" + options.certificate.toUtf8() + "\nssl_key = <"
+                                     + options.key.toUtf8() + "\ndisable_plaintext_auth = yes\n")
+                        + "namespace inbox {\n  inbox = yes\n"
+                        + (options.draftsMailbox.isEmpty()
+                               ? QByteArray()
+                               : "  mailbox " + options.draftsMailbox.toUtf8() + " {\n    auto = create\n    special_use = \\Drafts\n  }\n")
+                        + "}\n"
                         "auth_mechanisms = plain login\n"
                         "default_internal_user = " + user + "\n"
                         "default_internal_group = " + group + "\n"

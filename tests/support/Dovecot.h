@@ -12,9 +12,17 @@ public:
     // Whether the dovecot program is installed (scripts/install-deps installs dovecot-imapd).
     static bool installed();
 
+    struct Options {
+        // PEM files of the server's certificate and key: STARTTLS is then required before login.
+        QString certificate;
+        QString key;
+        // A mailbox the server marks with the \Drafts special use.
+        QString draftsMailbox;
+    };
+
     // Starts the server for the store and waits until it takes connections; running() says
     // whether it does, failure() why not.
-    explicit Dovecot(const QString& maildir);
+    explicit Dovecot(const QString& maildir, const Options& options = {});
     ~Dovecot();
     Dovecot(const Dovecot&) = delete;
     Dovecot& operator=(const Dovecot&) = delete;

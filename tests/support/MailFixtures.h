@@ -17,6 +17,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QVariantMap>
+#include <gtest/gtest.h>
 
 namespace mailtest {
 
@@ -165,6 +166,32 @@ inline QStringList draftsOnceThere(const QString& store, qsizetype count)
 
 using ::freePort;
 
+// The account record with the changes made; a change to an invalid value removes the key.
+inline QVariantMap changed(QVariantMap record, const QVariantMap& changes)
+{
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        it.value().isValid() ? void(record.insert(it.key(), it.value())) : void(record.remove(it.key()));
+    return record;
+}
+
+// A connection to a TLS server that must fail: the account's changes, whether the server offers
+// STARTTLS, and what the error must say.
+struct RefusedConnection {
+    const char* what;
+    QVariantMap changes;
+    bool tls;
+    QStringList reasonHas;
+
+    // Checks the error's text: what it must say, and none of the secrets.
+    void check(const QString& reason, const QStringList& secrets) const
+    {
+        for (const QString& part : reasonHas)
+            EXPECT_TRUE(reason.contains(part)) << reason.toStdString();
+        for (const QString& secret : secrets)
+            EXPECT_FALSE(reason.contains(secret)) << reason.toStdString();
+    }
+};
+
 // Python's aiosmtpd on 127.0.0.1, storing what it receives in a Maildir with the envelope's
 // recipients in X-RcptTo.
 class SmtpServer
@@ -172,20 +199,43 @@ class SmtpServer
 public:
     // Options: more of aiosmtpd's, such as "--smtputf8".
     explicit SmtpServer(const QString& maildir, const QStringList& options = {})
-        : maildir_(maildir)
-        , port_(freePort())
+        : SmtpServer(maildir, freePort(), [&](quint16 port) {
+            return QStringList{"-m", "aiosmtpd", "-n", "-l", QStringLiteral("127.0.0.1:%1").arg(port)} + options
+                   + QStringList{"-c", "aiosmtpd.handlers.Mailbox", maildir};
+        })
     {
-        server_.start("/usr/bin/python3", QStringList{"-m", "aiosmtpd", "-n", "-l", QStringLiteral("127.0.0.1:%1").arg(port_)}
-                                              + options + QStringList{"-c", "aiosmtpd.handlers.Mailbox", maildir});
-        for (int attempt = 0; attempt < 200; ++attempt) {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, port_);
-            if (probe.waitForConnected(100)) {
-                listening_ = true;
-                return;
-            }
-            QTest::qWait(50);
-        }
+    }
+
+    // A submission server: STARTTLS with the certificate and key (PEM files), then required, and
+    // only a client logged in (PLAIN or LOGIN) as user with password may send; SMTPUTF8 offered.
+    struct Submission {
+        QString certificate;
+        QString key;
+        QString user;
+        QString password;
+    };
+    SmtpServer(const Submission& submission, const QString& maildir)
+        : SmtpServer(maildir, freePort(), [&](quint16 port) {
+            static const char* script = R"(
+import signal, ssl, sys
+from aiosmtpd.controller import Controller
+from aiosmtpd.handlers import Mailbox
+from aiosmtpd.smtp import AuthResult
+port, maildir, cert, key, user, password = int(sys.argv[1]), *sys.argv[2:]
+context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+context.load_cert_chain(cert, key)
+def login(server, session, envelope, mechanism, data):
+    return AuthResult(success=data.login.decode() == user and data.password.decode() == password, handled=False)
+controller = Controller(Mailbox(maildir), hostname='127.0.0.1', port=port, tls_context=context, require_starttls=True,
+                        authenticator=login, auth_required=True, auth_require_tls=True, enable_SMTPUTF8=True)
+controller.start()
+signal.sigwait({signal.SIGTERM, signal.SIGINT})
+controller.stop()
+)";
+            return QStringList{"-c", script, QString::number(port), maildir, submission.certificate, submission.key,
+                               submission.user, submission.password};
+        })
+    {
     }
     ~SmtpServer()
     {
@@ -203,6 +253,23 @@ public:
     }
 
 private:
+    template <typename Arguments>
+    SmtpServer(const QString& maildir, quint16 port, Arguments arguments)
+        : maildir_(maildir)
+        , port_(port)
+    {
+        server_.start("/usr/bin/python3", arguments(port));
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, port_);
+            if (probe.waitForConnected(100)) {
+                listening_ = true;
+                return;
+            }
+            QTest::qWait(50);
+        }
+    }
+
     QString maildir_;
     quint16 port_;
     bool listening_ = false;

@@ -1,0 +1,315 @@
+// The Accounts window: records of Mail's preferences file edited in place, so that keys the
+// window does not know stay as they were; the fields map to keys through one table.
+#include "mail/AccountsWindowController.h"
+
+#include "mail/PasswordPrompt.h"
+#include "mailcomponent/LocalMailApplication.h"
+#include "mailcomponent/MailPasswords.h"
+#include "mailcomponent/MailPreferences.h"
+#include "mailcomponent/MailTransport.h"
+#include "platform/Alert.h"
+#include "ui_AccountsWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QThread>
+
+namespace {
+
+const QString maildirType = QStringLiteral("MaildirAccount");
+const QString imapType = QStringLiteral("IMAPAccount");
+
+// The text fields and the keys they edit; an empty field leaves its key out.
+QList<std::pair<QLineEdit*, const char*>> textFields(Ui::AccountsWindow& ui)
+{
+    return {{ui.accountName, "AccountName"},
+            {ui.fullUserName, "FullUserName"},
+            {ui.accountPath, "AccountPath"},
+            {ui.hostname, "Hostname"},
+            {ui.username, "Username"},
+            {ui.passwordCommand, "PasswordCommand"},
+            {ui.certificateFile, "CertificateFile"},
+            {ui.draftsMailbox, "DraftsMailbox"},
+            {ui.smtpHostname, "SMTPHostname"},
+            {ui.smtpUsername, "SMTPUsername"},
+            {ui.smtpPasswordCommand, "SMTPPasswordCommand"},
+            {ui.sendmailPath, "SendmailPath"}};
+}
+QList<std::pair<QSpinBox*, const char*>> portFields(Ui::AccountsWindow& ui)
+{
+    return {{ui.portNumber, "PortNumber"}, {ui.smtpPortNumber, "SMTPPortNumber"}};
+}
+QList<std::pair<QCheckBox*, const char*>> switchFields(Ui::AccountsWindow& ui)
+{
+    return {{ui.sslEnabled, "SSLEnabled"}, {ui.smtpSslEnabled, "SMTPSSLEnabled"}};
+}
+
+QStringList commaSeparated(const QString& text)
+{
+    QStringList items;
+    for (const QString& item : text.split(','))
+        if (!item.trimmed().isEmpty())
+            items.append(item.trimmed());
+    return items;
+}
+
+void setOrRemove(QVariantMap& record, const char* key, const QVariant& value, bool keep)
+{
+    if (keep)
+        record.insert(key, value);
+    else
+        record.remove(key);
+}
+
+} // namespace
+
+AccountsWindowController::AccountsWindowController(QWidget* mainWindow) : ui_(new Ui::AccountsWindow)
+{
+    auto* window = new QDialog(mainWindow);
+    ui_->setupUi(window);
+    setWindow(window);
+    setParent(window);
+    ui_->accountType->addItem(qtTrId("accounts.typeImap"), imapType);
+    ui_->accountType->addItem(qtTrId("accounts.typeMaildir"), maildirType);
+
+    connect(ui_->accountList, &QListWidget::currentRowChanged, this, &AccountsWindowController::selectAccount);
+    connect(ui_->accountList, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        const int row = ui_->accountList->row(item);
+        if (loading_ || row < 0 || row >= records_.size())
+            return;
+        QVariantMap record = records_.at(row).toMap();
+        record.insert("isActive", item->checkState() == Qt::Checked);
+        records_[row] = record;
+    });
+    connect(ui_->accountName, &QLineEdit::textEdited, this, [this](const QString& name) {
+        if (QListWidgetItem* item = ui_->accountList->item(current_))
+            item->setText(name);
+    });
+    connect(ui_->accountType, &QComboBox::currentIndexChanged, this, &AccountsWindowController::updateEnabledFields);
+    connect(ui_->addAccount, &QPushButton::clicked, this, &AccountsWindowController::addAccount);
+    connect(ui_->removeAccount, &QPushButton::clicked, this, &AccountsWindowController::removeAccount);
+    connect(ui_->testConnection, &QPushButton::clicked, this, &AccountsWindowController::testConnection);
+    connect(ui_->buttonBox, &QDialogButtonBox::accepted, this, [this] {
+        if (save())
+            this->window()->close();
+    });
+    connect(ui_->buttonBox, &QDialogButtonBox::rejected, window, &QDialog::reject);
+}
+
+AccountsWindowController::~AccountsWindowController()
+{
+    if (tester_)
+        tester_->wait();
+    delete ui_;
+}
+
+void AccountsWindowController::showAccounts()
+{
+    records_ = platform::mailAccountRecords();
+    passwords_ = QList<std::pair<QString, QString>>(records_.size());
+    current_ = -1;
+    loading_ = true;
+    ui_->accountList->clear();
+    for (const QVariant& record : records_) {
+        auto* item = new QListWidgetItem(record.toMap().value("AccountName").toString(), ui_->accountList);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(record.toMap().value("isActive", true).toBool() ? Qt::Checked : Qt::Unchecked);
+    }
+    loading_ = false;
+    ui_->testResult->clear();
+    ui_->accountList->setCurrentRow(records_.isEmpty() ? -1 : 0);
+    selectAccount(ui_->accountList->currentRow());
+    showWindow(nullptr);
+}
+
+void AccountsWindowController::selectAccount(int row)
+{
+    if (loading_)
+        return;
+    storeFields();
+    current_ = row >= 0 && row < records_.size() ? row : -1;
+    loadFields();
+}
+
+void AccountsWindowController::storeFields()
+{
+    if (current_ < 0 || current_ >= records_.size())
+        return;
+    Ui::AccountsWindow& ui = *ui_;
+    QVariantMap record = records_.at(current_).toMap();
+    for (const auto& [field, key] : textFields(ui))
+        setOrRemove(record, key, field->text().trimmed(), !field->text().trimmed().isEmpty());
+    for (const auto& [field, key] : portFields(ui))
+        setOrRemove(record, key, field->value(), field->value() > 0);
+    for (const auto& [field, key] : switchFields(ui))
+        setOrRemove(record, key, field->isChecked(), field->isChecked() || record.contains(key));
+    record.insert("AccountType", ui.accountType->currentData());
+    setOrRemove(record, "EmailAddresses", commaSeparated(ui.emailAddresses->text()), true);
+    // Alias records keep what else they hold; new aliases get records of their own.
+    QVariantList aliases;
+    const QVariantList before = record.value("EmailAliases").toList();
+    for (const QString& alias : commaSeparated(ui.emailAliases->text())) {
+        const auto kept = std::find_if(before.begin(), before.end(), [&](const QVariant& entry) {
+            return entry.toMap().value("alias").toString() == alias;
+        });
+        aliases.append(kept != before.end() ? *kept : QVariant(QVariantMap{{"alias", alias}}));
+    }
+    setOrRemove(record, "EmailAliases", aliases, !aliases.isEmpty() || record.contains("EmailAliases"));
+    records_[current_] = record;
+    if (!ui.password->text().isEmpty())
+        passwords_[current_].first = ui.password->text();
+    if (!ui.smtpPassword->text().isEmpty())
+        passwords_[current_].second = ui.smtpPassword->text();
+}
+
+void AccountsWindowController::loadFields()
+{
+    Ui::AccountsWindow& ui = *ui_;
+    const QVariantMap record = current_ >= 0 ? records_.at(current_).toMap() : QVariantMap();
+    for (QWidget* box : {static_cast<QWidget*>(ui.accountBox), static_cast<QWidget*>(ui.incomingBox),
+                         static_cast<QWidget*>(ui.outgoingBox), static_cast<QWidget*>(ui.testConnection)})
+        box->setEnabled(current_ >= 0);
+    ui.removeAccount->setEnabled(current_ >= 0);
+    for (const auto& [field, key] : textFields(ui))
+        field->setText(record.value(key).toString());
+    for (const auto& [field, key] : portFields(ui))
+        field->setValue(record.value(key).toInt());
+    for (const auto& [field, key] : switchFields(ui))
+        field->setChecked(record.value(key).toBool());
+    ui.password->clear();
+    ui.smtpPassword->clear();
+    ui.emailAddresses->setText(record.value("EmailAddresses").toStringList().join(QLatin1String(", ")));
+    ui.emailAliases->setText(platform::emailAliases(record).join(QLatin1String(", ")));
+    // A type the window does not offer (a hand-edited file's) is kept as it is.
+    const QString type = record.value("AccountType", maildirType).toString();
+    if (ui.accountType->findData(type) < 0)
+        ui.accountType->addItem(type, type);
+    ui.accountType->setCurrentIndex(ui.accountType->findData(type));
+    ui.testResult->clear();
+    updateEnabledFields();
+}
+
+void AccountsWindowController::updateEnabledFields()
+{
+    Ui::AccountsWindow& ui = *ui_;
+    const bool imap = ui.accountType->currentData().toString() == imapType;
+    ui.accountPath->setEnabled(!imap);
+    for (QWidget* field : std::initializer_list<QWidget*>{ui.hostname, ui.portNumber, ui.username, ui.sslEnabled,
+                                                          ui.password, ui.passwordCommand})
+        field->setEnabled(imap);
+}
+
+void AccountsWindowController::addAccount()
+{
+    storeFields();
+    const QString name = qtTrId("accounts.newAccount");
+    records_.append(
+        QVariantMap{{"AccountName", name}, {"AccountType", imapType}, {"isActive", true}, {"SSLEnabled", true}});
+    passwords_.append(std::pair<QString, QString>());
+    loading_ = true;
+    auto* item = new QListWidgetItem(name, ui_->accountList);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Checked);
+    loading_ = false;
+    current_ = -1;
+    ui_->accountList->setCurrentRow(int(records_.size() - 1));
+    ui_->accountName->setFocus();
+    ui_->accountName->selectAll();
+}
+
+void AccountsWindowController::removeAccount()
+{
+    if (current_ < 0)
+        return;
+    const int row = current_;
+    records_.removeAt(row);
+    passwords_.removeAt(row);
+    current_ = -1;
+    delete ui_->accountList->takeItem(row);
+    selectAccount(ui_->accountList->currentRow());
+}
+
+void AccountsWindowController::storePasswords()
+{
+    for (qsizetype row = 0; row < records_.size(); ++row) {
+        const QString name = records_.at(row).toMap().value("AccountName").toString();
+        auto& [imap, smtp] = passwords_[row];
+        if (!imap.isEmpty())
+            platform::storeKeyringPassword(name, QStringLiteral("imap"), std::exchange(imap, QString()));
+        if (!smtp.isEmpty())
+            platform::storeKeyringPassword(name, QStringLiteral("smtp"), std::exchange(smtp, QString()));
+    }
+    ui_->password->clear();
+    ui_->smtpPassword->clear();
+}
+
+bool AccountsWindowController::save()
+{
+    storeFields();
+    try {
+        storePasswords();
+        platform::writeMailAccountRecords(records_);
+    } catch (const platform::MailScriptingError& failure) {
+        platform::Alert::showFailure(window(), qtTrId("accounts.saveFailed"), failure.reason());
+        return false;
+    }
+    emit saved();
+    return true;
+}
+
+void AccountsWindowController::testConnection()
+{
+    if (tester_ || current_ < 0)
+        return;
+    storeFields();
+    try {
+        storePasswords();
+    } catch (const platform::MailScriptingError& failure) {
+        ui_->testResult->setText(failure.reason());
+        return;
+    }
+    const platform::MailAccountSettings account = platform::mailAccountFromRecord(records_.at(current_).toMap());
+    ui_->testResult->setText(qtTrId("accounts.testing"));
+    ui_->testConnection->setEnabled(false);
+    // The servers may take their time; the window stays live, and a password dialog can come up.
+    tester_ = QThread::create([this, account] {
+        QStringList lines;
+        try {
+            platform::LocalMailApplication::openStore(account);
+            lines.append(account.isImap() ? qtTrId("accounts.imapOk").arg(account.hostname, account.username)
+                                          : qtTrId("accounts.maildirOk").arg(account.path));
+        } catch (const platform::MailScriptingError& failure) {
+            lines.append(qtTrId("accounts.storeFailed").arg(failure.reason()));
+        }
+        try {
+            if (account.smtpHostname.isEmpty()) {
+                lines.append(qtTrId("accounts.sendmailNotTested")
+                                 .arg(account.sendmailPath.isEmpty() ? QStringLiteral("/usr/sbin/sendmail")
+                                                                     : account.sendmailPath));
+            } else {
+                platform::testSmtpLogin(account);
+                lines.append(account.smtpUsername.isEmpty()
+                                 ? qtTrId("accounts.smtpOk").arg(account.smtpHostname)
+                                 : qtTrId("accounts.smtpLoginOk").arg(account.smtpHostname, account.smtpUsername));
+            }
+        } catch (const platform::MailScriptingError& failure) {
+            lines.append(qtTrId("accounts.smtpFailed").arg(failure.reason()));
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, lines] {
+                ui_->testResult->setText(lines.join('\n'));
+                ui_->testConnection->setEnabled(true);
+                tester_->wait();
+                tester_->deleteLater();
+                tester_ = nullptr;
+            },
+            Qt::QueuedConnection);
+    });
+    tester_->start();
+}

@@ -1,0 +1,55 @@
+// The Accounts window (Edit > Preferences…): the accounts of Mail's preferences file listed,
+// added, edited, removed and turned on or off, with their addresses and aliases, where their
+// messages live and how they are sent; Test Connection logs in to both servers. Saving writes the
+// file atomically and keeps every key the window does not show; passwords typed here go to the
+// keyring, never to the file.
+#pragma once
+
+#include "platform/WindowController.h"
+
+#include <QList>
+#include <QVariantList>
+
+#include <utility>
+
+class QThread;
+namespace Ui {
+class AccountsWindow;
+}
+
+class AccountsWindowController : public platform::WindowController
+{
+    Q_OBJECT
+public:
+    // Creates the window, a dialog that is a child of the main window, from its interface file.
+    explicit AccountsWindowController(QWidget* mainWindow);
+    ~AccountsWindowController() override;
+
+    // Reads the file anew and shows the window.
+    void showAccounts();
+    // Writes the accounts as edited; false (with an alert) when the file cannot be written.
+    bool save();
+
+signals:
+    // The file was written: the sender addresses may have changed.
+    void saved();
+
+private:
+    void selectAccount(int row);
+    // The fields into the record being edited, and a record into the fields.
+    void storeFields();
+    void loadFields();
+    void updateEnabledFields();
+    void addAccount();
+    void removeAccount();
+    void testConnection();
+    void storePasswords();
+
+    Ui::AccountsWindow* ui_;
+    QVariantList records_;
+    // Passwords typed for each record (IMAP, SMTP), stored in the keyring when the window saves.
+    QList<std::pair<QString, QString>> passwords_;
+    int current_ = -1;
+    bool loading_ = false;
+    QThread* tester_ = nullptr;
+};

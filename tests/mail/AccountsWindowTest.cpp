@@ -1,0 +1,217 @@
+// The Accounts window on the real main window, offscreen: an IMAP account added through its
+// fields lands in Mail's preferences file with its keys and no password, keys the window does not
+// know stay, the sender pop-up is refilled, the window shows the account again when reopened, and
+// Test Connection logs in to a real Dovecot and says how it went.
+#include "main/QVController.h"
+
+#include "platform/PopUpButton.h"
+#include "platform/PropertyList.h"
+#include "support/Dovecot.h"
+#include "support/Interface.h"
+#include "support/MailFixtures.h"
+#include "support/PrintQString.h"
+#include "support/TlsCertificate.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class AccountsWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mailtest::makeMaildir(store);
+        QVariantMap local = mailtest::maildirAccount("Local", store, {"me@example.org"});
+        local.insert("X-HandWritten", "kept");
+        mailtest::writeFile(
+            platform::mailPreferencesPath(),
+            platform::writePropertyList(QVariantMap{{"MailAccounts", QVariantList{local}}, {"OtherSetting", 7}}));
+        ui = showMainInterface();
+        ASSERT_NE(ui.controller, nullptr);
+        fromEmails = ui.window->findChild<platform::PopUpButton*>("fromEmails_m");
+        ASSERT_TRUE(waitUntil([this] { return fromEmails->count() == 1; }));
+    }
+    void TearDown() override { QFile::remove(platform::mailPreferencesPath()); }
+
+    // Edit > Preferences… and the window it opens.
+    QDialog* openAccounts()
+    {
+        QAction* preferences = ui.window->findChild<QAction*>("actionPreferences");
+        EXPECT_NE(preferences, nullptr);
+        EXPECT_EQ(preferences->shortcut(), QKeySequence("Ctrl+,"));
+        preferences->trigger();
+        QDialog* window = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            window = ui.window->findChild<QDialog*>("AccountsWindow");
+            return window && window->isVisible();
+        }));
+        return window;
+    }
+    template <typename T>
+    static T* field(QDialog* window, const char* name)
+    {
+        T* found = window->findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    static void type(QDialog* window, const char* name, const QString& text)
+    {
+        auto* edit = field<QLineEdit>(window, name);
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+    static void addImapAccount(QDialog* window, quint16 port, const QString& passwordCommand)
+    {
+        field<QPushButton>(window, "addAccount")->click();
+        type(window, "accountName", "Work");
+        type(window, "fullUserName", "Tess Ter");
+        type(window, "emailAddresses", "work@example.org, other@example.org");
+        type(window, "emailAliases", "alias@example.org");
+        type(window, "hostname", "127.0.0.1");
+        field<QSpinBox>(window, "portNumber")->setValue(port);
+        type(window, "username", "tester");
+        type(window, "passwordCommand", passwordCommand);
+        type(window, "smtpHostname", "smtp.example.org");
+        field<QSpinBox>(window, "smtpPortNumber")->setValue(587);
+        type(window, "smtpUsername", "tester");
+        field<QCheckBox>(window, "smtpSslEnabled")->setChecked(true);
+    }
+
+    QTemporaryDir folder;
+    const QString store = folder.filePath("Mail");
+    LoadedInterface ui;
+    platform::PopUpButton* fromEmails = nullptr;
+};
+
+TEST_F(AccountsWindowTest, AnAddedImapAccountIsSavedWithItsKeysAndNoPasswordAndShownAgain)
+{
+    QDialog* window = openAccounts();
+    ASSERT_NE(window, nullptr);
+    auto* list = field<QListWidget>(window, "accountList");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), "Local");
+    addImapAccount(window, 993, "pass show \"mail/work\"");
+    EXPECT_EQ(list->item(1)->text(), "Work");
+    field<QDialogButtonBox>(window, "buttonBox")->button(QDialogButtonBox::Save)->click();
+    EXPECT_FALSE(window->isVisible());
+
+    const QByteArray bytes = mailtest::readFile(platform::mailPreferencesPath());
+    const QVariantMap file = platform::readPropertyList(bytes).toMap();
+    EXPECT_EQ(file.value("OtherSetting").toInt(), 7);
+    const QVariantList records = file.value("MailAccounts").toList();
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(records[0].toMap().value("X-HandWritten").toString(), "kept");
+    EXPECT_EQ(records[0].toMap().value("AccountPath").toString(), store);
+    const QVariantMap work = records[1].toMap();
+    const QVariantMap expected{{"AccountName", "Work"},
+                               {"FullUserName", "Tess Ter"},
+                               {"AccountType", "IMAPAccount"},
+                               {"isActive", true},
+                               {"EmailAddresses", QStringList{"work@example.org", "other@example.org"}},
+                               {"EmailAliases", QVariantList{QVariantMap{{"alias", "alias@example.org"}}}},
+                               {"Hostname", "127.0.0.1"},
+                               {"PortNumber", 993},
+                               {"Username", "tester"},
+                               {"SSLEnabled", true},
+                               {"PasswordCommand", "pass show \"mail/work\""},
+                               {"SMTPHostname", "smtp.example.org"},
+                               {"SMTPPortNumber", 587},
+                               {"SMTPUsername", "tester"},
+                               {"SMTPSSLEnabled", true}};
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        EXPECT_EQ(work.value(it.key()).toString(), it.value().toString()) << it.key().toStdString();
+    EXPECT_EQ(work.value("EmailAddresses").toStringList(), expected.value("EmailAddresses").toStringList());
+    EXPECT_EQ(platform::emailAliases(work), QStringList{"alias@example.org"});
+    // Only the keys shown: no password, no empty leftovers.
+    QStringList keys = work.keys();
+    QStringList expectedKeys = expected.keys();
+    keys.sort();
+    expectedKeys.sort();
+    EXPECT_EQ(keys, expectedKeys);
+
+    // The sender pop-up is filled anew from the saved accounts.
+    EXPECT_EQ(itemTitles(fromEmails), (QStringList{"me@example.org", "work@example.org", "other@example.org"}));
+
+    window = openAccounts();
+    list = field<QListWidget>(window, "accountList");
+    ASSERT_EQ(list->count(), 2);
+    list->setCurrentRow(1);
+    EXPECT_EQ(field<QLineEdit>(window, "hostname")->text(), "127.0.0.1");
+    EXPECT_EQ(field<QSpinBox>(window, "portNumber")->value(), 993);
+    EXPECT_EQ(field<QComboBox>(window, "accountType")->currentData().toString(), "IMAPAccount");
+    EXPECT_TRUE(field<QCheckBox>(window, "sslEnabled")->isChecked());
+    EXPECT_EQ(field<QLineEdit>(window, "emailAliases")->text(), "alias@example.org");
+    EXPECT_FALSE(field<QLineEdit>(window, "accountPath")->isEnabled());
+
+    // Turned off and removed accounts are saved so too.
+    list->item(1)->setCheckState(Qt::Unchecked);
+    list->setCurrentRow(0);
+    field<QPushButton>(window, "removeAccount")->click();
+    field<QDialogButtonBox>(window, "buttonBox")->button(QDialogButtonBox::Save)->click();
+    const QVariantList left = platform::readPropertyList(mailtest::readFile(platform::mailPreferencesPath()))
+                                  .toMap()
+                                  .value("MailAccounts")
+                                  .toList();
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0].toMap().value("AccountName").toString(), "Work");
+    EXPECT_FALSE(left[0].toMap().value("isActive").toBool());
+}
+
+TEST_F(AccountsWindowTest, TestConnectionLogsInAndSaysHowItWent)
+{
+    if (!Dovecot::installed())
+        GTEST_SKIP() << "dovecot is not installed (scripts/install-deps installs dovecot-imapd)";
+    const TlsCertificate certificate = TlsCertificate::make(folder.path());
+    ASSERT_TRUE(certificate.valid());
+    Dovecot dovecot(store, {certificate.certificate, certificate.key, {}});
+    ASSERT_TRUE(dovecot.running()) << dovecot.failure().toStdString();
+
+    struct Case {
+        const char* what;
+        QString passwordCommand;
+        QString certificateFile;
+        QStringList resultHas;
+    };
+    const Case cases[] = {
+        {"logged in",
+         "/bin/echo " + Dovecot::password(),
+         certificate.certificate,
+         {"Receiving: logged in to 127.0.0.1 as tester."}},
+        {"a wrong password", "/bin/echo wrong", certificate.certificate, {"Receiving:", "refused the login"}},
+        {"an untrusted certificate", "/bin/echo " + Dovecot::password(), {}, {"Receiving:", "not trusted"}},
+    };
+    QDialog* window = openAccounts();
+    ASSERT_NE(window, nullptr);
+    addImapAccount(window, dovecot.port(), {});
+    field<QCheckBox>(window, "sslEnabled")->setChecked(true);
+    type(window, "smtpHostname", "127.0.0.1");
+    field<QSpinBox>(window, "smtpPortNumber")->setValue(freePort());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        type(window, "passwordCommand", c.passwordCommand);
+        type(window, "certificateFile", c.certificateFile);
+        auto* test = field<QPushButton>(window, "testConnection");
+        test->click();
+        auto* result = field<QLabel>(window, "testResult");
+        ASSERT_TRUE(waitUntil([&] { return test->isEnabled(); }, 60000));
+        for (const QString& part : c.resultHas)
+            EXPECT_TRUE(result->text().contains(part)) << result->text().toStdString();
+        // Nothing listens on the SMTP port: the sending line says so.
+        EXPECT_TRUE(result->text().contains("Sending:") && result->text().contains("127.0.0.1"))
+            << result->text().toStdString();
+    }
+}
+
+} // namespace
