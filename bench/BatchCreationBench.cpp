@@ -4,9 +4,9 @@
 // drafts that Mail writes after the loop has returned are counted too.
 #include "mail/BatchCreation.h"
 #include "mail/BatchGrouping.h"
-#include "platform/PropertyList.h"
 #include "mailcomponent/MailPreferences.h"
 #include "mailcomponent/MaildirStore.h"
+#include "platform/PropertyList.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,7 +40,8 @@ void createDrafts(benchmark::State& state)
         addresses.append(QStringLiteral("person%1@example.test").arg(i));
     BatchMessage message;
     message.subject = QStringLiteral("Neuigkeiten für alle");
-    message.content = QStringLiteral("Hello,\n\nthe news of the month, in a few lines of text.\n\nBest wishes\n").repeated(4);
+    message.content =
+        QStringLiteral("Hello,\n\nthe news of the month, in a few lines of text.\n\nBest wishes\n").repeated(4);
     message.sender = QStringLiteral("me@example.test");
     message.recipientMode = int(RecipientMode::Bcc);
     message.toAddress = QStringLiteral("list@example.test");
@@ -54,7 +55,8 @@ void createDrafts(benchmark::State& state)
 
         const QStringList batches = groupedEmails(addresses, batchSize);
         {
-            const auto mail = platform::MailApplication::applicationWithBundleIdentifier(platform::MailApplication::bundleIdentifier);
+            const auto mail =
+                platform::MailApplication::applicationWithBundleIdentifier(platform::MailApplication::bundleIdentifier);
             const BatchCreationResult result = createBatchMessages(*mail, message, batches);
             if (result.failure) {
                 state.SkipWithError(result.failure->toStdString().c_str());
@@ -83,10 +85,12 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QDir().mkpath(QFileInfo(platform::mailPreferencesPath()).path());
     QFile preferences(platform::mailPreferencesPath());
-    const QVariantMap account{{"AccountName", "Home"}, {"AccountType", "MaildirAccount"},
-                              {"EmailAddresses", QStringList{"me@example.test"}}, {"AccountPath", store()}};
-    if (!preferences.open(QIODevice::WriteOnly)
-        || preferences.write(platform::writePropertyList(QVariantMap{{"MailAccounts", QVariantList{account}}})) < 0)
+    const QVariantMap account{{"AccountName", "Home"},
+                              {"AccountType", "MaildirAccount"},
+                              {"EmailAddresses", QStringList{"me@example.test"}},
+                              {"AccountPath", store()}};
+    if (!preferences.open(QIODevice::WriteOnly) ||
+        preferences.write(platform::writePropertyList(QVariantMap{{"MailAccounts", QVariantList{account}}})) < 0)
         return 2;
     preferences.close();
 

@@ -28,7 +28,10 @@ public:
     std::size_t below(std::size_t n) { return std::size_t((static_cast<unsigned __int128>(next()) * n) >> 64); }
 
     template <class T, std::size_t N>
-    const T& pick(const std::array<T, N>& items) { return items[below(N)]; }
+    const T& pick(const std::array<T, N>& items)
+    {
+        return items[below(N)];
+    }
 
 private:
     std::uint64_t state_;
@@ -56,47 +59,82 @@ std::string_view pickWeighted(Random& random, const std::array<Weighted, N>& ite
 
 // Every kind of word break, the plain space most often.
 constexpr std::array<Weighted, 22> separators{{
-    {" ", 600}, {"\n", 60}, {"\t", 30}, {"\r\n", 30}, {"\r", 10}, {", ", 80}, {"; ", 20}, {",", 20},
-    {";", 10}, {"\v", 10}, {"\f", 10}, {"\xC2\xA0", 20}, {"\xE2\x80\x82", 10}, {"\xE3\x80\x80", 10},
-    {"\xE1\x9A\x80", 5}, {"\xE2\x80\xAF", 5}, {"\xE2\x81\x9F", 5}, {"\xC2\x85", 10}, {"\xE2\x80\xA8", 10},
-    {"\xE2\x80\xA9", 10}, {"\xE2\x80\x8A", 5}, {"  ", 20},
+    {" ", 600},
+    {"\n", 60},
+    {"\t", 30},
+    {"\r\n", 30},
+    {"\r", 10},
+    {", ", 80},
+    {"; ", 20},
+    {",", 20},
+    {";", 10},
+    {"\v", 10},
+    {"\f", 10},
+    {"\xC2\xA0", 20},
+    {"\xE2\x80\x82", 10},
+    {"\xE3\x80\x80", 10},
+    {"\xE1\x9A\x80", 5},
+    {"\xE2\x80\xAF", 5},
+    {"\xE2\x81\x9F", 5},
+    {"\xC2\x85", 10},
+    {"\xE2\x80\xA8", 10},
+    {"\xE2\x80\xA9", 10},
+    {"\xE2\x80\x8A", 5},
+    {"  ", 20},
 }};
 
 constexpr std::array<std::string_view, 96> words{
-    "the", "of", "and", "to", "in", "a", "is", "that", "for", "it", "as", "was", "with", "be", "by",
-    "on", "not", "he", "this", "are", "or", "his", "from", "at", "which", "but", "have", "an", "had",
-    "they", "you", "were", "their", "one", "all", "we", "can", "her", "has", "there", "been", "if",
-    "more", "when", "will", "would", "who", "so", "no", "meeting", "contact", "please", "write",
-    "thanks", "regards", "newsletter", "list", "subscribe", "address", "reply", "forward", "message",
-    "Tuesday", "agenda", "minutes", "project", "draft", "(see", "below)", "\"quoted\"", "'single'",
-    "end.", "etc.", "e.g.", "http://example.test/page", "10%", "#tag", "$5", "wow!", "...", "a.b",
-    "café", "naïve", "Grüße", "façade", "Zürich", "mañana", "Ærøskøbing", "東京", "日本語", "Привет",
-    "Ελλάδα", "😀", "„so“", "—", "…",
+    "the",        "of",      "and",        "to",      "in",
+    "a",          "is",      "that",       "for",     "it",
+    "as",         "was",     "with",       "be",      "by",
+    "on",         "not",     "he",         "this",    "are",
+    "or",         "his",     "from",       "at",      "which",
+    "but",        "have",    "an",         "had",     "they",
+    "you",        "were",    "their",      "one",     "all",
+    "we",         "can",     "her",        "has",     "there",
+    "been",       "if",      "more",       "when",    "will",
+    "would",      "who",     "so",         "no",      "meeting",
+    "contact",    "please",  "write",      "thanks",  "regards",
+    "newsletter", "list",    "subscribe",  "address", "reply",
+    "forward",    "message", "Tuesday",    "agenda",  "minutes",
+    "project",    "draft",   "(see",       "below)",  "\"quoted\"",
+    "'single'",   "end.",    "etc.",       "e.g.",    "http://example.test/page",
+    "10%",        "#tag",    "$5",         "wow!",    "...",
+    "a.b",        "café",    "naïve",      "Grüße",   "façade",
+    "Zürich",     "mañana",  "Ærøskøbing", "東京",    "日本語",
+    "Привет",     "Ελλάδα",  "😀",          "„so“",    "—",
+    "…",
 };
 
 constexpr std::array<std::string_view, 40> names{
-    "anna", "ben", "carla", "dev", "eric", "fatima", "george", "hana", "ivan", "julia", "kofi", "lena",
-    "marco", "nina", "oscar", "paula", "quinn", "rosa", "sam", "tara", "umar", "vera", "will", "xena",
-    "yusuf", "zoe", "info", "sales", "support", "office", "team", "hello", "jürgen", "zoë", "søren",
-    "list-admin", "no_reply", "first.last", "a.b.c", "x",
+    "anna", "ben",   "carla",  "dev",  "eric",  "fatima",     "george",   "hana",       "ivan",    "julia",
+    "kofi", "lena",  "marco",  "nina", "oscar", "paula",      "quinn",    "rosa",       "sam",     "tara",
+    "umar", "vera",  "will",   "xena", "yusuf", "zoe",        "info",     "sales",      "support", "office",
+    "team", "hello", "jürgen", "zoë",  "søren", "list-admin", "no_reply", "first.last", "a.b.c",   "x",
 };
 
 constexpr std::array<std::string_view, 24> domains{
-    "example", "mail", "post", "office", "corp", "lists", "news", "univ", "school", "shop", "net",
-    "home", "web", "cloud", "inbox", "letters", "straße", "müller", "alpha", "beta", "gamma", "delta",
-    "mx.mail", "eu.corp",
+    "example", "mail",   "post",  "office", "corp",  "lists", "news",    "univ",
+    "school",  "shop",   "net",   "home",   "web",   "cloud", "inbox",   "letters",
+    "straße",  "müller", "alpha", "beta",   "gamma", "delta", "mx.mail", "eu.corp",
 };
 
-constexpr std::array<std::string_view, 8> tops{"test", "example", "invalid", "test", "test", "localhost",
-                                                "example", "test"};
+constexpr std::array<std::string_view, 8> tops{"test", "example",   "invalid", "test",
+                                               "test", "localhost", "example", "test"};
 
 std::string freshAddress(Random& random)
 {
     std::string a(random.pick(names));
     switch (random.below(4)) {
-    case 0: a += '.'; a += random.pick(names); break;
+    case 0:
+        a += '.';
+        a += random.pick(names);
+        break;
     case 1: a += std::to_string(random.below(10000)); break;
-    case 2: a += '_'; a += random.pick(names); break;
+    case 2:
+        a += '_';
+        a += random.pick(names);
+        break;
     default: break;
     }
     a += '@';
@@ -122,8 +160,12 @@ public:
     std::string address()
     {
         switch (random_.below(10)) {
-        case 0: case 1: case 2: return freshAddress(random_);
-        case 3: case 4: case 5: return pool_[random_.below(hotSize)];
+        case 0:
+        case 1:
+        case 2: return freshAddress(random_);
+        case 3:
+        case 4:
+        case 5: return pool_[random_.below(hotSize)];
         default: return pool_[random_.below(poolSize)];
         }
     }
@@ -134,34 +176,130 @@ public:
         const std::string a = address();
         const std::size_t at = a.find('@');
         switch (random_.below(100)) {
-        case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8:
-            out += '<'; out += a; out += '>'; break;
-        case 9: case 10: case 11: out += "mailto:"; out += a; break;
-        case 12: case 13: case 14: out += "<mailto:"; out += a; out += '>'; break;
-        case 15: case 16: case 17: case 18: case 19: out += a; out += '.'; break;
-        case 20: case 21: out += '('; out += a; out += ")."; break;
-        case 22: case 23: out += "\"Some Name\" <"; out += a; out += '>'; break;
-        case 24: out += '\''; out += a; out += '\''; break;
-        case 25: case 26: out += a; out += ".."; break;
-        case 27: case 28: out += a.substr(0, at); out += ".."; out += a.substr(at); break;
-        case 29: out += a; out += '!'; break;
-        case 30: out += "http://host.test/~"; out += a; break;
-        case 31: out += a; out += "|"; break;
-        case 32: out += a; out += "\xE2\x80\xA6"; break;
-        case 33: out += a; out += "..."; break;
-        case 34: case 35:
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+            out += '<';
+            out += a;
+            out += '>';
+            break;
+        case 9:
+        case 10:
+        case 11:
+            out += "mailto:";
+            out += a;
+            break;
+        case 12:
+        case 13:
+        case 14:
+            out += "<mailto:";
+            out += a;
+            out += '>';
+            break;
+        case 15:
+        case 16:
+        case 17:
+        case 18:
+        case 19:
+            out += a;
+            out += '.';
+            break;
+        case 20:
+        case 21:
+            out += '(';
+            out += a;
+            out += ").";
+            break;
+        case 22:
+        case 23:
+            out += "\"Some Name\" <";
+            out += a;
+            out += '>';
+            break;
+        case 24:
+            out += '\'';
+            out += a;
+            out += '\'';
+            break;
+        case 25:
+        case 26:
+            out += a;
+            out += "..";
+            break;
+        case 27:
+        case 28:
+            out += a.substr(0, at);
+            out += "..";
+            out += a.substr(at);
+            break;
+        case 29:
+            out += a;
+            out += '!';
+            break;
+        case 30:
+            out += "http://host.test/~";
+            out += a;
+            break;
+        case 31:
+            out += a;
+            out += "|";
+            break;
+        case 32:
+            out += a;
+            out += "\xE2\x80\xA6";
+            break;
+        case 33:
+            out += a;
+            out += "...";
+            break;
+        case 34:
+        case 35:
             for (char c : a)
                 out += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
             break;
-        case 36: out += "name:"; out += a; break;
-        case 37: out += "x(a:"; out += a; out += ')'; break;
+        case 36:
+            out += "name:";
+            out += a;
+            break;
+        case 37:
+            out += "x(a:";
+            out += a;
+            out += ')';
+            break;
         case 38: out += "a@b.c"; break;
-        case 39: out += '@'; out += random_.pick(names); break;
-        case 40: out += a; out += "<zz"; break;
-        case 41: out += a; out += ':'; break;
-        case 42: out += a; out += '@'; out += random_.pick(domains); break;
-        case 43: out += "[" ; out += a; out += "]"; break;
-        case 44: out += "{"; out += a; out += "}."; break;
+        case 39:
+            out += '@';
+            out += random_.pick(names);
+            break;
+        case 40:
+            out += a;
+            out += "<zz";
+            break;
+        case 41:
+            out += a;
+            out += ':';
+            break;
+        case 42:
+            out += a;
+            out += '@';
+            out += random_.pick(domains);
+            break;
+        case 43:
+            out += "[";
+            out += a;
+            out += "]";
+            break;
+        case 44:
+            out += "{";
+            out += a;
+            out += "}.";
+            break;
         default: out += a; break;
         }
     }

@@ -61,30 +61,46 @@ int main(int argc, char* argv[])
                 static_cast<long long>(text.size()));
     std::printf("longest the UI thread went without turning its event loop (goal: at most 100 ms):\n");
     const auto report = [](const char* what, double ms) { std::printf("  %-34s %9.1f ms\n", what, ms); };
-    report("set and shown", longestGapMs([&] {
-               pane->setString(text);
-               pane->setContentIsDirty(true);
-           }, 1500));
-    report("typing 3 characters at the start", longestGapMs([&] {
-               view->setFocus();
-               view->moveCursor(QTextCursor::Start);
-               QTest::keyClicks(view, "abc");
-           }, 500));
+    report("set and shown",
+           longestGapMs(
+               [&] {
+                   pane->setString(text);
+                   pane->setContentIsDirty(true);
+               },
+               1500));
+    report("typing 3 characters at the start",
+           longestGapMs(
+               [&] {
+                   view->setFocus();
+                   view->moveCursor(QTextCursor::Start);
+                   QTest::keyClicks(view, "abc");
+               },
+               500));
     report("scrolled to the middle", longestGapMs([&] { scroll->setValue(scroll->maximum() / 2); }, 500));
-    report("typing 3 characters there", longestGapMs([&] {
-               view->setTextCursor(view->cursorForPosition(view->viewport()->rect().center()));
-               QTest::keyClicks(view, "xyz");
-           }, 500));
-    report("ten pages down", longestGapMs([&] {
-               for (int i = 0; i < 10; ++i)
-                   QTest::keyClick(view, Qt::Key_PageDown);
-           }, 500));
+    report("typing 3 characters there",
+           longestGapMs(
+               [&] {
+                   view->setTextCursor(view->cursorForPosition(view->viewport()->rect().center()));
+                   QTest::keyClicks(view, "xyz");
+               },
+               500));
+    report("ten pages down",
+           longestGapMs(
+               [&] {
+                   for (int i = 0; i < 10; ++i)
+                       QTest::keyClick(view, Qt::Key_PageDown);
+               },
+               500));
     report("scrolled to the end", longestGapMs([&] { scroll->setValue(scroll->maximum()); }, 500));
-    report("undo of the typing", longestGapMs([&] {
-               view->undo();
-               view->undo();
-           }, 500));
+    report("undo of the typing",
+           longestGapMs(
+               [&] {
+                   view->undo();
+                   view->undo();
+               },
+               500));
     report("window resized", longestGapMs([&] { window->resize(window->width() + 80, window->height()); }, 500));
-    std::printf("plain text after the undos: %lld UTF-16 units\n", static_cast<long long>(pane->contentString().size()));
+    std::printf("plain text after the undos: %lld UTF-16 units\n",
+                static_cast<long long>(pane->contentString().size()));
     return 0;
 }

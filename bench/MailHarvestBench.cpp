@@ -4,11 +4,11 @@
 #include "EventLoopGap.h"
 #include "extraction/ContainerView.h"
 #include "extraction/ProgerssWindowController.h"
+#include "mailcomponent/MailPreferences.h"
 #include "main/MainInterface.h"
 #include "main/QVController.h"
 #include "platform/PropertyList.h"
 #include "platform/StringTable.h"
-#include "mailcomponent/MailPreferences.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -31,22 +31,24 @@ namespace {
 QByteArray message(int i)
 {
     const QByteArray n = QByteArray::number(i);
-    const QByteArray head = "From: Person " + n + " <person" + n + "@example.test>\nSubject: message " + n + "\nMIME-Version: 1.0\n";
-    const QByteArray text = "Hello, this is message " + n + ". Write to contact" + n
-                            + "@example.test or to the list at list@example.test for more.\nA second line of ordinary prose.\n";
+    const QByteArray head =
+        "From: Person " + n + " <person" + n + "@example.test>\nSubject: message " + n + "\nMIME-Version: 1.0\n";
+    const QByteArray text = "Hello, this is message " + n + ". Write to contact" + n +
+        "@example.test or to the list at list@example.test for more.\nA second line of ordinary prose.\n";
     switch (i % 5) {
-    case 0:
-        return head + "Content-Type: text/plain; charset=utf-8\n\n" + text;
+    case 0: return head + "Content-Type: text/plain; charset=utf-8\n\n" + text;
     case 1:
-        return head + "Content-Type: text/plain; charset=iso-8859-1\nContent-Transfer-Encoding: quoted-printable\n\nGr=FC=DFe, "
-               + text;
+        return head +
+            "Content-Type: text/plain; charset=iso-8859-1\nContent-Transfer-Encoding: quoted-printable\n\nGr=FC=DFe, " +
+            text;
     case 2:
-        return head + "Content-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: base64\n\n" + text.toBase64() + "\n";
-    case 3:
-        return head + "Content-Type: text/html; charset=utf-8\n\n<html><body><p>" + text + "</p></body></html>\n";
+        return head + "Content-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: base64\n\n" +
+            text.toBase64() + "\n";
+    case 3: return head + "Content-Type: text/html; charset=utf-8\n\n<html><body><p>" + text + "</p></body></html>\n";
     default:
-        return head + "Content-Type: multipart/alternative; boundary=b\n\n--b\nContent-Type: text/plain; charset=utf-8\n\n" + text
-               + "--b\nContent-Type: text/html; charset=utf-8\n\n<p>" + text + "</p>\n--b--\n";
+        return head +
+            "Content-Type: multipart/alternative; boundary=b\n\n--b\nContent-Type: text/plain; charset=utf-8\n\n" +
+            text + "--b\nContent-Type: text/html; charset=utf-8\n\n<p>" + text + "</p>\n--b--\n";
     }
 }
 
@@ -72,10 +74,13 @@ int main(int argc, char* argv[])
     }
     QDir().mkpath(QFileInfo(platform::mailPreferencesPath()).path());
     QFile preferences(platform::mailPreferencesPath());
-    const QVariantMap account{{"AccountName", "Bench"}, {"AccountType", "MaildirAccount"}, {"isActive", true},
-                              {"EmailAddresses", QStringList{"me@example.test"}}, {"AccountPath", store}};
-    if (!preferences.open(QIODevice::WriteOnly)
-        || preferences.write(platform::writePropertyList(QVariantMap{{"MailAccounts", QVariantList{account}}})) < 0)
+    const QVariantMap account{{"AccountName", "Bench"},
+                              {"AccountType", "MaildirAccount"},
+                              {"isActive", true},
+                              {"EmailAddresses", QStringList{"me@example.test"}},
+                              {"AccountPath", store}};
+    if (!preferences.open(QIODevice::WriteOnly) ||
+        preferences.write(platform::writePropertyList(QVariantMap{{"MailAccounts", QVariantList{account}}})) < 0)
         qFatal("cannot write Mail.plist");
     preferences.close();
 
@@ -116,7 +121,7 @@ int main(int argc, char* argv[])
     std::printf("to the text appended:              %8.1f ms\n", appendedMs);
     std::printf("longest UI-thread gap while reading: %.1f ms (goal: at most 50); until appended: %.1f ms\n",
                 gapWhileReadingMs, gap.longestMs());
-    std::printf("progress value moved on screen %d times in %d ticks of the 10 ms timer, last value %d of %d\n", progressSteps,
-                gap.ticks(), lastValue, bar->maximum());
+    std::printf("progress value moved on screen %d times in %d ticks of the 10 ms timer, last value %d of %d\n",
+                progressSteps, gap.ticks(), lastValue, bar->maximum());
     return 0;
 }

@@ -38,7 +38,8 @@ int main(int argc, char* argv[])
     for (int run = 0; run < runs; ++run) {
         timer.start();
         extraction::AddressLists lists;
-        extraction::scanText(text, lists, [] { return false; }, [](qsizetype) {});
+        extraction::scanText(
+            text, lists, [] { return false; }, [](qsizetype) {});
         scanMs = std::min(scanMs, timer.nsecsElapsed() / 1e6);
         good = lists.good().size();
         bad = lists.bad().size();

@@ -9,14 +9,14 @@
 #include <utility>
 
 NTTaskController::NTTaskController(QObject* delegate)
-    : _delegate(delegate)
-    , _task(std::make_unique<platform::ChildProcess>())
-    , _outputPipe(std::make_unique<platform::Pipe>())
-    , _errorPipe(std::make_unique<platform::Pipe>())
-    , _inputPipe(std::make_unique<platform::Pipe>())
-    , _errorReadHandle(_errorPipe->fileHandleForReading())
-    , _ouputReadHandle(_outputPipe->fileHandleForReading())
-    , _inputWriteHandle(_inputPipe->fileHandleForWriting())
+    : _delegate(delegate),
+      _task(std::make_unique<platform::ChildProcess>()),
+      _outputPipe(std::make_unique<platform::Pipe>()),
+      _errorPipe(std::make_unique<platform::Pipe>()),
+      _inputPipe(std::make_unique<platform::Pipe>()),
+      _errorReadHandle(_errorPipe->fileHandleForReading()),
+      _ouputReadHandle(_outputPipe->fileHandleForReading()),
+      _inputWriteHandle(_inputPipe->fileHandleForWriting())
 {
     _task->setStandardInput(_inputPipe->fileHandleForReading()->fileDescriptor());
     _task->setStandardOutput(_outputPipe->fileHandleForWriting()->fileDescriptor());

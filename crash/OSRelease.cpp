@@ -14,8 +14,8 @@ QString unquoted(QStringView value)
     QChar quote;
     for (qsizetype i = 0; i < value.size(); ++i) {
         const QChar c = value[i];
-        const bool escapes = quote.isNull() || (quote == u'"' && i + 1 < value.size() &&
-                                                QStringView(u"\"\\$`").contains(value[i + 1]));
+        const bool escapes =
+            quote.isNull() || (quote == u'"' && i + 1 < value.size() && QStringView(u"\"\\$`").contains(value[i + 1]));
         if (c == quote)
             quote = QChar();
         else if (quote.isNull() && (c == u'"' || c == u'\''))

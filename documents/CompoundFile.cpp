@@ -49,8 +49,8 @@ bool CompoundFile::readHeaderAndFat()
 {
     majorVersion_ = le16(bytes_, 0x1A);
     const quint16 sectorShift = le16(bytes_, 0x1E);
-    if (!((majorVersion_ == 3 && sectorShift == 9) || (majorVersion_ == 4 && sectorShift == 12))
-        || le16(bytes_, 0x1C) != 0xFFFE || le16(bytes_, 0x20) != 6) {
+    if (!((majorVersion_ == 3 && sectorShift == 9) || (majorVersion_ == 4 && sectorShift == 12)) ||
+        le16(bytes_, 0x1C) != 0xFFFE || le16(bytes_, 0x20) != 6) {
         error_ = QStringLiteral("The compound document has an unknown format version.");
         return false;
     }
@@ -141,8 +141,7 @@ bool CompoundFile::readDirectory()
     const Entry& root = entries_.front();
     if (root.size > 0) {
         const auto sectors = chain(root.start, fat_, sectorCount_);
-        const auto data = sectors ? gather(*sectors, sectorSize_, bytes_, sectorSize_, root.size)
-                                  : std::nullopt;
+        const auto data = sectors ? gather(*sectors, sectorSize_, bytes_, sectorSize_, root.size) : std::nullopt;
         if (!data) {
             error_ = damaged(QStringLiteral("its mini stream is broken"));
             return false;
@@ -182,9 +181,8 @@ bool CompoundFile::readDirectory()
     return true;
 }
 
-std::optional<std::vector<quint32>> CompoundFile::chain(quint32 start,
-                                                         const std::vector<quint32>& table,
-                                                         qint64 sectorLimit) const
+std::optional<std::vector<quint32>> CompoundFile::chain(quint32 start, const std::vector<quint32>& table,
+                                                        qint64 sectorLimit) const
 {
     std::vector<quint32> sectors;
     for (quint32 sector = start; sector != endOfChain; sector = table[sector]) {
@@ -195,9 +193,8 @@ std::optional<std::vector<quint32>> CompoundFile::chain(quint32 start,
     return sectors;
 }
 
-std::optional<QByteArray> CompoundFile::gather(const std::vector<quint32>& sectors,
-                                               qint64 sectorSize, QByteArrayView source,
-                                               qint64 sourceOffset, quint64 size) const
+std::optional<QByteArray> CompoundFile::gather(const std::vector<quint32>& sectors, qint64 sectorSize,
+                                               QByteArrayView source, qint64 sourceOffset, quint64 size) const
 {
     if (size > quint64(sectors.size()) * quint64(sectorSize))
         return std::nullopt;
@@ -236,9 +233,7 @@ std::optional<QByteArray> CompoundFile::stream(QStringView name, QString* error)
 {
     const Entry* entry = error_.isEmpty() ? rootStream(name) : nullptr;
     if (!entry) {
-        *error = error_.isEmpty()
-            ? QStringLiteral("The compound document has no stream \"%1\".").arg(name)
-            : error_;
+        *error = error_.isEmpty() ? QStringLiteral("The compound document has no stream \"%1\".").arg(name) : error_;
         return std::nullopt;
     }
     std::optional<QByteArray> data;

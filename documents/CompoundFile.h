@@ -11,7 +11,8 @@
 
 namespace platform {
 
-class CompoundFile {
+class CompoundFile
+{
 public:
     // Whether the bytes begin with the compound-file signature.
     static bool hasSignature(QByteArrayView bytes);
@@ -47,8 +48,8 @@ private:
     // file, runs into a free or special sector, or loops.
     std::optional<std::vector<quint32>> chain(quint32 start, const std::vector<quint32>& table,
                                               qint64 sectorLimit) const;
-    std::optional<QByteArray> gather(const std::vector<quint32>& sectors, qint64 sectorSize,
-                                     QByteArrayView source, qint64 sourceOffset, quint64 size) const;
+    std::optional<QByteArray> gather(const std::vector<quint32>& sectors, qint64 sectorSize, QByteArrayView source,
+                                     qint64 sourceOffset, quint64 size) const;
     const Entry* rootStream(QStringView name) const;
 
     QByteArrayView bytes_;

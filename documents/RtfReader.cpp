@@ -27,14 +27,14 @@ constexpr int maxWordLength = 32;
 
 // What a control word does for the plain text.
 enum class Meaning : quint8 {
-    Skip,      // a destination without body text
-    Upr,       // a group with an ANSI and a Unicode (\ud) version of the same text
+    Skip, // a destination without body text
+    Upr,  // a group with an ANSI and a Unicode (\ud) version of the same text
     Ud,
-    Uc,        // \ucN: the length of the fallback after each \uN
-    Unicode,   // \uN
-    CodePage,  // \ansicpgN
-    Charset,   // \ansi, \mac, \pc, \pca: a code page when \ansicpg gives none
-    Break,     // a line break
+    Uc,       // \ucN: the length of the fallback after each \uN
+    Unicode,  // \uN
+    CodePage, // \ansicpgN
+    Charset,  // \ansi, \mac, \pc, \pca: a code page when \ansicpg gives none
+    Break,    // a line break
     Cell,
     Row,
     Character, // one character
@@ -59,39 +59,58 @@ const std::unordered_map<std::string_view, WordMeaning>& controlWords()
 {
     static const std::unordered_map<std::string_view, WordMeaning> words = [] {
         std::unordered_map<std::string_view, WordMeaning> table = {
-            {"upr", {Meaning::Upr}}, {"ud", {Meaning::Ud}}, {"uc", {Meaning::Uc}},
-            {"u", {Meaning::Unicode}}, {"ansicpg", {Meaning::CodePage}},
-            {"ansi", {Meaning::Charset, 1252}}, {"mac", {Meaning::Charset, 10000}},
-            {"pc", {Meaning::Charset, 437}}, {"pca", {Meaning::Charset, 850}},
-            {"par", {Meaning::Break}}, {"line", {Meaning::Break}}, {"sect", {Meaning::Break}},
-            {"page", {Meaning::Break}}, {"column", {Meaning::Break}},
-            {"cell", {Meaning::Cell}}, {"nestcell", {Meaning::Cell}}, {"row", {Meaning::Row}},
-            {"tab", {Meaning::Character, u'\t'}}, {"bullet", {Meaning::Character, 0x2022}},
-            {"emdash", {Meaning::Character, 0x2014}}, {"endash", {Meaning::Character, 0x2013}},
-            {"emspace", {Meaning::Character, 0x2003}}, {"enspace", {Meaning::Character, 0x2002}},
-            {"qmspace", {Meaning::Character, 0x2005}}, {"lquote", {Meaning::Character, 0x2018}},
-            {"rquote", {Meaning::Character, 0x2019}}, {"ldblquote", {Meaning::Character, 0x201C}},
-            {"rdblquote", {Meaning::Character, 0x201D}}, {"ltrmark", {Meaning::Character, 0x200E}},
-            {"rtlmark", {Meaning::Character, 0x200F}}, {"zwj", {Meaning::Character, 0x200D}},
+            {"upr", {Meaning::Upr}},
+            {"ud", {Meaning::Ud}},
+            {"uc", {Meaning::Uc}},
+            {"u", {Meaning::Unicode}},
+            {"ansicpg", {Meaning::CodePage}},
+            {"ansi", {Meaning::Charset, 1252}},
+            {"mac", {Meaning::Charset, 10000}},
+            {"pc", {Meaning::Charset, 437}},
+            {"pca", {Meaning::Charset, 850}},
+            {"par", {Meaning::Break}},
+            {"line", {Meaning::Break}},
+            {"sect", {Meaning::Break}},
+            {"page", {Meaning::Break}},
+            {"column", {Meaning::Break}},
+            {"cell", {Meaning::Cell}},
+            {"nestcell", {Meaning::Cell}},
+            {"row", {Meaning::Row}},
+            {"tab", {Meaning::Character, u'\t'}},
+            {"bullet", {Meaning::Character, 0x2022}},
+            {"emdash", {Meaning::Character, 0x2014}},
+            {"endash", {Meaning::Character, 0x2013}},
+            {"emspace", {Meaning::Character, 0x2003}},
+            {"enspace", {Meaning::Character, 0x2002}},
+            {"qmspace", {Meaning::Character, 0x2005}},
+            {"lquote", {Meaning::Character, 0x2018}},
+            {"rquote", {Meaning::Character, 0x2019}},
+            {"ldblquote", {Meaning::Character, 0x201C}},
+            {"rdblquote", {Meaning::Character, 0x201D}},
+            {"ltrmark", {Meaning::Character, 0x200E}},
+            {"rtlmark", {Meaning::Character, 0x200F}},
+            {"zwj", {Meaning::Character, 0x200D}},
             {"zwnj", {Meaning::Character, 0x200C}},
-            {"footnote", {Meaning::Story, footnotes}}, {"ftnalt", {Meaning::Endnote}},
-            {"shp", {Meaning::Shape}}, {"shptxt", {Meaning::ShapeText}},
-            {"field", {Meaning::Field}}, {"fldinst", {Meaning::FieldInstruction}},
+            {"footnote", {Meaning::Story, footnotes}},
+            {"ftnalt", {Meaning::Endnote}},
+            {"shp", {Meaning::Shape}},
+            {"shptxt", {Meaning::ShapeText}},
+            {"field", {Meaning::Field}},
+            {"fldinst", {Meaning::FieldInstruction}},
             {"fldrslt", {Meaning::FieldResult}},
         };
-        for (std::string_view header : {"header", "headerf", "headerl", "headerr", "footer", "footerf",
-                                        "footerl", "footerr"})
+        for (std::string_view header :
+             {"header", "headerf", "headerl", "headerr", "footer", "footerf", "footerl", "footerr"})
             table.emplace(header, WordMeaning{Meaning::Story, headers});
         // Destinations whose text is not part of the body.
-        for (std::string_view skipped : {
-                 "annotation", "atnauthor", "atndate", "atnid", "atnparent", "atnref", "atntime",
-                 "atrfend", "atrfstart", "author", "bkmkend", "bkmkstart", "buptim", "colortbl",
-                 "comment", "creatim", "do", "doccomm", "fonttbl", "generator", "info",
-                 "keywords", "listoverridetable", "listtable", "listtext",
-                 "NeXTGraphic", "nonesttables", "nonshppict", "objclass", "objdata", "operator",
-                 "pict", "pn", "pntext", "pntxta", "pntxtb", "printim", "revtbl", "revtim",
-                 "rsidtbl", "rxe", "shprslt", "stylesheet", "subject", "tc", "template",
-                 "title", "txe", "xe"})
+        for (std::string_view skipped :
+             {"annotation", "atnauthor",         "atndate",   "atnid",    "atnparent",   "atnref",       "atntime",
+              "atrfend",    "atrfstart",         "author",    "bkmkend",  "bkmkstart",   "buptim",       "colortbl",
+              "comment",    "creatim",           "do",        "doccomm",  "fonttbl",     "generator",    "info",
+              "keywords",   "listoverridetable", "listtable", "listtext", "NeXTGraphic", "nonesttables", "nonshppict",
+              "objclass",   "objdata",           "operator",  "pict",     "pn",          "pntext",       "pntxta",
+              "pntxtb",     "printim",           "revtbl",    "revtim",   "rsidtbl",     "rxe",          "shprslt",
+              "stylesheet", "subject",           "tc",        "template", "title",       "txe",          "xe"})
             table.emplace(skipped, WordMeaning{Meaning::Skip});
         return table;
     }();
@@ -110,8 +129,14 @@ bool endsPlainText(char c)
     return table[uchar(c)];
 }
 
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 int hexValue(char c)
 {
@@ -144,17 +169,18 @@ std::optional<QStringDecoder> decoderForCodePage(int codePage)
 }
 
 struct GroupState {
-    bool skip = false;         // inside a destination without body text
-    bool inUpr = false;        // inside \upr, whose \ud part holds the Unicode text
+    bool skip = false;  // inside a destination without body text
+    bool inUpr = false; // inside \upr, whose \ud part holds the Unicode text
     bool skipOutsideUpr = false;
-    bool inShape = false;      // inside a shape, whose text box alone is read
+    bool inShape = false; // inside a shape, whose text box alone is read
     bool skipOutsideShape = false;
     bool inFieldInstruction = false;
     Story story = body;
-    int fallbackCount = 1;     // \ucN: characters that follow \uN for readers without Unicode
+    int fallbackCount = 1; // \ucN: characters that follow \uN for readers without Unicode
 };
 
-class Parser {
+class Parser
+{
 public:
     explicit Parser(QByteArrayView in) : in_(in) {}
 
@@ -212,8 +238,8 @@ public:
             if (stack.empty())
                 break;
         }
-        return DocumentText::refused(QStringLiteral(
-            "The RTF document ends before it is complete; it may be truncated or damaged."));
+        return DocumentText::refused(
+            QStringLiteral("The RTF document ends before it is complete; it may be truncated or damaged."));
     }
 
 private:
@@ -289,29 +315,18 @@ private:
         switch (c) {
         case '\\':
         case '{':
-        case '}':
-            addByte(c);
-            break;
-        case '~':
-            put(0x00A0);
-            break;
-        case '_':
-            put(0x2011);
-            break;
-        case '\t':
-            put(u'\t');
-            break;
+        case '}': addByte(c); break;
+        case '~': put(0x00A0); break;
+        case '_': put(0x2011); break;
+        case '\t': put(u'\t'); break;
         case '\r':
-        case '\n':
-            put(u'\n');
-            break;
+        case '\n': put(u'\n'); break;
         default: // \- optional hyphen, \: index subentry, \| formula, \* handled by the caller
             break;
         }
     }
 
-    void controlWord(std::string_view word, bool hasParameter, int parameter, bool afterStar,
-                     GroupState& state)
+    void controlWord(std::string_view word, bool hasParameter, int parameter, bool afterStar, GroupState& state)
     {
         const auto found = controlWords().find(word);
         if (found == controlWords().end()) {
@@ -334,9 +349,7 @@ private:
         }
         // Stories and shapes are known destinations: a \* before them changes nothing.
         switch (meaning.meaning) {
-        case Meaning::Story:
-            setStory(state, Story(meaning.value));
-            return;
+        case Meaning::Story: setStory(state, Story(meaning.value)); return;
         case Meaning::Endnote:
             if (state.story == footnotes)
                 setStory(state, endnotes);
@@ -352,9 +365,7 @@ private:
                 setStory(state, textBoxes);
             }
             return;
-        case Meaning::Field:
-            fields_.push_back({QByteArray(), -1, body, depth_});
-            return;
+        case Meaning::Field: fields_.push_back({QByteArray(), -1, body, depth_}); return;
         case Meaning::FieldInstruction:
             state.skip = true;
             state.inFieldInstruction = true;
@@ -367,17 +378,14 @@ private:
                 fields_.back().story = state.story;
             }
             return;
-        default:
-            break;
+        default: break;
         }
         if (afterStar || meaning.meaning == Meaning::Skip) {
             state.skip = true;
             return;
         }
         switch (meaning.meaning) {
-        case Meaning::Uc:
-            state.fallbackCount = hasParameter ? std::max(parameter, 0) : 1;
-            return;
+        case Meaning::Uc: state.fallbackCount = hasParameter ? std::max(parameter, 0) : 1; return;
         case Meaning::Unicode:
             if (hasParameter && !state.skip)
                 emitUnicode(char16_t(parameter & 0xFFFF));
@@ -397,8 +405,7 @@ private:
                 decoder_ = decoderForCodePage(meaning.value);
             }
             return;
-        default:
-            break;
+        default: break;
         }
         if (state.skip)
             return;
@@ -408,9 +415,7 @@ private:
             if (state.story == body || (!text_->isEmpty() && !text_->endsWith(u'\n')) || !bytes_.isEmpty())
                 put(u'\n');
             break;
-        case Meaning::Cell:
-            put(u'\t');
-            break;
+        case Meaning::Cell: put(u'\t'); break;
         case Meaning::Row:
             // The tab that ended the row's last cell becomes the line break.
             flushBytes();
@@ -420,11 +425,8 @@ private:
             else
                 text_->append(u'\n');
             break;
-        case Meaning::Character:
-            put(meaning.value);
-            break;
-        default:
-            break;
+        case Meaning::Character: put(meaning.value); break;
+        default: break;
         }
     }
 
@@ -550,7 +552,7 @@ private:
         QByteArray instruction;
         qsizetype resultStart; // where its result began in its story; -1 before \fldrslt
         Story story;
-        size_t depth;          // of the group holding \field
+        size_t depth; // of the group holding \field
     };
 
     QByteArrayView in_;
@@ -558,7 +560,7 @@ private:
     size_t depth_ = 0;
     std::array<QString, storyCount> stories_;
     QString* text_ = &stories_[body];       // the story being read
-    QByteArray bytes_;                     // text in a code page other than Windows-1252
+    QByteArray bytes_;                      // text in a code page other than Windows-1252
     std::optional<QStringDecoder> decoder_; // none: Windows-1252
     std::optional<char16_t> highSurrogate_;
     int fallbackLeft_ = 0;

@@ -23,8 +23,8 @@ constexpr quint16 word97Ident = 0xA5EC;
 constexpr quint16 firstWord97Fib = 0x00C1;
 constexpr quint16 encryptedFlag = 0x0100;
 constexpr quint16 tableOneFlag = 0x0200;
-constexpr int clxPair = 33;   // fcClx/lcbClx in the FIB's offset-and-length pairs
-constexpr int papxPair = 13;  // fcPlcfBtePapx/lcbPlcfBtePapx
+constexpr int clxPair = 33;  // fcClx/lcbClx in the FIB's offset-and-length pairs
+constexpr int papxPair = 13; // fcPlcfBtePapx/lcbPlcfBtePapx
 constexpr qint64 pageSize = 512;
 constexpr quint16 sprmPFTtp = 0x2417;
 constexpr quint16 sprmPFInnerTtp = 0x244C;
@@ -85,8 +85,7 @@ std::optional<Fib> readFib(QByteArrayView doc, QString* error)
     for (int story = 0; story < counts; ++story)
         fib.ccp[story] = le32(doc, pos + 2 + 12 + 4 * story);
     pos += 2 + 4 * qint64(le16(doc, pos));
-    if (!fits(doc, pos, 2) || le16(doc, pos) <= clxPair
-        || !fits(doc, pos + 2, 8 * qint64(le16(doc, pos)))) {
+    if (!fits(doc, pos, 2) || le16(doc, pos) <= clxPair || !fits(doc, pos + 2, 8 * qint64(le16(doc, pos)))) {
         *error = damaged(QStringLiteral("its file information block is incomplete"));
         return std::nullopt;
     }
@@ -142,8 +141,11 @@ bool endsTableRow(QByteArrayView page, qint64 offset)
             return true;
         qint64 operand = 0;
         switch (sprm >> 13) {
-        case 0: case 1: operand = 1; break;
-        case 2: case 4: case 5: operand = 2; break;
+        case 0:
+        case 1: operand = 1; break;
+        case 2:
+        case 4:
+        case 5: operand = 2; break;
         case 3: operand = 4; break;
         case 7: operand = 3; break;
         default: // variable length, counted by the first byte (two bytes for a table definition)
@@ -194,7 +196,8 @@ std::vector<Range> rowEndParagraphs(QByteArrayView doc, QByteArrayView table, co
 }
 
 // Turns the characters of the stories into plain text, at most one character for each.
-class TextBuilder {
+class TextBuilder
+{
 public:
     TextBuilder(const std::vector<Range>& rowEnds, qsizetype characters) : rowEnds_(rowEnds)
     {
@@ -236,8 +239,7 @@ public:
                 fields_.pop_back();
             }
             return;
-        default:
-            break;
+        default: break;
         }
         if (hiddenFields_ > 0)
             return;
@@ -257,9 +259,7 @@ public:
             else
                 *out_++ = u'\n';
             break;
-        case 0x09:
-            *out_++ = u'\t';
-            break;
+        case 0x09: *out_++ = u'\t'; break;
         case 0x1E: // non-breaking hyphen
             *out_++ = QChar(0x2011);
             break;
@@ -317,9 +317,9 @@ DocumentText readWordDocument(QByteArrayView bytes)
 {
     if (!CompoundFile::hasSignature(bytes)) {
         if (bytes.startsWith("PK\x03\x04"))
-            return DocumentText::refused(QStringLiteral(
-                "The file is a zip archive (such as a Word 2007 or newer document), not a Word "
-                "97-2003 document."));
+            return DocumentText::refused(
+                QStringLiteral("The file is a zip archive (such as a Word 2007 or newer document), not a Word "
+                               "97-2003 document."));
         return DocumentText::refused(QStringLiteral("The file is not a Word 97-2003 document."));
     }
     const CompoundFile container(bytes);
@@ -327,8 +327,8 @@ DocumentText readWordDocument(QByteArrayView bytes)
         return DocumentText::refused(container.error());
     if (!container.hasStream(u"WordDocument")) {
         if (container.hasStream(u"EncryptedPackage"))
-            return DocumentText::refused(QStringLiteral(
-                "The Word document is encrypted (protected by a password) and cannot be read."));
+            return DocumentText::refused(
+                QStringLiteral("The Word document is encrypted (protected by a password) and cannot be read."));
         return DocumentText::refused(QStringLiteral("The file holds no Word document."));
     }
     QString error;
@@ -338,8 +338,7 @@ DocumentText readWordDocument(QByteArrayView bytes)
     const std::optional<Fib> fib = readFib(*doc, &error);
     if (!fib)
         return DocumentText::refused(error);
-    const std::optional<QByteArray> table =
-        container.stream(fib->tableOne ? u"1Table" : u"0Table", &error);
+    const std::optional<QByteArray> table = container.stream(fib->tableOne ? u"1Table" : u"0Table", &error);
     if (!table)
         return DocumentText::refused(error);
     const std::optional<QByteArrayView> pieces = pieceTable(*table, *fib);

@@ -100,8 +100,7 @@ struct LargeArrayAllocator {
     LargeArrayAllocator() = default;
     template <class U>
     LargeArrayAllocator(const LargeArrayAllocator<U>&) noexcept
-    {
-    }
+    {}
 
     T* allocate(std::size_t n)
     {

@@ -76,7 +76,8 @@ struct AddressLists::Filing {
     }
 };
 
-AddressLists::AddressLists() : index_(std::make_unique<Index>()) {}
+AddressLists::AddressLists() : index_(std::make_unique<Index>())
+{}
 AddressLists::~AddressLists() = default;
 AddressLists::AddressLists(AddressLists&&) noexcept = default;
 AddressLists& AddressLists::operator=(AddressLists&&) noexcept = default;
@@ -85,14 +86,9 @@ void AddressLists::addEmail(QStringView trimmed)
 {
     rules::View<char16_t> a = units(trimmed);
     switch (rules::classify(a)) {
-    case rules::Verdict::Good:
-        addDistinct(good_, index_->good, a, hashText(a));
-        break;
-    case rules::Verdict::Bad:
-        addDistinct(bad_, index_->bad, a, hashText(a));
-        break;
-    case rules::Verdict::None:
-        break;
+    case rules::Verdict::Good: addDistinct(good_, index_->good, a, hashText(a)); break;
+    case rules::Verdict::Bad: addDistinct(bad_, index_->bad, a, hashText(a)); break;
+    case rules::Verdict::None: break;
     }
 }
 

@@ -28,14 +28,9 @@ void plainTextInPlace(QString& text)
         case 0xFDD0: // the start and end of a frame
         case 0xFDD1:
         case QChar::ParagraphSeparator:
-        case QChar::LineSeparator:
-            c = QLatin1Char('\n');
-            break;
-        case QChar::Nbsp:
-            c = QLatin1Char(' ');
-            break;
-        default:
-            break;
+        case QChar::LineSeparator: c = QLatin1Char('\n'); break;
+        case QChar::Nbsp: c = QLatin1Char(' '); break;
+        default: break;
         }
     }
 }
@@ -53,9 +48,8 @@ ContainerView::ContainerView(QWidget* parent) : QWidget(parent)
     emailInfo_m->setTextFormat(Qt::PlainText);
 
     connect(content_m, &QPlainTextEdit::textChanged, this, &ContainerView::textDidChange);
-    connect(ui.content_m, &EmailTextView::filesDropped, this, [this](const QStringList& paths) {
-        controller_m->importFiles(paths, this);
-    });
+    connect(ui.content_m, &EmailTextView::filesDropped, this,
+            [this](const QStringList& paths) { controller_m->importFiles(paths, this); });
     connect(clean_m, &QAbstractButton::clicked, this, [this] { clean(clean_m); });
     connect(ui.clear, &QAbstractButton::clicked, this, [this] { clearContent(nullptr); });
     connect(getEmails_m, &QAbstractButton::clicked, this, [this] { getEmailsFromSelection(getEmails_m); });
@@ -113,10 +107,13 @@ void ContainerView::extractEmailsInThread()
         [progress](qsizetype scanned) { progress->setProgressValue(int(scanned)); });
     processingExtractingEmails_m.store(false, std::memory_order_release);
     // The poll notices the end at its next tick; this takes the lists at once.
-    QMetaObject::invokeMethod(this, [this] {
-        if (checkExtractingFinished_m)
-            prcossesingEnded(checkExtractingFinished_m);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (checkExtractingFinished_m)
+                prcossesingEnded(checkExtractingFinished_m);
+        },
+        Qt::QueuedConnection);
 }
 
 void ContainerView::prcossesingEnded(QTimer* timer)
@@ -232,8 +229,8 @@ void ContainerView::addToTempText(const QString& text)
 
 QString ContainerView::listOfBadEmailsShowAll(bool showAll) const
 {
-    const qsizetype count = showAll ? arrayOfbadEmails_m.size()
-                                    : std::min<qsizetype>(arrayOfbadEmails_m.size(), numberOfBadEmailsToList_k);
+    const qsizetype count =
+        showAll ? arrayOfbadEmails_m.size() : std::min<qsizetype>(arrayOfbadEmails_m.size(), numberOfBadEmailsToList_k);
     QString list;
     for (qsizetype i = 0; i < count; ++i) {
         list += arrayOfbadEmails_m[i];
@@ -286,8 +283,8 @@ void ContainerView::showBadEmailsReport()
     const qsizetype count = arrayOfbadEmails_m.size();
     const QString listed = listOfBadEmailsShowAll(false);
     const QString informative = count > numberOfBadEmailsToList_k
-                                    ? qtTrId("listOfBadEmails", int(count - numberOfBadEmailsToList_k)).arg(listed)
-                                    : listed;
+        ? qtTrId("listOfBadEmails", int(count - numberOfBadEmailsToList_k)).arg(listed)
+        : listed;
     platform::Alert alert;
     alert.setAlertStyle(platform::Alert::Style::Informational);
     alert.setMessageText(qtTrId("badEmailsMessage"));
@@ -302,8 +299,9 @@ void ContainerView::showBadEmailsReport()
 
 void ContainerView::beginSaveBadList()
 {
-    platform::beginSavePanel(controller_m->window(), "badList", qtTrId("badEmails"), platform::textFiles(),
-                             [this](QFileDialog* panel, int returnCode) { saveBadListDidEnd(panel, returnCode, nullptr); });
+    platform::beginSavePanel(
+        controller_m->window(), "badList", qtTrId("badEmails"), platform::textFiles(),
+        [this](QFileDialog* panel, int returnCode) { saveBadListDidEnd(panel, returnCode, nullptr); });
 }
 
 void ContainerView::saveBadListDidEnd(QFileDialog* panel, int returnCode, void*)
@@ -318,18 +316,21 @@ void ContainerView::saveBadListDidEnd(QFileDialog* panel, int returnCode, void*)
     }
     // The panel asked about the name the user typed; the file written has another, so ask again
     // before replacing a file of that name.
-    QMetaObject::invokeMethod(this, [this, path] {
-        platform::Alert confirm;
-        confirm.setMessageText(qtTrId("replaceFileMessage").arg(QFileInfo(path).fileName()));
-        confirm.setInformativeText(qtTrId("replaceFileInformative"));
-        confirm.addButtonWithTitle(qtTrId("replace"));
-        confirm.addButtonWithTitle(qtTrId("cancel"));
-        confirm.setEscapeReturnCode(0);
-        confirm.beginSheetModalForWindow(controller_m->window(), [this, path](int code) {
-            if (code == 1)
-                writeBadList(path);
-        });
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, path] {
+            platform::Alert confirm;
+            confirm.setMessageText(qtTrId("replaceFileMessage").arg(QFileInfo(path).fileName()));
+            confirm.setInformativeText(qtTrId("replaceFileInformative"));
+            confirm.addButtonWithTitle(qtTrId("replace"));
+            confirm.addButtonWithTitle(qtTrId("cancel"));
+            confirm.setEscapeReturnCode(0);
+            confirm.beginSheetModalForWindow(controller_m->window(), [this, path](int code) {
+                if (code == 1)
+                    writeBadList(path);
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 void ContainerView::writeBadList(const QString& path)
@@ -337,5 +338,6 @@ void ContainerView::writeBadList(const QString& path)
     const QString error = platform::writeTextFile(path, listOfBadEmailsShowAll(true));
     if (error.isEmpty())
         return;
-    platform::Alert::showFailure(controller_m->window(), qtTrId("saveFailedMessage").arg(QFileInfo(path).fileName()), error);
+    platform::Alert::showFailure(controller_m->window(), qtTrId("saveFailedMessage").arg(QFileInfo(path).fileName()),
+                                 error);
 }

@@ -4,9 +4,9 @@
 #include "extraction/ContainerView.h"
 
 #include "extraction/ProgerssWindowController.h"
+#include "mailcomponent/MailApplication.h"
 #include "main/QVController.h"
 #include "platform/Sheet.h"
-#include "mailcomponent/MailApplication.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -69,19 +69,23 @@ void ContainerView::harvestInThread(extraction::MailHarvest what)
     controller_m->setIgnoreException(true);
     ProgerssWindowController* progress = controller_m->progressWindowController();
     try {
-        const auto mail = platform::MailApplication::applicationWithBundleIdentifier(platform::MailApplication::bundleIdentifier);
-        extraction::harvestMailSelection(*mail, what,
-                                         {.selectionCopied = [progress](int count) { progress->setProgressMaxValue(count, false); },
-                                          .shouldStop = [progress] { return progress->stopProcess(); },
-                                          .readingMessage = [progress](int index) { progress->setProgressValue(index); },
-                                          .gathered = [this](const QString& text) { addToTempText(text); }});
+        const auto mail =
+            platform::MailApplication::applicationWithBundleIdentifier(platform::MailApplication::bundleIdentifier);
+        extraction::harvestMailSelection(
+            *mail, what,
+            {.selectionCopied = [progress](int count) { progress->setProgressMaxValue(count, false); },
+             .shouldStop = [progress] { return progress->stopProcess(); },
+             .readingMessage = [progress](int index) { progress->setProgressValue(index); },
+             .gathered = [this](const QString& text) { addToTempText(text); }});
         progress->stopLoad(this);
-        QMetaObject::invokeMethod(this, [this] { setString(contentString() + tempString_m); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { setString(contentString() + tempString_m); }, Qt::QueuedConnection);
     } catch (const platform::MailScriptingError&) {
         // What was gathered is dropped; the text stays as it was.
         progress->stopLoad(this);
-        QMetaObject::invokeMethod(controller_m, [controller = controller_m] { controller->alertCommunicationProblem(); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            controller_m, [controller = controller_m] { controller->alertCommunicationProblem(); },
+            Qt::QueuedConnection);
     }
     controller_m->setIgnoreException(false);
 }

@@ -5,8 +5,7 @@
 #include <QUrl>
 
 EmailTextView::EmailTextView(QWidget* parent) : QPlainTextEdit(parent)
-{
-}
+{}
 
 QStringList EmailTextView::localFiles(const QMimeData* source)
 {

@@ -34,9 +34,11 @@ void appendHarvested(QString& gathered, const QString& text)
 
 QString harvestedMailText(MailHarvest what)
 {
-    const auto mail = platform::MailApplication::applicationWithBundleIdentifier(platform::MailApplication::bundleIdentifier);
+    const auto mail =
+        platform::MailApplication::applicationWithBundleIdentifier(platform::MailApplication::bundleIdentifier);
     QString text;
-    harvestMailSelection(*mail, what, {.gathered = [&text](const QString& gathered) { appendHarvested(text, gathered); }});
+    harvestMailSelection(*mail, what,
+                         {.gathered = [&text](const QString& gathered) { appendHarvested(text, gathered); }});
     return text;
 }
 

@@ -16,9 +16,9 @@ enum class MailHarvest { Senders, Bodies };
 
 // What a harvest tells its caller and asks it, each on the thread that runs the harvest.
 struct MailHarvestSteps {
-    std::function<void(int count)> selectionCopied = {};   // the selection, of count messages, is copied
-    std::function<bool()> shouldStop = {};                 // asked before each message
-    std::function<void(int index)> readingMessage = {};    // message index (from 0) is read next
+    std::function<void(int count)> selectionCopied = {};    // the selection, of count messages, is copied
+    std::function<bool()> shouldStop = {};                  // asked before each message
+    std::function<void(int index)> readingMessage = {};     // message index (from 0) is read next
     std::function<void(const QString& text)> gathered = {}; // the message's sender or body
 };
 

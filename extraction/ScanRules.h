@@ -60,8 +60,8 @@ constexpr std::array<std::uint16_t, 256> byteClasses = [] {
 // The non-ASCII word breaks: Unicode Zs, NEL, the line and paragraph separators.
 constexpr bool isNonAsciiWordBreak(char32_t c)
 {
-    return c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028
-        || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+    return c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 ||
+        c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 constexpr char32_t horizontalEllipsis = 0x2026;
@@ -102,9 +102,9 @@ struct Units<char> {
 
     static constexpr bool isBreak3(unsigned char a, unsigned char b, unsigned char c)
     {
-        return (a == 0xE2 && b == 0x80 && (c <= 0x8A || c == 0xA8 || c == 0xA9 || c == 0xAF))
-            || (a == 0xE2 && b == 0x81 && c == 0x9F) || (a == 0xE1 && b == 0x9A && c == 0x80)
-            || (a == 0xE3 && b == 0x80 && c == 0x80);
+        return (a == 0xE2 && b == 0x80 && (c <= 0x8A || c == 0xA8 || c == 0xA9 || c == 0xAF)) ||
+            (a == 0xE2 && b == 0x81 && c == 0x9F) || (a == 0xE1 && b == 0x9A && c == 0x80) ||
+            (a == 0xE3 && b == 0x80 && c == 0x80);
     }
 
     static std::size_t wordBreakAt(View<char> text, std::size_t i)

@@ -187,7 +187,10 @@ public:
         return std::span(byShare_).subspan(shareStarts_[s], shareStarts_[s + 1] - shareStarts_[s]);
     }
 
-    static unsigned shareOf(std::uint32_t hash, unsigned shares) { return unsigned((std::uint64_t(hash) * shares) >> 32); }
+    static unsigned shareOf(std::uint32_t hash, unsigned shares)
+    {
+        return unsigned((std::uint64_t(hash) * shares) >> 32);
+    }
 
     std::size_t size() const { return entries_.size(); }
     std::uint32_t hashAt(std::size_t i) const { return hashes_[i]; }
@@ -361,7 +364,7 @@ bool validUtf8Scalar(const unsigned char* p, const unsigned char* end)
             more = 1;
         } else if (lead >= 0xE0 && lead <= 0xEF) {
             more = 2;
-            low = lead == 0xE0 ? 0xA0 : 0x80; // no overlong forms
+            low = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
             high = lead == 0xED ? 0x9F : 0xBF; // no surrogates
         } else if (lead >= 0xF0 && lead <= 0xF4) {
             more = 3;
@@ -392,19 +395,19 @@ class Utf8Blocks
 public:
     QV_SSSE3 Utf8Blocks()
     {
-        constexpr char tooShort = 1 << 0, tooLong = 1 << 1, overlong3 = 1 << 2, tooLarge = 1 << 3,
-                       surrogate = 1 << 4, overlong2 = 1 << 5, tooLarge1000 = 1 << 6, overlong4 = 1 << 6;
+        constexpr char tooShort = 1 << 0, tooLong = 1 << 1, overlong3 = 1 << 2, tooLarge = 1 << 3, surrogate = 1 << 4,
+                       overlong2 = 1 << 5, tooLarge1000 = 1 << 6, overlong4 = 1 << 6;
         constexpr char twoConts = char(1 << 7);
         constexpr char carry = tooShort | tooLong | twoConts;
         constexpr char large = carry | tooLarge | tooLarge1000;
         // By the high nibble of the byte before.
-        byte1High_ = _mm_setr_epi8(tooLong, tooLong, tooLong, tooLong, tooLong, tooLong, tooLong, tooLong,
-                                   twoConts, twoConts, twoConts, twoConts, tooShort | overlong2, tooShort,
+        byte1High_ = _mm_setr_epi8(tooLong, tooLong, tooLong, tooLong, tooLong, tooLong, tooLong, tooLong, twoConts,
+                                   twoConts, twoConts, twoConts, tooShort | overlong2, tooShort,
                                    tooShort | overlong3 | surrogate, tooShort | tooLarge | tooLarge1000 | overlong4);
         // By the low nibble of the byte before.
-        byte1Low_ = _mm_setr_epi8(carry | overlong3 | overlong2 | overlong4, carry | overlong2, carry, carry,
-                                  carry | tooLarge, large, large, large, large, large, large, large, large,
-                                  large | surrogate, large, large);
+        byte1Low_ =
+            _mm_setr_epi8(carry | overlong3 | overlong2 | overlong4, carry | overlong2, carry, carry, carry | tooLarge,
+                          large, large, large, large, large, large, large, large, large | surrogate, large, large);
         // By the high nibble of the byte itself.
         byte2High_ = _mm_setr_epi8(tooShort, tooShort, tooShort, tooShort, tooShort, tooShort, tooShort, tooShort,
                                    tooLong | overlong2 | twoConts | overlong3 | tooLarge1000 | overlong4,
@@ -413,8 +416,8 @@ public:
                                    tooLong | overlong2 | twoConts | surrogate | tooLarge, tooShort, tooShort, tooShort,
                                    tooShort);
         // A lead byte this close to the end of a block needs bytes of the next one.
-        unfinished_ = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, char(0xF0 - 1),
-                                    char(0xE0 - 1), char(0xC0 - 1));
+        unfinished_ = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, char(0xF0 - 1), char(0xE0 - 1),
+                                    char(0xC0 - 1));
         previous_ = error_ = _mm_setzero_si128();
     }
 

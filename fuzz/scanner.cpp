@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(plain.has_value() == QStringView(text).isValidUtf16(), "a UTF-8 form is missing or should be");
     if (!plain)
         return 0;
-    check(extraction::Utf8Lines{QByteArray(plain->text().data(), qsizetype(plain->text().size())), 0}.text() == text, "the UTF-8 text differs from the decoded one");
+    check(extraction::Utf8Lines{QByteArray(plain->text().data(), qsizetype(plain->text().size())), 0}.text() == text,
+          "the UTF-8 text differs from the decoded one");
     QStringDecoder utf8Decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString asUtf8 = utf8Decoder.decode(bytes);
     const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");

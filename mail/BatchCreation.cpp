@@ -17,8 +17,8 @@ QVariantMap senderAccountRecord(const QString& address)
         const QVariantMap record = entry.toMap();
         if (!record.value("isActive", true).toBool())
             continue;
-        if (record.value("EmailAddresses").toStringList().contains(address, Qt::CaseInsensitive)
-            || platform::emailAliases(record).contains(address, Qt::CaseInsensitive))
+        if (record.value("EmailAddresses").toStringList().contains(address, Qt::CaseInsensitive) ||
+            platform::emailAliases(record).contains(address, Qt::CaseInsensitive))
             return record;
     }
     return {};
@@ -42,9 +42,7 @@ void addRecipients(platform::MailApplication& mail, platform::MailOutgoingMessag
         return mail.make<platform::MailRecipient>(scriptingClass, {{"address", address}});
     };
     switch (RecipientMode(message.recipientMode)) {
-    case RecipientMode::To:
-        outgoing.toRecipients().add(recipient(toRecipient, batch));
-        break;
+    case RecipientMode::To: outgoing.toRecipients().add(recipient(toRecipient, batch)); break;
     case RecipientMode::Cc:
     case RecipientMode::Bcc: {
         const bool cc = RecipientMode(message.recipientMode) == RecipientMode::Cc;
@@ -54,8 +52,7 @@ void addRecipients(platform::MailApplication& mail, platform::MailOutgoingMessag
         (cc ? outgoing.ccRecipients() : outgoing.bccRecipients()).add(copy);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -72,7 +69,8 @@ BatchCreationResult createBatchMessages(platform::MailApplication& mail, const B
     try {
         for (const QString& batch : batches) {
             // The message is let go at the end of each round.
-            const auto outgoing = mail.make<platform::MailOutgoingMessage>(QStringLiteral("outgoing message"), properties);
+            const auto outgoing =
+                mail.make<platform::MailOutgoingMessage>(QStringLiteral("outgoing message"), properties);
             mail.outgoingMessages().add(outgoing);
             outgoing->setSender(sender);
             outgoing->setVisible(true);

@@ -7,8 +7,7 @@
 class IgnoringExceptions
 {
 public:
-    explicit IgnoringExceptions(QVController* controller)
-        : controller_(controller)
+    explicit IgnoringExceptions(QVController* controller) : controller_(controller)
     {
         controller_->setIgnoreException(true);
     }

@@ -16,10 +16,8 @@ bool isEditingChange(const QFocusEvent* event)
     switch (event->reason()) {
     case Qt::ActiveWindowFocusReason:
     case Qt::PopupFocusReason:
-    case Qt::MenuBarFocusReason:
-        return false;
-    default:
-        return true;
+    case Qt::MenuBarFocusReason: return false;
+    default: return true;
     }
 }
 

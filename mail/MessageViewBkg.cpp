@@ -8,7 +8,8 @@ constexpr qreal boxMargin = 2.5;
 constexpr qreal frameWidth = 0.5;
 } // namespace
 
-MessageViewBkg::MessageViewBkg(QWidget* parent) : QWidget(parent) {}
+MessageViewBkg::MessageViewBkg(QWidget* parent) : QWidget(parent)
+{}
 
 void MessageViewBkg::setSubjectFiled(QWidget* field)
 {

@@ -58,7 +58,8 @@ MessageWindowController::MessageWindowController(QWidget* mainWindow)
     ui.messageViewBkg->setSubjectFiled(subjectText_m);
 
     connect(ui.okButton, &QAbstractButton::clicked, this, [this, button = ui.okButton] { OKButton(button); });
-    connect(ui.cancelButton, &QAbstractButton::clicked, this, [this, button = ui.cancelButton] { cancelButton(button); });
+    connect(ui.cancelButton, &QAbstractButton::clicked, this,
+            [this, button = ui.cancelButton] { cancelButton(button); });
     connect(ui.revertButton, &QAbstractButton::clicked, this, [this, button = ui.revertButton] { revert(button); });
     connect(colourPanel_m, &QAbstractButton::clicked, this, [this] { openColourPanel(colourPanel_m); });
     connect(fontButton_m, &QAbstractButton::clicked, this, [this] { openFontPanel(fontButton_m); });
@@ -73,7 +74,10 @@ MessageWindowController::MessageWindowController(QWidget* mainWindow)
 
     // Bold, italic and underline turn on or off for the selection, or for what is typed next.
     const std::pair<QKeySequence::StandardKey, std::function<void()>> formatKeys[] = {
-        {QKeySequence::Bold, [this] { messageText_m->setFontWeight(messageText_m->fontWeight() > QFont::Normal ? QFont::Normal : QFont::Bold); }},
+        {QKeySequence::Bold,
+         [this] {
+             messageText_m->setFontWeight(messageText_m->fontWeight() > QFont::Normal ? QFont::Normal : QFont::Bold);
+         }},
         {QKeySequence::Italic, [this] { messageText_m->setFontItalic(!messageText_m->fontItalic()); }},
         {QKeySequence::Underline, [this] { messageText_m->setFontUnderline(!messageText_m->fontUnderline()); }}};
     for (const auto& [keys, toggle] : formatKeys) {

@@ -43,7 +43,8 @@ void QVController::createMessages(QObject*)
         alert.addButtonWithTitle(qtTrId("later"));
         alert.setInformativeText(qtTrId("cleanMainContent"));
         alert.setAlertStyle(platform::Alert::Style::Critical);
-        alert.beginSheetModalForWindow(window(), [this](int returnCode) { cleanMainContentAlert(nullptr, returnCode, nullptr); });
+        alert.beginSheetModalForWindow(window(),
+                                       [this](int returnCode) { cleanMainContentAlert(nullptr, returnCode, nullptr); });
         return;
     }
 
@@ -64,7 +65,8 @@ void QVController::createMessages(QObject*)
         // Mail's application object is let go at the end of this block, so that Mail can finish
         // every message, and before the guard, so that Mail is still muted while it finishes.
         const IgnoringExceptions muted(this);
-        const auto mail = platform::MailApplication::applicationWithBundleIdentifier(platform::MailApplication::bundleIdentifier);
+        const auto mail =
+            platform::MailApplication::applicationWithBundleIdentifier(platform::MailApplication::bundleIdentifier);
         result = createBatchMessages(*mail, message, batches);
         if (result.failure)
             alertCommunicationProblem();
@@ -72,7 +74,8 @@ void QVController::createMessages(QObject*)
     if (result.created > 0) {
         const QString account = senderAccountName(sender);
         if (auto* main = qobject_cast<QMainWindow*>(window()))
-            main->statusBar()->showMessage(qtTrId("draftsCreated", int(result.created)).arg(account.isEmpty() ? sender : account));
+            main->statusBar()->showMessage(
+                qtTrId("draftsCreated", int(result.created)).arg(account.isEmpty() ? sender : account));
     }
 }
 

@@ -6,11 +6,11 @@
 #include "mail/AccountsWindowController.h"
 #include "mail/IgnoringExceptions.h"
 #include "mail/SenderAddresses.h"
+#include "mailcomponent/MailApplication.h"
+#include "mailcomponent/MailPreferences.h"
 #include "platform/Alert.h"
 #include "platform/PopUpButton.h"
 #include "platform/Workspace.h"
-#include "mailcomponent/MailApplication.h"
-#include "mailcomponent/MailPreferences.h"
 
 #include <QTimer>
 
@@ -30,7 +30,8 @@ QStringList QVController::emailAccounts()
     const IgnoringExceptions muted(this);
     // Fetching the account list is guarded too: a failure there ends in the alert below, not in
     // the crash reporter, whose window would end the program with the user's work unsaved.
-    const auto mail = platform::MailApplication::applicationWithBundleIdentifier(platform::MailApplication::bundleIdentifier);
+    const auto mail =
+        platform::MailApplication::applicationWithBundleIdentifier(platform::MailApplication::bundleIdentifier);
     const SenderAddresses senders = senderAddresses(*mail);
     if (senders.failure)
         alertCommunicationProblem();
@@ -63,7 +64,8 @@ bool QVController::isMailRunningWithAlert(bool showAlert)
         alert.addButtonWithTitle(qtTrId("openMail"));
         alert.setInformativeText(qtTrId("mailRunningComment").arg(platform::mailPreferencesPath()));
         alert.setAlertStyle(platform::Alert::Style::Critical);
-        alert.beginSheetModalForWindow(window(), [this](int returnCode) { mailnotRunningEnd(nullptr, returnCode, nullptr); });
+        alert.beginSheetModalForWindow(window(),
+                                       [this](int returnCode) { mailnotRunningEnd(nullptr, returnCode, nullptr); });
     }
     return false;
 }

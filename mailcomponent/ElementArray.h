@@ -17,11 +17,8 @@ public:
     using Accept = std::function<void(const std::shared_ptr<T>&)>;
     using Added = std::function<void(const std::shared_ptr<T>&)>;
 
-    explicit ElementArray(Accept accept = {}, Added added = {})
-        : accept_(std::move(accept))
-        , added_(std::move(added))
-    {
-    }
+    explicit ElementArray(Accept accept = {}, Added added = {}) : accept_(std::move(accept)), added_(std::move(added))
+    {}
 
     void add(const std::shared_ptr<T>& element)
     {

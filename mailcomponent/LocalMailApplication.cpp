@@ -35,10 +35,7 @@ FourCharCode accountTypeCode(const QString& type)
 class LocalMailAccount : public MailAccount
 {
 public:
-    explicit LocalMailAccount(MailAccountSettings settings)
-        : settings_(std::move(settings))
-    {
-    }
+    explicit LocalMailAccount(MailAccountSettings settings) : settings_(std::move(settings)) {}
     bool enabled() const override { return settings_.active; }
     QStringList emailAddresses() const override { return settings_.addresses; }
     FourCharCode accountType() const override { return accountTypeCode(settings_.type); }
@@ -56,7 +53,8 @@ auto readingAccount(const QString& account, Call&& call) -> decltype(call())
     try {
         return reportingMailFailures(std::forward<Call>(call));
     } catch (const MailScriptingError& failure) {
-        throw MailScriptingError(QStringLiteral("The mail of the account \"%1\" cannot be read: %2").arg(account, failure.reason()));
+        throw MailScriptingError(
+            QStringLiteral("The mail of the account \"%1\" cannot be read: %2").arg(account, failure.reason()));
     }
 }
 
@@ -67,11 +65,7 @@ class LocalMailMessage : public MailMessage
 public:
     // The loader gives the message's bytes, or nothing when it has gone.
     using Loader = std::function<std::optional<QByteArray>()>;
-    LocalMailMessage(QString account, Loader load)
-        : account_(std::move(account))
-        , load_(std::move(load))
-    {
-    }
+    LocalMailMessage(QString account, Loader load) : account_(std::move(account)), load_(std::move(load)) {}
     QString sender() const override
     {
         return readingAccount(account_, [&] { return read() ? message_->sender() : QString(); });
@@ -110,13 +104,14 @@ QList<MaildirStore> enabledStores(const QList<MailAccountSettings>& accounts)
 } // namespace
 
 LocalMailApplication::LocalMailApplication()
-    : outgoingMessages_([](const std::shared_ptr<MailOutgoingMessage>& message) {
-          if (!std::dynamic_pointer_cast<LocalOutgoingMessage>(message))
-              throw MailScriptingError(QStringLiteral("Only outgoing messages made by Mail can be added to it"));
-      },
-                        [](const std::shared_ptr<MailOutgoingMessage>& message) {
-                            std::static_pointer_cast<LocalOutgoingMessage>(message)->addedToMail();
-                        })
+    : outgoingMessages_(
+          [](const std::shared_ptr<MailOutgoingMessage>& message) {
+              if (!std::dynamic_pointer_cast<LocalOutgoingMessage>(message))
+                  throw MailScriptingError(QStringLiteral("Only outgoing messages made by Mail can be added to it"));
+          },
+          [](const std::shared_ptr<MailOutgoingMessage>& message) {
+              std::static_pointer_cast<LocalOutgoingMessage>(message)->addedToMail();
+          })
 {
     // vmime makes its platform handler on first use; make it once, before any two threads can.
     static std::once_flag vmimeReady;
@@ -184,9 +179,11 @@ QList<std::shared_ptr<MailMessage>> LocalMailApplication::selection()
         if (account.isImap()) {
             // Read at once, over one connection; the server keeps no state of ours between calls.
             ImapStore store(account);
-            const QList<QByteArray> raw = readingAccount(account.name, [&] { return store.flaggedInboxMessages(sizeLimit); });
+            const QList<QByteArray> raw =
+                readingAccount(account.name, [&] { return store.flaggedInboxMessages(sizeLimit); });
             for (const QByteArray& bytes : raw)
-                messages.append(std::make_shared<LocalMailMessage>(account.name, [bytes] { return std::optional<QByteArray>(bytes); }));
+                messages.append(std::make_shared<LocalMailMessage>(
+                    account.name, [bytes] { return std::optional<QByteArray>(bytes); }));
             continue;
         }
         if (account.path.isEmpty())
@@ -213,7 +210,8 @@ ElementArray<MailOutgoingMessage>& LocalMailApplication::outgoingMessages()
     return outgoingMessages_;
 }
 
-std::shared_ptr<ScriptingObject> LocalMailApplication::makeObject(const QString& scriptingClass, const QVariantMap& properties)
+std::shared_ptr<ScriptingObject> LocalMailApplication::makeObject(const QString& scriptingClass,
+                                                                  const QVariantMap& properties)
 {
     if (scriptingClass == QLatin1String("outgoing message"))
         return std::make_shared<LocalOutgoingMessage>(properties);

@@ -1,11 +1,11 @@
 // Outgoing messages: drafts in the sender's account, sending through its transport.
 #include "mailcomponent/LocalOutgoingMessage.h"
 
-#include "platform/SystemLog.h"
 #include "mailcomponent/ImapStore.h"
 #include "mailcomponent/LocalMailApplication.h"
 #include "mailcomponent/MailTransport.h"
 #include "mailcomponent/MaildirStore.h"
+#include "platform/SystemLog.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -27,12 +27,14 @@ const QString ccRecipient = QStringLiteral("cc recipient");
 const QString bccRecipient = QStringLiteral("bcc recipient");
 
 // The texts of the properties the class knows; any other property is refused.
-QHash<QString, QString> knownProperties(const QString& scriptingClass, const QVariantMap& properties, const QStringList& names)
+QHash<QString, QString> knownProperties(const QString& scriptingClass, const QVariantMap& properties,
+                                        const QStringList& names)
 {
     QHash<QString, QString> values;
     for (auto it = properties.begin(); it != properties.end(); ++it) {
         if (!names.contains(it.key()))
-            throw MailScriptingError(QStringLiteral("The class \"%1\" has no property \"%2\"").arg(scriptingClass, it.key()));
+            throw MailScriptingError(
+                QStringLiteral("The class \"%1\" has no property \"%2\"").arg(scriptingClass, it.key()));
         values.insert(it.key(), it.value().toString());
     }
     return values;
@@ -109,7 +111,11 @@ void LocalOutgoingMessage::deliverDrafts(QList<PendingDraft>& drafts)
             imapDrafts[draft.account.name].append(i);
         } else {
             // Stores hold messages with the line ends of the system.
-            maildir.append({draft.account.path, draft.account.draftsMailbox, QByteArray(draft.message).replace("\r\n", "\n"), {}, {}});
+            maildir.append({draft.account.path,
+                            draft.account.draftsMailbox,
+                            QByteArray(draft.message).replace("\r\n", "\n"),
+                            {},
+                            {}});
             maildirDrafts.append(i);
         }
     }
@@ -163,19 +169,19 @@ bool LocalRecipient::isRecipientClass(const QString& scriptingClass)
 }
 
 LocalRecipient::LocalRecipient(QString scriptingClass, const QVariantMap& properties)
-    : scriptingClass_(std::move(scriptingClass))
-    , address_(knownProperties(scriptingClass_, properties, {"address"}).value("address"))
-{
-}
+    : scriptingClass_(std::move(scriptingClass)),
+      address_(knownProperties(scriptingClass_, properties, {"address"}).value("address"))
+{}
 
 LocalOutgoingMessage::LocalOutgoingMessage(const QVariantMap& properties)
-    : to_(acceptOnly(toRecipient), [this](const auto&) { draftChanged(); })
-    , cc_(acceptOnly(ccRecipient), [this](const auto&) { draftChanged(); })
-    , bcc_(acceptOnly(bccRecipient), [this](const auto&) { draftChanged(); })
-    , date_(QDateTime::currentDateTime())
-    , messageId_(reportingMailFailures(newMessageId))
+    : to_(acceptOnly(toRecipient), [this](const auto&) { draftChanged(); }),
+      cc_(acceptOnly(ccRecipient), [this](const auto&) { draftChanged(); }),
+      bcc_(acceptOnly(bccRecipient), [this](const auto&) { draftChanged(); }),
+      date_(QDateTime::currentDateTime()),
+      messageId_(reportingMailFailures(newMessageId))
 {
-    const QHash<QString, QString> values = knownProperties(QStringLiteral("outgoing message"), properties, {"subject", "content"});
+    const QHash<QString, QString> values =
+        knownProperties(QStringLiteral("outgoing message"), properties, {"subject", "content"});
     subject_ = values.value("subject");
     content_ = values.value("content");
 }
@@ -268,7 +274,8 @@ std::optional<LocalOutgoingMessage::PendingDraft> LocalOutgoingMessage::draftToW
     const MailAccountSettings account = sendingAccount();
     if (!account.isImap() && account.path.isEmpty())
         throw MailScriptingError(QStringLiteral("The account %1 has no mailbox folder for drafts").arg(account.name));
-    const QByteArray message = reportingMailFailures([&] { return QByteArray::fromStdString(buildOutgoingMessage(fields())->generate()); });
+    const QByteArray message =
+        reportingMailFailures([&] { return QByteArray::fromStdString(buildOutgoingMessage(fields())->generate()); });
     return PendingDraft{account, message, draftUid_, {}, {}};
 }
 

@@ -20,8 +20,8 @@ namespace platform {
 using FourCharCode = quint32;
 constexpr FourCharCode fourCharCode(const char (&code)[5])
 {
-    return FourCharCode(quint8(code[0])) << 24 | FourCharCode(quint8(code[1])) << 16
-           | FourCharCode(quint8(code[2])) << 8 | FourCharCode(quint8(code[3]));
+    return FourCharCode(quint8(code[0])) << 24 | FourCharCode(quint8(code[1])) << 16 |
+        FourCharCode(quint8(code[2])) << 8 | FourCharCode(quint8(code[3]));
 }
 
 class ScriptingObject
@@ -95,7 +95,8 @@ public:
     virtual ElementArray<MailOutgoingMessage>& outgoingMessages() = 0;
     // An object of the scripting class ("outgoing message", "to recipient", "cc recipient",
     // "bcc recipient") with the properties given at creation.
-    virtual std::shared_ptr<ScriptingObject> makeObject(const QString& scriptingClass, const QVariantMap& properties) = 0;
+    virtual std::shared_ptr<ScriptingObject> makeObject(const QString& scriptingClass,
+                                                        const QVariantMap& properties) = 0;
 
     // makeObject() as the type the caller expects.
     template <typename T>

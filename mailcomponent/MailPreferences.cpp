@@ -1,8 +1,8 @@
 // Reading and writing Mail's preferences file.
 #include "mailcomponent/MailPreferences.h"
 
-#include "platform/PropertyList.h"
 #include "mailcomponent/MailScriptingError.h"
+#include "platform/PropertyList.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,12 +136,8 @@ MailAccountSettings writeDefaultMailPreferences()
     account.path = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/quorvik/Mail";
     account.sendmailPath = QStringLiteral("/usr/sbin/sendmail");
     const QVariantMap record{
-        {"AccountName", account.name},
-        {"AccountType", account.type},
-        {"isActive", account.active},
-        {"EmailAddresses", account.addresses},
-        {"AccountPath", account.path},
-        {"SendmailPath", account.sendmailPath},
+        {"AccountName", account.name},         {"AccountType", account.type}, {"isActive", account.active},
+        {"EmailAddresses", account.addresses}, {"AccountPath", account.path}, {"SendmailPath", account.sendmailPath},
     };
 
     writePreferences(QVariantMap{{"MailAccounts", QVariantList{record}}});

@@ -21,25 +21,25 @@ QStringList emailAliases(const QVariantMap& record);
 
 // One account as the mail component uses it.
 struct MailAccountSettings {
-    QString name;              // AccountName
-    QString type;              // AccountType: "MaildirAccount", "IMAPAccount", "DotMacAccount", ...
-    bool active = true;        // isActive; an account without the key is active
-    QStringList addresses;     // EmailAddresses
-    QStringList aliases;       // EmailAliases
-    QString path;              // AccountPath: its Maildir ("~/" is the home folder); empty if none
-    QString draftsMailbox;     // DraftsMailbox: the Drafts mailbox when the server names none
-    QString hostname;          // Hostname: the IMAP server
-    int portNumber = 143;      // PortNumber: 993 by default with SSLEnabled
-    QString username;          // Username
-    bool sslEnabled = false;   // SSLEnabled: TLS, implicit on 993, else STARTTLS, required
-    QString certificateFile;   // CertificateFile: a PEM certificate trusted for this account only
-    QString passwordCommand;   // PasswordCommand: prints the IMAP password on its first line
-    QString smtpHostname;      // SMTPHostname: sent by SMTP when set ...
-    int smtpPortNumber = 25;   // SMTPPortNumber: 465 by default with SMTPSSLEnabled
-    QString smtpUsername;      // SMTPUsername: logs in (PLAIN or LOGIN) when set
+    QString name;                // AccountName
+    QString type;                // AccountType: "MaildirAccount", "IMAPAccount", "DotMacAccount", ...
+    bool active = true;          // isActive; an account without the key is active
+    QStringList addresses;       // EmailAddresses
+    QStringList aliases;         // EmailAliases
+    QString path;                // AccountPath: its Maildir ("~/" is the home folder); empty if none
+    QString draftsMailbox;       // DraftsMailbox: the Drafts mailbox when the server names none
+    QString hostname;            // Hostname: the IMAP server
+    int portNumber = 143;        // PortNumber: 993 by default with SSLEnabled
+    QString username;            // Username
+    bool sslEnabled = false;     // SSLEnabled: TLS, implicit on 993, else STARTTLS, required
+    QString certificateFile;     // CertificateFile: a PEM certificate trusted for this account only
+    QString passwordCommand;     // PasswordCommand: prints the IMAP password on its first line
+    QString smtpHostname;        // SMTPHostname: sent by SMTP when set ...
+    int smtpPortNumber = 25;     // SMTPPortNumber: 465 by default with SMTPSSLEnabled
+    QString smtpUsername;        // SMTPUsername: logs in (PLAIN or LOGIN) when set
     bool smtpSslEnabled = false; // SMTPSSLEnabled: TLS, implicit on 465, else STARTTLS, required
     QString smtpPasswordCommand; // SMTPPasswordCommand: as PasswordCommand, for the SMTP server
-    QString sendmailPath;      // SendmailPath: ... else by this sendmail program
+    QString sendmailPath;        // SendmailPath: ... else by this sendmail program
 
     bool isImap() const { return type == QLatin1String("IMAPAccount"); }
 

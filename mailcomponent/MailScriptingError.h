@@ -10,10 +10,7 @@ namespace platform {
 class MailScriptingError : public Exception
 {
 public:
-    explicit MailScriptingError(QString reason)
-        : Exception(QStringLiteral("MailScriptingError"), std::move(reason))
-    {
-    }
+    explicit MailScriptingError(QString reason) : Exception(QStringLiteral("MailScriptingError"), std::move(reason)) {}
 };
 
 // Runs a call into the mail machinery and reports whatever fails in it as MailScriptingError.

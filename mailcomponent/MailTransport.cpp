@@ -3,12 +3,12 @@
 // process.
 #include "mailcomponent/MailTransport.h"
 
-#include "platform/SigpipeGuard.h"
 #include "mailcomponent/MailConnection.h"
 #include "mailcomponent/MailPasswords.h"
 #include "mailcomponent/MailPreferences.h"
 #include "mailcomponent/MailScriptingError.h"
 #include "mailcomponent/OutgoingMime.h"
+#include "platform/SigpipeGuard.h"
 
 #include <QProcess>
 #include <QSettings>
@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <chrono>
-
 
 namespace platform {
 namespace {
@@ -32,10 +31,8 @@ class SmtpConnection
 {
 public:
     SmtpConnection(const MailAccountSettings& account, const MailDeadlines& deadlines, const QString& what)
-        : deadlines_(deadlines)
-        , connection_(account.smtpHostname, account.smtpPortNumber, what, deadlines.forCommand())
-    {
-    }
+        : deadlines_(deadlines), connection_(account.smtpHostname, account.smtpPortNumber, what, deadlines.forCommand())
+    {}
 
     // The reply's code and lines.
     struct Reply {
@@ -104,7 +101,8 @@ private:
     {
         if (reply.code >= below) {
             fail(QStringLiteral("%1 was answered %2 %3")
-                     .arg(QString::fromLatin1(verb), QString::number(reply.code), QString::fromUtf8(reply.lines.join(' '))));
+                     .arg(QString::fromLatin1(verb), QString::number(reply.code),
+                          QString::fromUtf8(reply.lines.join(' '))));
         }
         return reply;
     }
@@ -115,9 +113,8 @@ private:
 
 bool offers(const SmtpConnection::Reply& ehlo, const QByteArray& extension)
 {
-    return std::any_of(ehlo.lines.begin(), ehlo.lines.end(), [&](const QByteArray& line) {
-        return line.trimmed().toUpper() == extension;
-    });
+    return std::any_of(ehlo.lines.begin(), ehlo.lines.end(),
+                       [&](const QByteArray& line) { return line.trimmed().toUpper() == extension; });
 }
 
 // The SASL mechanisms of the AUTH line of an EHLO reply.
@@ -181,8 +178,9 @@ SmtpConnection::Reply openSession(SmtpConnection& smtp, const MailAccountSetting
 void refuseUnencryptedLogin(const MailAccountSettings& account)
 {
     if (!account.smtpUsername.isEmpty() && !account.smtpSslEnabled && !isLoopbackHost(account.smtpHostname))
-        throw MailScriptingError(QStringLiteral("The password for %1 would go unencrypted: turn on SSL for the SMTP server")
-                                     .arg(account.smtpHostname));
+        throw MailScriptingError(
+            QStringLiteral("The password for %1 would go unencrypted: turn on SSL for the SMTP server")
+                .arg(account.smtpHostname));
 }
 
 void sendBySmtp(const QByteArray& message, const MailEnvelope& envelope, const MailAccountSettings& account)
@@ -208,7 +206,8 @@ void sendBySmtp(const QByteArray& message, const MailEnvelope& envelope, const M
 void sendBySendmail(QByteArray message, const MailEnvelope& envelope, const MailAccountSettings& account)
 {
     const MailDeadlines deadlines;
-    const QString program = account.sendmailPath.isEmpty() ? QStringLiteral("/usr/sbin/sendmail") : account.sendmailPath;
+    const QString program =
+        account.sendmailPath.isEmpty() ? QStringLiteral("/usr/sbin/sendmail") : account.sendmailPath;
     QStringList arguments{"-i"};
     if (!envelope.sender.isEmpty())
         arguments << "-f" << QString::fromUtf8(envelope.sender);
@@ -219,7 +218,8 @@ void sendBySendmail(QByteArray message, const MailEnvelope& envelope, const Mail
         throw MailScriptingError(QStringLiteral("The message cannot be sent through %1: %2").arg(program, reason));
     };
     const auto left = [&] {
-        return int(std::max<qint64>(0, std::chrono::duration_cast<milliseconds>(deadlines.whole - Clock::now()).count()));
+        return int(
+            std::max<qint64>(0, std::chrono::duration_cast<milliseconds>(deadlines.whole - Clock::now()).count()));
     };
 
     QProcess sendmail;

@@ -55,7 +55,8 @@ void makeDrafts(const QString& drafts)
 // The delivery time a unique name starts with; names without one sort first.
 qint64 deliveryTime(const QByteArray& name)
 {
-    const qsizetype digits = std::find_if(name.begin(), name.end(), [](char c) { return c < '0' || c > '9'; }) - name.begin();
+    const qsizetype digits =
+        std::find_if(name.begin(), name.end(), [](char c) { return c < '0' || c > '9'; }) - name.begin();
     return name.left(digits).toLongLong();
 }
 
@@ -67,10 +68,7 @@ QString errorText()
 class Descriptor
 {
 public:
-    explicit Descriptor(int fd)
-        : fd_(fd)
-    {
-    }
+    explicit Descriptor(int fd) : fd_(fd) {}
     ~Descriptor()
     {
         if (fd_ >= 0)
@@ -119,10 +117,8 @@ QByteArray uniqueName(const QByteArray& fileName)
 } // namespace
 
 MaildirStore::MaildirStore(QString root, QString draftsMailbox)
-    : root_(std::move(root))
-    , draftsMailbox_(std::move(draftsMailbox))
-{
-}
+    : root_(std::move(root)), draftsMailbox_(std::move(draftsMailbox))
+{}
 
 QString MaildirStore::draftsFolder(const QString& root, const QString& draftsMailbox)
 {
@@ -195,7 +191,8 @@ std::optional<QByteArray> MaildirStore::readInboxMessage(const QByteArray& fileN
         // A link (O_NOFOLLOW refuses it) or a file gone in between is no message of the inbox.
         if (errno == ELOOP || errno == ENOENT)
             return std::nullopt;
-        throw MailScriptingError(QStringLiteral("The message %1 cannot be read: %2").arg(QFile::decodeName(path), errorText()));
+        throw MailScriptingError(
+            QStringLiteral("The message %1 cannot be read: %2").arg(QFile::decodeName(path), errorText()));
     }
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
@@ -207,7 +204,8 @@ std::optional<QByteArray> MaildirStore::readInboxMessage(const QByteArray& fileN
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            throw MailScriptingError(QStringLiteral("The message %1 cannot be read: %2").arg(QFile::decodeName(path), errorText()));
+            throw MailScriptingError(
+                QStringLiteral("The message %1 cannot be read: %2").arg(QFile::decodeName(path), errorText()));
         if (got == 0)
             break;
         done += got;
@@ -238,13 +236,15 @@ void MaildirStore::deliverDrafts(QList<Draft>& drafts)
         const int descriptor = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         qsizetype done = 0;
         while (descriptor >= 0 && done < draft.message.size()) {
-            const ssize_t count = ::write(descriptor, draft.message.constData() + done, size_t(draft.message.size() - done));
+            const ssize_t count =
+                ::write(descriptor, draft.message.constData() + done, size_t(draft.message.size() - done));
             if (count < 0 && errno != EINTR)
                 break;
             done += std::max<ssize_t>(count, 0);
         }
         if (descriptor < 0 || done < draft.message.size()) {
-            draft.error = QStringLiteral("The draft cannot be written to %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+            draft.error = QStringLiteral("The draft cannot be written to %1: %2")
+                              .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
             if (descriptor >= 0) {
                 ::close(descriptor);
                 ::unlink(temporary.constData());
@@ -262,7 +262,8 @@ void MaildirStore::deliverDrafts(QList<Draft>& drafts)
         if (!synced || ::rename(file.temporary.constData(), file.delivered.constData()) != 0) {
             const QString reason = QString::fromLocal8Bit(std::strerror(synced ? errno : syncError));
             ::unlink(file.temporary.constData());
-            file.draft->error = QStringLiteral("The draft cannot be delivered to %1: %2").arg(draftsFolder(file.draft->root, file.draft->draftsMailbox), reason);
+            file.draft->error = QStringLiteral("The draft cannot be delivered to %1: %2")
+                                    .arg(draftsFolder(file.draft->root, file.draft->draftsMailbox), reason);
             continue;
         }
         file.draft->path = QFile::decodeName(file.delivered);
@@ -276,8 +277,8 @@ QString MaildirStore::newUniqueName()
     // '/' and ':' cannot appear in the host part of a Maildir name.
     QString host = QSysInfo::machineHostName();
     host.replace('/', QLatin1String("\\057")).replace(':', QLatin1String("\\072"));
-    return QString::number(now / 1000) + ".M" + QString::number((now % 1000) * 1000) + 'P'
-           + QString::number(::getpid()) + 'Q' + QString::number(++deliveries) + '.' + host;
+    return QString::number(now / 1000) + ".M" + QString::number((now % 1000) * 1000) + 'P' +
+        QString::number(::getpid()) + 'Q' + QString::number(++deliveries) + '.' + host;
 }
 
 } // namespace platform

@@ -1,8 +1,8 @@
 // Sender and plain text of a received message, read from its MIME structure with vmime.
 #include "mailcomponent/MessageText.h"
 
-#include "platform/Windows1252.h"
 #include "platform/HtmlText.h"
+#include "platform/Windows1252.h"
 
 #include <QStringDecoder>
 #include <QStringList>
@@ -38,9 +38,9 @@ QString fromCharset(const std::string& bytes, const std::string& charsetName)
     static const QStringList ascii = {"us-ascii", "ascii", "ansi_x3.4-1968", "iso646-us", "us", "cp367", "csascii"};
     // Mail programs write Windows-1252 and label it Latin-1; the code page is Latin-1 but for
     // the printable characters it places in 0x80-0x9F.
-    static const QStringList latin1 = {"iso-8859-1", "iso8859-1", "iso_8859-1", "latin1", "latin-1", "l1",
-                                       "iso-ir-100", "cp819", "ibm819", "csisolatin1", "iso_8859-1:1987",
-                                       "windows-1252", "cp1252", "x-cp1252"};
+    static const QStringList latin1 = {
+        "iso-8859-1", "iso8859-1", "iso_8859-1",  "latin1",          "latin-1",      "l1",     "iso-ir-100",
+        "cp819",      "ibm819",    "csisolatin1", "iso_8859-1:1987", "windows-1252", "cp1252", "x-cp1252"};
     const QString name = QString::fromStdString(charsetName).trimmed().toLower();
     if (name.isEmpty() || name == QLatin1String("utf-8") || name == QLatin1String("utf8") || ascii.contains(name))
         return fromUtf8OrWindows1252(bytes);
@@ -92,8 +92,8 @@ bool isAttachment(const vmime::bodyPart& part)
             disposition = lower(value->getName());
     if (disposition == QLatin1String("attachment"))
         return true;
-    const bool named = !parameterOf(part, vmime::fields::CONTENT_DISPOSITION, "filename").empty()
-                       || !parameterOf(part, vmime::fields::CONTENT_TYPE, "name").empty();
+    const bool named = !parameterOf(part, vmime::fields::CONTENT_DISPOSITION, "filename").empty() ||
+        !parameterOf(part, vmime::fields::CONTENT_TYPE, "name").empty();
     return named && disposition != QLatin1String("inline");
 }
 
@@ -156,8 +156,8 @@ bool isText(const QString& major, const QString& minor)
 {
     // "text" without a subtype is what some programs write for plain text; vmime reads it as
     // "text/octet-stream", a type nothing else writes.
-    return major == QLatin1String("text")
-           && (minor == QLatin1String("plain") || minor.isEmpty() || minor == QLatin1String("octet-stream"));
+    return major == QLatin1String("text") &&
+        (minor == QLatin1String("plain") || minor.isEmpty() || minor == QLatin1String("octet-stream"));
 }
 
 bool isPlainText(const vmime::bodyPart& part)
@@ -186,7 +186,8 @@ QString forwardedText(const vmime::bodyPart& part, int depth)
     line("From", forwarded.sender());
     line("To", displayedAddresses(forwarded.rawField(vmime::fields::TO)));
     line("Cc", displayedAddresses(forwarded.rawField(vmime::fields::CC)));
-    line("Subject", decodedWords(fromUtf8OrWindows1252(forwarded.rawField(vmime::fields::SUBJECT).toStdString())).simplified());
+    line("Subject",
+         decodedWords(fromUtf8OrWindows1252(forwarded.rawField(vmime::fields::SUBJECT).toStdString())).simplified());
     line("Date", QString::fromLatin1(forwarded.rawField(vmime::fields::DATE)).simplified());
     const QString body = forwarded.content(depth + 1);
     return text.isEmpty() ? body : text + '\n' + body;
@@ -234,9 +235,7 @@ QString textOf(const vmime::bodyPart& part, int depth)
 
 } // namespace
 
-ReceivedMessage::ReceivedMessage(QByteArray raw)
-    : raw_(std::move(raw))
-    , message_(vmime::make_shared<vmime::message>())
+ReceivedMessage::ReceivedMessage(QByteArray raw) : raw_(std::move(raw)), message_(vmime::make_shared<vmime::message>())
 {
     if (raw_.toLower().count("multipart/") > multipartLimit)
         message_->getHeader()->parse(raw_.toStdString());

@@ -43,9 +43,9 @@ QString headerText(const QString& text)
 // space at either end or twice in a row (readers fold those).
 bool isPlainText(const QString& text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; })
-           && !text.contains(QLatin1String("=?")) && !text.startsWith(' ') && !text.endsWith(' ')
-           && !text.contains(QLatin1String("  "));
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; }) &&
+        !text.contains(QLatin1String("=?")) && !text.startsWith(' ') && !text.endsWith(' ') &&
+        !text.contains(QLatin1String("  "));
 }
 
 bool isAtext(QChar c)
@@ -149,8 +149,8 @@ std::optional<Mailbox> parsedMailbox(const QString& entry)
     const bool quotedLocal = local.size() >= 2 && local.startsWith('"') && local.endsWith('"');
     mailbox.local = quotedLocal ? unquoted(local) : local;
     mailbox.domain = spec.mid(at + 1);
-    mailbox.spaced = mailbox.domain.contains(' ') || mailbox.domain.contains('\t')
-                     || (!quotedLocal && (local.contains(' ') || local.contains('\t')));
+    mailbox.spaced = mailbox.domain.contains(' ') || mailbox.domain.contains('\t') ||
+        (!quotedLocal && (local.contains(' ') || local.contains('\t')));
     mailbox.domain.remove(' ').remove('\t');
     return mailbox;
 }
@@ -203,16 +203,12 @@ void generateFolded(const std::string& text, const vmime::generationContext& con
 class SubjectText : public vmime::text
 {
 public:
-    explicit SubjectText(QString text)
-        : vmime::text(utf8(text), vmime::charsets::UTF_8)
-        , text_(std::move(text))
-    {
-    }
+    explicit SubjectText(QString text) : vmime::text(utf8(text), vmime::charsets::UTF_8), text_(std::move(text)) {}
     std::shared_ptr<vmime::component> clone() const override { return std::make_shared<SubjectText>(text_); }
 
 protected:
-    void generateImpl(const vmime::generationContext& context, vmime::utility::outputStream& os, const size_t linePosition,
-                      size_t* newLinePosition) const override
+    void generateImpl(const vmime::generationContext& context, vmime::utility::outputStream& os,
+                      const size_t linePosition, size_t* newLinePosition) const override
     {
         if (text_.isEmpty()) {
             if (newLinePosition)
@@ -233,24 +229,25 @@ public:
     explicit AddrSpecMailbox(Mailbox mailbox)
         : vmime::mailbox(vmime::text(utf8(mailbox.name), vmime::charsets::UTF_8),
                          vmime::emailAddress(vmime::word(utf8(mailbox.local), vmime::charsets::UTF_8),
-                                             vmime::word(utf8(mailbox.domain), vmime::charsets::UTF_8)))
-        , mailbox_(std::move(mailbox))
-    {
-    }
+                                             vmime::word(utf8(mailbox.domain), vmime::charsets::UTF_8))),
+          mailbox_(std::move(mailbox))
+    {}
     std::shared_ptr<vmime::component> clone() const override { return std::make_shared<AddrSpecMailbox>(mailbox_); }
 
 protected:
-    void generateImpl(const vmime::generationContext& context, vmime::utility::outputStream& os, const size_t linePosition,
-                      size_t* newLinePosition) const override
+    void generateImpl(const vmime::generationContext& context, vmime::utility::outputStream& os,
+                      const size_t linePosition, size_t* newLinePosition) const override
     {
         size_t position = linePosition;
         std::string spec = utf8(mailbox_.addrSpec());
         const QString& name = mailbox_.name;
         if (!name.isEmpty()) {
             const QStringList words = name.split(' ');
-            const bool atoms = !name.contains(QLatin1String("=?")) && std::all_of(words.begin(), words.end(), [](const QString& word) {
-                return !word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar c) { return c.unicode() < 0x80 && isAtext(c); });
-            });
+            const bool atoms =
+                !name.contains(QLatin1String("=?")) && std::all_of(words.begin(), words.end(), [](const QString& word) {
+                    return !word.isEmpty() &&
+                        std::all_of(word.begin(), word.end(), [](QChar c) { return c.unicode() < 0x80 && isAtext(c); });
+                });
             if (atoms)
                 generateFolded(utf8(name), context, os, position);
             else if (isPlainText(name))
@@ -311,7 +308,8 @@ std::shared_ptr<vmime::message> buildOutgoingMessage(const OutgoingFields& field
     header.MessageId()->setValue(vmime::messageId(utf8(id.left(at)), utf8(id.mid(at + 1))));
     header.MimeVersion()->setValue(std::string("1.0"));
     header.ContentType()->setValue(vmime::mediaType(vmime::mediaTypes::TEXT, vmime::mediaTypes::TEXT_PLAIN));
-    vmime::dynamicCast<vmime::contentTypeField>(header.ContentType())->setCharset(vmime::charset(vmime::charsets::UTF_8));
+    vmime::dynamicCast<vmime::contentTypeField>(header.ContentType())
+        ->setCharset(vmime::charset(vmime::charsets::UTF_8));
     header.ContentTransferEncoding()->setValue(vmime::encoding(vmime::encodingTypes::QUOTED_PRINTABLE));
     message->getBody()->setContents(vmime::make_shared<vmime::stringContentHandler>(utf8(withCrLf(fields.content))));
     return message;
@@ -328,7 +326,8 @@ MailEnvelope envelopeOf(const OutgoingFields& fields)
     const auto needsUtf8 = [](const QByteArray& address) {
         return std::any_of(address.begin(), address.end(), [](char c) { return quint8(c) >= 0x80; });
     };
-    envelope.international = needsUtf8(envelope.sender) || std::any_of(envelope.recipients.begin(), envelope.recipients.end(), needsUtf8);
+    envelope.international =
+        needsUtf8(envelope.sender) || std::any_of(envelope.recipients.begin(), envelope.recipients.end(), needsUtf8);
     return envelope;
 }
 

@@ -27,7 +27,8 @@ std::unique_ptr<QMainWindow> loadMainInterface()
     new ProgerssWindowController(progressSheet, window.get());
 
     // The top bar lays its controls out itself: the window is never narrower than they need.
-    mainUi.contentView->setMinimumWidth(std::max(mainUi.contentView->minimumWidth(), mainUi.controlsBox->minimumSizeHint().width()));
+    mainUi.contentView->setMinimumWidth(
+        std::max(mainUi.contentView->minimumWidth(), mainUi.controlsBox->minimumSizeHint().width()));
 
     // The content view was laid out for its base size; it starts at that size, and the window
     // gets room for exactly that.

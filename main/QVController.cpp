@@ -12,9 +12,9 @@
 #include "platform/PopUpButton.h"
 #include "platform/RadioMatrix.h"
 #include "platform/SegmentedControl.h"
+#include "platform/Sheet.h"
 #include "platform/WindowFrame.h"
 #include "update/CheckForUpdates.h"
-#include "platform/Sheet.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -101,14 +101,23 @@ void QVController::connectActions()
     connect(filter_m, &platform::SegmentedControl::clicked, this, [this] { filterEmails(filter_m); });
     connect(filterOpen_m, &QAbstractButton::clicked, this, [this] { openFilter(filterOpen_m); });
     onAction("aboutMenu_m", [this] { openAbout(aboutMenu_m); });
-    onAction("actionQuit", [] { QApplication::closeAllWindows(); QApplication::quit(); });
+    onAction("actionQuit", [] {
+        QApplication::closeAllWindows();
+        QApplication::quit();
+    });
     onAction("actionGetEmailsMain", [this] { mainContent_m->getEmailsFromSelection(nullptr); });
     onAction("actionGetBodyMain", [this] { mainContent_m->getBodyFromSelection(nullptr); });
     onAction("actionGetEmailsFilter", [this] { removeContent_m->getEmailsFromSelection(nullptr); });
     onAction("actionGetBodyFilter", [this] { removeContent_m->getBodyFromSelection(nullptr); });
-    onAction("actionCleanMain", [this] { if (mainContent_m->canClean()) mainContent_m->clean(nullptr); });
+    onAction("actionCleanMain", [this] {
+        if (mainContent_m->canClean())
+            mainContent_m->clean(nullptr);
+    });
     onAction("actionClearMain", [this] { mainContent_m->clearContent(nullptr); });
-    onAction("actionCleanFilter", [this] { if (removeContent_m->canClean()) removeContent_m->clean(nullptr); });
+    onAction("actionCleanFilter", [this] {
+        if (removeContent_m->canClean())
+            removeContent_m->clean(nullptr);
+    });
     onAction("actionClearFilter", [this] { removeContent_m->clearContent(nullptr); });
 
     // Clean List is enabled exactly when the main pane's Clean button is; Clean Filter List when
@@ -127,11 +136,11 @@ void QVController::connectActions()
     followCleanButtons();
 
     // The Edit commands act on whichever text field has the keyboard focus.
-    new platform::EditCommands({platform::outlet<QAction>(root, "actionUndo"), platform::outlet<QAction>(root, "actionRedo"),
-                                platform::outlet<QAction>(root, "actionCut"), platform::outlet<QAction>(root, "actionCopy"),
-                                platform::outlet<QAction>(root, "actionPaste"),
-                                platform::outlet<QAction>(root, "actionSelectAll")},
-                               this);
+    new platform::EditCommands(
+        {platform::outlet<QAction>(root, "actionUndo"), platform::outlet<QAction>(root, "actionRedo"),
+         platform::outlet<QAction>(root, "actionCut"), platform::outlet<QAction>(root, "actionCopy"),
+         platform::outlet<QAction>(root, "actionPaste"), platform::outlet<QAction>(root, "actionSelectAll")},
+        this);
     connectHelpActions();
 }
 
@@ -151,7 +160,8 @@ void QVController::awakeFromNib()
 
     // Centred on its screen the first time, where the user left it after that; always on the screen.
     platform::setFrameAutosaveName(window(), QStringLiteral("main"));
-    exceptionHandelingDelegate_m = std::make_unique<ExceptionHandelingDelegate>(ExceptionHandelingDelegate::crashReportAddress());
+    exceptionHandelingDelegate_m =
+        std::make_unique<ExceptionHandelingDelegate>(ExceptionHandelingDelegate::crashReportAddress());
     ignoreException_m.store(false);
     // The update loader reports to infoLoaded(); no check starts yet.
     checkForUpDates_m = new CheckForUpdates(CheckForUpdates::updateInformationURL(), this, this);

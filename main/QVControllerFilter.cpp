@@ -21,7 +21,8 @@ void QVController::filterEmails(QObject*)
     if (alertContentIsDirty())
         return;
     const FilterMode mode = filter_m->selectedSegment() == 0 ? FilterMode::Remove : FilterMode::Keep;
-    mainContent_m->setArrayOfEmails(filterAddresses(mainContent_m->arrayOfEmails(), removeContent_m->arrayOfEmails(), mode));
+    mainContent_m->setArrayOfEmails(
+        filterAddresses(mainContent_m->arrayOfEmails(), removeContent_m->arrayOfEmails(), mode));
     mainContent_m->displayEmails();
     mainContent_m->setContentIsDirty(false);
 }
@@ -65,8 +66,8 @@ void QVController::openFilter(QObject*)
         }
         setHeightChangeOfMainElements(-d, false);
         setHiddenFilterElements(false, false);
-        platform::animateWindowFrame(mainWindow, {windowFrame.x, windowFrame.y - growth, windowFrame.width,
-                                                  windowFrame.height + growth});
+        platform::animateWindowFrame(
+            mainWindow, {windowFrame.x, windowFrame.y - growth, windowFrame.width, windowFrame.height + growth});
     } else {
         const float c = mainFrame.y - mainOnlyYlocation_s;
         float shrink = c;
@@ -74,8 +75,8 @@ void QVController::openFilter(QObject*)
             shrink = windowFrame.height - minimumHeight;
         setHeightChangeOfMainElements(c, false);
         setHiddenFilterElements(true, false);
-        platform::animateWindowFrame(mainWindow, {windowFrame.x, windowFrame.y + shrink, windowFrame.width,
-                                                  windowFrame.height - shrink});
+        platform::animateWindowFrame(
+            mainWindow, {windowFrame.x, windowFrame.y + shrink, windowFrame.width, windowFrame.height - shrink});
     }
 }
 

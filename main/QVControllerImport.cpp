@@ -3,10 +3,10 @@
 // otherwise); files dropped on a pane are appended to that pane the same way.
 #include "main/QVController.h"
 
+#include "documents/DocumentReader.h"
 #include "extraction/ContainerView.h"
 #include "platform/Alert.h"
 #include "platform/FilePanel.h"
-#include "documents/DocumentReader.h"
 
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -14,8 +14,9 @@
 void QVController::importText(QObject*)
 {
     const platform::FileType documents{qtTrId("fileType.documents"), platform::documentExtensions()};
-    platform::beginOpenPanel(window(), "import", qtTrId("selectAFile"), documents,
-                             [this](QFileDialog* panel, int returnCode) { openPanelDidEnd(panel, returnCode, nullptr); });
+    platform::beginOpenPanel(
+        window(), "import", qtTrId("selectAFile"), documents,
+        [this](QFileDialog* panel, int returnCode) { openPanelDidEnd(panel, returnCode, nullptr); });
 }
 
 void QVController::openPanelDidEnd(QFileDialog* panel, int returnCode, void*)

@@ -59,10 +59,9 @@ QString printHeading(const QString& mainInfo)
 QString reportText(const QString& heading, const ReportSeparators& separators, const ReportContents& contents)
 {
     const QString& rule = separators.rule;
-    return heading
-           + rule + qtTrId("mainContent") + rule + contents.mainText + lineBreak
-           + rule + qtTrId("filterContent") + u'-' + contents.filterInfo + rule + contents.filterText + lineBreak
-           + rule + qtTrId("emailText") + rule + contents.subject + separators.dots + contents.message;
+    return heading + rule + qtTrId("mainContent") + rule + contents.mainText + lineBreak + rule +
+        qtTrId("filterContent") + u'-' + contents.filterInfo + rule + contents.filterText + lineBreak + rule +
+        qtTrId("emailText") + rule + contents.subject + separators.dots + contents.message;
 }
 
 QString exportFileText(const QString& report)

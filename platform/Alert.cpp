@@ -3,18 +3,33 @@
 #include "platform/Sheet.h"
 
 #include <QLabel>
-#include <QTimer>
 #include <QPushButton>
+#include <QTimer>
 
 namespace platform {
 
 Alert::Alert() = default;
 
-void Alert::setMessageText(const QString& text) { messageText_ = text; }
-void Alert::setInformativeText(const QString& text) { informativeText_ = text; }
-void Alert::setAlertStyle(Style style) { style_ = style; }
-void Alert::addButtonWithTitle(const QString& title) { buttons_.append(title); }
-void Alert::setEscapeReturnCode(int returnCode) { escapeReturnCode_ = returnCode; }
+void Alert::setMessageText(const QString& text)
+{
+    messageText_ = text;
+}
+void Alert::setInformativeText(const QString& text)
+{
+    informativeText_ = text;
+}
+void Alert::setAlertStyle(Style style)
+{
+    style_ = style;
+}
+void Alert::addButtonWithTitle(const QString& title)
+{
+    buttons_.append(title);
+}
+void Alert::setEscapeReturnCode(int returnCode)
+{
+    escapeReturnCode_ = returnCode;
+}
 
 QMessageBox* Alert::beginSheetModalForWindow(QWidget* window, EndHandler didEnd)
 {
@@ -41,9 +56,9 @@ QMessageBox* Alert::beginSheetModalForWindow(QWidget* window, EndHandler didEnd)
     const int returnCodes[] = {1, 0, -1};
     QHash<QAbstractButton*, int> codes;
     for (int i = 0; i < titles.size() && i < 3; ++i) {
-        QPushButton* button = titles[i].isEmpty() ? box->addButton(QMessageBox::Ok)
-                                                  : box->addButton(titles[i], i == 0 ? QMessageBox::AcceptRole
-                                                                                     : QMessageBox::ActionRole);
+        QPushButton* button = titles[i].isEmpty()
+            ? box->addButton(QMessageBox::Ok)
+            : box->addButton(titles[i], i == 0 ? QMessageBox::AcceptRole : QMessageBox::ActionRole);
         codes.insert(button, returnCodes[i]);
         if (i == 0)
             box->setDefaultButton(button);

@@ -11,8 +11,7 @@ namespace {
 
 // Shares a change of length among the flexible parts of one axis: the leading margin, the size and
 // the trailing margin. With no flexible part the trailing margin takes it (the view stays put).
-void resizeAxis(float& position, float& length, float delta, bool minFlexible, bool sizeFlexible,
-                bool maxFlexible)
+void resizeAxis(float& position, float& length, float delta, bool minFlexible, bool sizeFlexible, bool maxFlexible)
 {
     const int parts = int(minFlexible) + int(sizeFlexible) + int(maxFlexible);
     if (parts == 0)
@@ -29,11 +28,10 @@ class AutoresizingFilter : public QObject
 public:
     // The children are laid out for the container's base size when the interface file gives one.
     explicit AutoresizingFilter(QWidget* container)
-        : QObject(container), laidOutFor_(container->baseSize().isValid() && !container->baseSize().isEmpty()
-                                              ? container->baseSize()
-                                              : container->size())
-    {
-    }
+        : QObject(container),
+          laidOutFor_(container->baseSize().isValid() && !container->baseSize().isEmpty() ? container->baseSize()
+                                                                                          : container->size())
+    {}
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {

@@ -11,12 +11,12 @@ namespace platform {
 
 enum AutoresizingMask : int {
     ViewNotSizable = 0,
-    ViewMinXMargin = 1,   // the distance to the left edge changes
+    ViewMinXMargin = 1, // the distance to the left edge changes
     ViewWidthSizable = 2,
-    ViewMaxXMargin = 4,   // the distance to the right edge changes
-    ViewMinYMargin = 8,   // the distance to the bottom edge changes
+    ViewMaxXMargin = 4, // the distance to the right edge changes
+    ViewMinYMargin = 8, // the distance to the bottom edge changes
     ViewHeightSizable = 16,
-    ViewMaxYMargin = 32,  // the distance to the top edge changes
+    ViewMaxYMargin = 32, // the distance to the top edge changes
 };
 
 // Installs the resizing on the container's direct children; it lives as long as the container.

@@ -54,8 +54,7 @@ ChildProcess::~ChildProcess()
     if (running_) {
         std::thread([pid = pid_, pidfd = pidfd_] {
             int status;
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
             ::close(pidfd);
         }).detach();
     } else if (pidfd_ >= 0) {

@@ -31,18 +31,12 @@ bool canPerformIn(const View* view, EditCommands::Command command)
     const bool editable = !view->isReadOnly();
     const bool selection = view->textCursor().hasSelection();
     switch (command) {
-    case EditCommands::Undo:
-        return editable && view->document()->isUndoAvailable();
-    case EditCommands::Redo:
-        return editable && view->document()->isRedoAvailable();
-    case EditCommands::Cut:
-        return editable && selection;
-    case EditCommands::Copy:
-        return selection;
-    case EditCommands::Paste:
-        return editable && view->canPaste();
-    case EditCommands::SelectAll:
-        return !view->document()->isEmpty();
+    case EditCommands::Undo: return editable && view->document()->isUndoAvailable();
+    case EditCommands::Redo: return editable && view->document()->isRedoAvailable();
+    case EditCommands::Cut: return editable && selection;
+    case EditCommands::Copy: return selection;
+    case EditCommands::Paste: return editable && view->canPaste();
+    case EditCommands::SelectAll: return !view->document()->isEmpty();
     }
     return false;
 }
@@ -51,18 +45,12 @@ template <typename View>
 void performIn(View* view, EditCommands::Command command)
 {
     switch (command) {
-    case EditCommands::Undo:
-        return view->undo();
-    case EditCommands::Redo:
-        return view->redo();
-    case EditCommands::Cut:
-        return view->cut();
-    case EditCommands::Copy:
-        return view->copy();
-    case EditCommands::Paste:
-        return view->paste();
-    case EditCommands::SelectAll:
-        return view->selectAll();
+    case EditCommands::Undo: return view->undo();
+    case EditCommands::Redo: return view->redo();
+    case EditCommands::Cut: return view->cut();
+    case EditCommands::Copy: return view->copy();
+    case EditCommands::Paste: return view->paste();
+    case EditCommands::SelectAll: return view->selectAll();
     }
 }
 
@@ -72,20 +60,15 @@ bool canPerformIn(const QLineEdit* field, EditCommands::Command command)
     // A password field gives nothing away.
     const bool selection = field->hasSelectedText() && field->echoMode() == QLineEdit::Normal;
     switch (command) {
-    case EditCommands::Undo:
-        return editable && field->isUndoAvailable();
-    case EditCommands::Redo:
-        return editable && field->isRedoAvailable();
-    case EditCommands::Cut:
-        return editable && selection;
-    case EditCommands::Copy:
-        return selection;
+    case EditCommands::Undo: return editable && field->isUndoAvailable();
+    case EditCommands::Redo: return editable && field->isRedoAvailable();
+    case EditCommands::Cut: return editable && selection;
+    case EditCommands::Copy: return selection;
     case EditCommands::Paste: {
         const QMimeData* data = QApplication::clipboard()->mimeData();
         return editable && data && data->hasText();
     }
-    case EditCommands::SelectAll:
-        return !field->text().isEmpty();
+    case EditCommands::SelectAll: return !field->text().isEmpty();
     }
     return false;
 }
@@ -98,9 +81,8 @@ EditCommands::EditCommands(const std::array<QAction*, commandCount>& actions, QO
         QAction* action = actions[command];
         actions_[command] = action;
         if (action)
-            connect(action, &QAction::triggered, this, [command] {
-                perform(QApplication::focusWidget(), Command(command));
-            });
+            connect(action, &QAction::triggered, this,
+                    [command] { perform(QApplication::focusWidget(), Command(command)); });
     }
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { watch(now); });
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &EditCommands::update);

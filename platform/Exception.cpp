@@ -4,12 +4,8 @@
 namespace platform {
 
 Exception::Exception(QString name, QString reason, QVariantMap userInfo)
-    : name_(std::move(name))
-    , reason_(std::move(reason))
-    , userInfo_(std::move(userInfo))
-    , what_(reason_.toStdString())
-{
-}
+    : name_(std::move(name)), reason_(std::move(reason)), userInfo_(std::move(userInfo)), what_(reason_.toStdString())
+{}
 
 const char* Exception::what() const noexcept
 {

@@ -68,8 +68,8 @@ QString nameFilter(const FileType& type)
     return QString("%1 (%2)").arg(type.name, patterns.join(' '));
 }
 
-QFileDialog* beginSavePanel(QWidget* window, const QString& panelName, const QString& fileName,
-                            const FileType& type, FilePanelEndHandler didEnd)
+QFileDialog* beginSavePanel(QWidget* window, const QString& panelName, const QString& fileName, const FileType& type,
+                            FilePanelEndHandler didEnd)
 {
     auto* panel = new QFileDialog(window);
     panel->setAcceptMode(QFileDialog::AcceptSave);
@@ -82,14 +82,15 @@ QFileDialog* beginSavePanel(QWidget* window, const QString& panelName, const QSt
     return beginPanel(panel, panelName, std::move(didEnd));
 }
 
-QFileDialog* beginOpenPanel(QWidget* window, const QString& panelName, const QString& message,
-                            const FileType& type, FilePanelEndHandler didEnd)
+QFileDialog* beginOpenPanel(QWidget* window, const QString& panelName, const QString& message, const FileType& type,
+                            FilePanelEndHandler didEnd)
 {
     auto* panel = new QFileDialog(window, message);
     panel->setAcceptMode(QFileDialog::AcceptOpen);
     panel->setFileMode(QFileDialog::ExistingFile);
     panel->setOption(QFileDialog::HideNameFilterDetails);
-    panel->setNameFilters({matchingFilter(nameFilter(type), type.extensions), qtTrId("fileType.all") + QStringLiteral(" (*)")});
+    panel->setNameFilters(
+        {matchingFilter(nameFilter(type), type.extensions), qtTrId("fileType.all") + QStringLiteral(" (*)")});
     return beginPanel(panel, panelName, std::move(didEnd));
 }
 

@@ -27,11 +27,11 @@ QString nameFilter(const FileType& type);
 
 // Offers only the type written: its first extension is appended to a name typed without one.
 // panelName keys the folder remembered for this panel.
-QFileDialog* beginSavePanel(QWidget* window, const QString& panelName, const QString& fileName,
-                            const FileType& type, FilePanelEndHandler didEnd);
+QFileDialog* beginSavePanel(QWidget* window, const QString& panelName, const QString& fileName, const FileType& type,
+                            FilePanelEndHandler didEnd);
 
 // One existing file of the type, or any file when the user chooses "All files".
-QFileDialog* beginOpenPanel(QWidget* window, const QString& panelName, const QString& message,
-                            const FileType& type, FilePanelEndHandler didEnd);
+QFileDialog* beginOpenPanel(QWidget* window, const QString& panelName, const QString& message, const FileType& type,
+                            FilePanelEndHandler didEnd);
 
 } // namespace platform

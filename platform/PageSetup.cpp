@@ -15,8 +15,8 @@
 namespace platform {
 namespace {
 
-const QPageSize::PageSizeId offeredSizes[] = {QPageSize::A3,     QPageSize::A4,    QPageSize::A5,
-                                              QPageSize::B5,     QPageSize::Letter, QPageSize::Legal,
+const QPageSize::PageSizeId offeredSizes[] = {QPageSize::A3,        QPageSize::A4,     QPageSize::A5,
+                                              QPageSize::B5,        QPageSize::Letter, QPageSize::Legal,
                                               QPageSize::Executive, QPageSize::Tabloid};
 
 QComboBox* paperSizeChoice(QWidget* parent, const QPageSize& current)

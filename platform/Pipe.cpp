@@ -55,10 +55,8 @@ ssize_t writeWithoutSigpipe(int descriptor, const char* data, size_t size)
 
 } // namespace
 
-FileHandle::FileHandle(int descriptor)
-    : descriptor_(descriptor)
-{
-}
+FileHandle::FileHandle(int descriptor) : descriptor_(descriptor)
+{}
 
 FileHandle::~FileHandle()
 {

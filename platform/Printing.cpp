@@ -89,8 +89,9 @@ float textWidth(const QString& text, const QFont& font)
         return 0;
     const qreal unitsPerEm = raw.unitsPerEm();
     raw.setPixelSize(unitsPerEm);
-    const QList<QPointF> advances = raw.advancesForGlyphIndexes(
-        raw.glyphIndexesForString(text), QRawFont::SeparateAdvances | QRawFont::KernedAdvances | QRawFont::UseDesignMetrics);
+    const QList<QPointF> advances =
+        raw.advancesForGlyphIndexes(raw.glyphIndexesForString(text),
+                                    QRawFont::SeparateAdvances | QRawFont::KernedAdvances | QRawFont::UseDesignMetrics);
     qreal units = 0;
     for (const QPointF& advance : advances)
         units += advance.x();

@@ -95,24 +95,20 @@ QVariant fromNode(plist_t node, int depth)
         plist_get_uid_val(node, &value);
         return qint64(value);
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 
 plist_t toNode(const QVariant& value)
 {
     switch (value.typeId()) {
-    case QMetaType::Bool:
-        return plist_new_bool(value.toBool());
+    case QMetaType::Bool: return plist_new_bool(value.toBool());
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return plist_new_uint(uint64_t(value.toLongLong()));
+    case QMetaType::ULongLong: return plist_new_uint(uint64_t(value.toLongLong()));
     case QMetaType::Double:
-    case QMetaType::Float:
-        return plist_new_real(value.toDouble());
+    case QMetaType::Float: return plist_new_real(value.toDouble());
     case QMetaType::QByteArray: {
         const QByteArray data = value.toByteArray();
         return plist_new_data(data.constData(), uint64_t(data.size()));
@@ -135,8 +131,7 @@ plist_t toNode(const QVariant& value)
             plist_dict_set_item(dict, it.key().toUtf8().constData(), toNode(it.value()));
         return dict;
     }
-    default:
-        return plist_new_string(value.toString().toUtf8().constData());
+    default: return plist_new_string(value.toString().toUtf8().constData());
     }
 }
 

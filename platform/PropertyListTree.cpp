@@ -76,8 +76,9 @@ bool binaryIsWithinLimits(QByteArrayView bin)
     const int offsetSize = quint8(bin[trailer + 6]);
     const int refSize = quint8(bin[trailer + 7]);
     quint64 objectCount = 0, top = 0, tableOffset = 0;
-    if (!number(trailer + 8, 8, &objectCount) || !number(trailer + 16, 8, &top) || !number(trailer + 24, 8, &tableOffset)
-        || objectCount == 0 || top >= objectCount || objectCount > quint64(bin.size()) || tableOffset > quint64(trailer))
+    if (!number(trailer + 8, 8, &objectCount) || !number(trailer + 16, 8, &top) ||
+        !number(trailer + 24, 8, &tableOffset) || objectCount == 0 || top >= objectCount ||
+        objectCount > quint64(bin.size()) || tableOffset > quint64(trailer))
         return false;
 
     // The references a container holds: where they start and how many there are. Strings are
@@ -89,7 +90,8 @@ bool binaryIsWithinLimits(QByteArrayView bin)
     quint64 stringBytes = 0;
     const auto refsOf = [&](quint64 object, Refs* refs) {
         quint64 offset = 0;
-        if (!number(qsizetype(tableOffset) + qsizetype(object) * offsetSize, offsetSize, &offset) || offset >= quint64(trailer))
+        if (!number(qsizetype(tableOffset) + qsizetype(object) * offsetSize, offsetSize, &offset) ||
+            offset >= quint64(trailer))
             return false;
         const quint8 marker = quint8(bin[qsizetype(offset)]);
         const int kind = marker >> 4;
@@ -125,8 +127,8 @@ bool binaryIsWithinLimits(QByteArrayView bin)
         *refs = {at, count};
         return true;
     };
-    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8
-        || objectCount > quint64(trailer - qsizetype(tableOffset)) / quint64(offsetSize))
+    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8 ||
+        objectCount > quint64(trailer - qsizetype(tableOffset)) / quint64(offsetSize))
         return false;
 
     // Depth-first from the top object with an explicit stack; an object is finished once all

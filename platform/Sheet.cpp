@@ -4,7 +4,8 @@ namespace platform {
 
 void setDialogWindowFlags(QWidget* dialog)
 {
-    const Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    const Qt::WindowFlags flags =
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     // Setting the flags hides a window that is up; a sheet begun again keeps its place.
     if (dialog->windowFlags() != flags)
         dialog->setWindowFlags(flags);

@@ -2,8 +2,7 @@
 
 namespace platform {
 
-WindowController::WindowController(QWidget* window, QObject* parent)
-    : QObject(parent)
+WindowController::WindowController(QWidget* window, QObject* parent) : QObject(parent)
 {
     setWindow(window);
 }

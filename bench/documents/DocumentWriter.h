@@ -15,8 +15,14 @@
 
 namespace docwriter {
 
-inline void put16(QByteArray& out, qsizetype at, quint16 value) { qToLittleEndian(value, out.data() + at); }
-inline void put32(QByteArray& out, qsizetype at, quint32 value) { qToLittleEndian(value, out.data() + at); }
+inline void put16(QByteArray& out, qsizetype at, quint16 value)
+{
+    qToLittleEndian(value, out.data() + at);
+}
+inline void put32(QByteArray& out, qsizetype at, quint32 value)
+{
+    qToLittleEndian(value, out.data() + at);
+}
 
 constexpr quint32 freeSector = 0xFFFFFFFF;
 constexpr quint32 endOfChain = 0xFFFFFFFE;
@@ -116,8 +122,7 @@ inline QByteArray compoundFile(const std::vector<std::pair<QString, QByteArray>>
             const qsizetype index = 109 + d * (sector / 4 - 1) + j;
             put32(out, at(firstDifat + d) + 4 * j, index < fatCount ? quint32(firstFat + index) : freeSector);
         }
-        put32(out, at(firstDifat + d) + sector - 4,
-              d + 1 < difatCount ? quint32(firstDifat + d + 1) : endOfChain);
+        put32(out, at(firstDifat + d) + sector - 4, d + 1 < difatCount ? quint32(firstDifat + d + 1) : endOfChain);
     }
     for (size_t i = 0; i < fat.size(); ++i)
         put32(out, at(firstFat) + qsizetype(4 * i), fat[i]);
@@ -261,8 +266,9 @@ inline QByteArray rtfFile(const QString& text)
 // out; deflated as Word deflates its parts.
 inline QByteArray docxFile(const QString& text)
 {
-    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:document xmlns:w=\""
-                     "http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body><w:p><w:r><w:t xml:space=\"preserve\">";
+    QByteArray xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:document xmlns:w=\""
+        "http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body><w:p><w:r><w:t xml:space=\"preserve\">";
     xml.reserve(text.size() * 13 / 10 + 200);
     for (QChar c : text) {
         const char16_t u = c.unicode();
@@ -328,8 +334,9 @@ inline QByteArray pdfFile(const QString& text)
     object("<< /Type /Pages /Count " + QByteArray::number(pages) + " /Kids [" + kids + "] >>");
     object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
     for (qsizetype p = 0; p < pages; ++p) {
-        object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> /Contents "
-               + QByteArray::number(5 + 2 * p) + " 0 R >>");
+        object(
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> /Contents " +
+            QByteArray::number(5 + 2 * p) + " 0 R >>");
         QByteArray content = "BT /F1 10 Tf 12 TL 40 760 Td\n";
         for (qsizetype l = 60 * p; l < std::min(lines.size(), 60 * (p + 1)); ++l) {
             content += '(';
@@ -353,8 +360,8 @@ inline QByteArray pdfFile(const QString& text)
     out += "xref\n0 " + QByteArray::number(qsizetype(offsets.size() + 1)) + "\n0000000000 65535 f \n";
     for (qsizetype offset : offsets)
         out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    out += "trailer\n<< /Size " + QByteArray::number(qsizetype(offsets.size() + 1)) + " /Root 1 0 R >>\nstartxref\n"
-           + QByteArray::number(xref) + "\n%%EOF\n";
+    out += "trailer\n<< /Size " + QByteArray::number(qsizetype(offsets.size() + 1)) + " /Root 1 0 R >>\nstartxref\n" +
+        QByteArray::number(xref) + "\n%%EOF\n";
     return out;
 }
 
@@ -369,10 +376,10 @@ inline QByteArray mboxFile(const QString& text)
     for (int n = 0; at < body.size(); ++n) {
         qsizetype end = body.indexOf('\n', at + 4000);
         end = end < 0 ? body.size() : end + 1;
-        out += "From sender@bench.test Mon Jan  1 00:00:00 2024\nFrom: Sender " + QByteArray::number(n)
-               + " <sender" + QByteArray::number(n) + "@bench.test>\nTo: list@bench.test\nSubject: Part "
-               + QByteArray::number(n) + "\nMIME-Version: 1.0\nContent-Type: text/plain; charset=utf-8\n"
-               "Content-Transfer-Encoding: 8bit\n\n";
+        out += "From sender@bench.test Mon Jan  1 00:00:00 2024\nFrom: Sender " + QByteArray::number(n) + " <sender" +
+            QByteArray::number(n) + "@bench.test>\nTo: list@bench.test\nSubject: Part " + QByteArray::number(n) +
+            "\nMIME-Version: 1.0\nContent-Type: text/plain; charset=utf-8\n"
+            "Content-Transfer-Encoding: 8bit\n\n";
         QByteArray chunk = body.mid(at, end - at);
         chunk.replace("\nFrom ", "\n>From ");
         if (chunk.startsWith("From "))

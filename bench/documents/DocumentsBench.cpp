@@ -74,8 +74,8 @@ struct Files {
         txt = write("text.txt", QByteArray::fromStdString(corpus));
         rtf = write("text.rtf", docwriter::rtfFile(text));
         doc = write("text.doc", docwriter::wordFile(pieces(text)));
-        const auto kind = [this](std::size_t size, const char* name, QByteArray (*form)(const QString&), QString& document,
-                                 QString& plain) {
+        const auto kind = [this](std::size_t size, const char* name, QByteArray (*form)(const QString&),
+                                 QString& document, QString& plain) {
             const std::string corpus = bench::makeCorpus(7, size);
             document = write(name, form(QString::fromStdString(corpus)));
             plain = write((name + std::string(".txt")).c_str(), QByteArray::fromStdString(corpus));
@@ -119,15 +119,42 @@ void read(benchmark::State& state, const QString& path)
     state.counters["MB/s"] = benchmark::Counter(megabytes, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void readTxt(benchmark::State& state) { read(state, files().txt); }
-void readRtf(benchmark::State& state) { read(state, files().rtf); }
-void readDoc(benchmark::State& state) { read(state, files().doc); }
-void readDocx(benchmark::State& state) { read(state, files().docx); }
-void readDocxText(benchmark::State& state) { read(state, files().docxTxt); }
-void readPdf(benchmark::State& state) { read(state, files().pdf); }
-void readPdfText(benchmark::State& state) { read(state, files().pdfTxt); }
-void readMbox(benchmark::State& state) { read(state, files().mbox); }
-void readMboxText(benchmark::State& state) { read(state, files().mboxTxt); }
+void readTxt(benchmark::State& state)
+{
+    read(state, files().txt);
+}
+void readRtf(benchmark::State& state)
+{
+    read(state, files().rtf);
+}
+void readDoc(benchmark::State& state)
+{
+    read(state, files().doc);
+}
+void readDocx(benchmark::State& state)
+{
+    read(state, files().docx);
+}
+void readDocxText(benchmark::State& state)
+{
+    read(state, files().docxTxt);
+}
+void readPdf(benchmark::State& state)
+{
+    read(state, files().pdf);
+}
+void readPdfText(benchmark::State& state)
+{
+    read(state, files().pdfTxt);
+}
+void readMbox(benchmark::State& state)
+{
+    read(state, files().mbox);
+}
+void readMboxText(benchmark::State& state)
+{
+    read(state, files().mboxTxt);
+}
 
 } // namespace
 

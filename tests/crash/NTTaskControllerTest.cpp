@@ -18,7 +18,6 @@
 #include <ostream>
 #include <stdexcept>
 
-
 void PrintTo(const QString& text, std::ostream* out)
 {
     *out << '"' << text.toStdString() << '"';
@@ -114,15 +113,18 @@ TEST_F(TaskRunnerTest, OutputIsGatheredOverATenthOfASecondAndErrorsComeAtOnce)
         {"three chunks within 0.1 s, then a pause",
          "printf a; sleep 0.01; printf b; sleep 0.01; printf c; sleep 0.3",
          {"out:abc", "finished:true"}},
-        {"output, a pause over 0.1 s, more output", "printf one; sleep 0.3; printf two",
+        {"output, a pause over 0.1 s, more output",
+         "printf one; sleep 0.3; printf two",
          {"out:one", "out:two", "finished:true"}},
         {"error chunks each at once, the output after its delay",
          "printf e1 >&2; printf o1; sleep 0.3; printf e2 >&2; sleep 0.3",
          {"err:e1", "out:o1", "err:e2", "finished:true"}},
         {"error text written just before the end", "printf last >&2", {"err:last", "finished:true"}},
-        {"a character split between two writes", R"(printf '\303'; sleep 0.3; printf '\251')",
+        {"a character split between two writes",
+         R"(printf '\303'; sleep 0.3; printf '\251')",
          {"out:\u00e9", "finished:true"}},
-        {"a chunk that is not UTF-8 is dropped", R"(printf ok; sleep 0.3; printf '\377'; sleep 0.3; printf more)",
+        {"a chunk that is not UTF-8 is dropped",
+         R"(printf ok; sleep 0.3; printf '\377'; sleep 0.3; printf more)",
          {"out:ok", "out:more", "finished:true"}},
         {"a failing tool", "printf x; exit 3", {"out:x", "finished:false"}},
         {"a tool killed by a signal", "kill -KILL $$", {"finished:false"}},
@@ -271,9 +273,9 @@ TEST_F(TaskRunnerTest, DestroyingARunnerAsksItsToolToTerminateAndEndsTheCallback
     const QString marker = directory.filePath("terminated");
     runner = std::make_unique<NTTaskController>(&delegate);
     // The shell notes SIGTERM (SIGKILL could not be noted) in the file named by $0.
-    runner->runTask(false, shell, "/",
-                    {"-c", R"(trap 'echo TERM > "$0"; exit 0' TERM; printf ready; while :; do sleep 0.05; done)",
-                     marker});
+    runner->runTask(
+        false, shell, "/",
+        {"-c", R"(trap 'echo TERM > "$0"; exit 0' TERM; printf ready; while :; do sleep 0.05; done)", marker});
     ASSERT_TRUE(waitFor([this] { return delegate.events == QStringList{"out:ready"}; }));
     ASSERT_TRUE(runner->isRunning());
 
@@ -325,7 +327,7 @@ TEST_F(TaskRunnerTest, InputReachesTheToolThenItsEndOfFile)
         // The tool leaves with most of the input unread; writing the rest must not kill this program.
         {"a tool that reads nothing", "exit 0", large, false, ""},
     };
-    struct sigaction pipeAction{};
+    struct sigaction pipeAction {};
     sigaction(SIGPIPE, nullptr, &pipeAction);
     ASSERT_EQ(pipeAction.sa_handler, SIG_DFL) << "SIGPIPE is not at its default, so the last case shows nothing";
 

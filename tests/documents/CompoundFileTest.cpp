@@ -40,12 +40,9 @@ TEST(CompoundFile, ReadsStreamsOfEverySize)
     // 4095 bytes still go to the mini stream, 4096 to regular sectors; 8 MB needs more
     // allocation-table sectors than the header lists.
     const std::vector<std::pair<QString, QByteArray>> streams = {
-        {QStringLiteral("Empty"), QByteArray()},
-        {QStringLiteral("One"), pattern(1)},
-        {QStringLiteral("MiniEdge"), pattern(4095)},
-        {QStringLiteral("RegularEdge"), pattern(4096)},
-        {QStringLiteral("Odd"), pattern(100001)},
-        {QStringLiteral("Large"), pattern(8 * 1024 * 1024)},
+        {QStringLiteral("Empty"), QByteArray()},     {QStringLiteral("One"), pattern(1)},
+        {QStringLiteral("MiniEdge"), pattern(4095)}, {QStringLiteral("RegularEdge"), pattern(4096)},
+        {QStringLiteral("Odd"), pattern(100001)},    {QStringLiteral("Large"), pattern(8 * 1024 * 1024)},
     };
     const QByteArray file = docwriter::compoundFile(streams);
     ASSERT_GT(headerValue(file, 0x48), 0u) << "the file should need DIFAT sectors";
@@ -72,8 +69,8 @@ TEST(CompoundFile, FindsStreamsByNameInAnyCase)
 
 TEST(CompoundFile, RefusesDamagedContainers)
 {
-    const QByteArray good = docwriter::compoundFile(
-        {{QStringLiteral("Small"), pattern(100)}, {QStringLiteral("Big"), pattern(20000)}});
+    const QByteArray good =
+        docwriter::compoundFile({{QStringLiteral("Small"), pattern(100)}, {QStringLiteral("Big"), pattern(20000)}});
     const quint32 directory = headerValue(good, 0x30);
 
     QByteArray directoryLoop = good;
@@ -111,8 +108,8 @@ TEST(CompoundFile, RefusesDamagedContainers)
 
 TEST(CompoundFile, RefusesStreamsWhoseChainsAreBroken)
 {
-    QByteArray file = docwriter::compoundFile(
-        {{QStringLiteral("Small"), pattern(100)}, {QStringLiteral("Big"), pattern(20000)}});
+    QByteArray file =
+        docwriter::compoundFile({{QStringLiteral("Small"), pattern(100)}, {QStringLiteral("Big"), pattern(20000)}});
     const CompoundFile intact(file);
     ASSERT_EQ(intact.error(), QString());
     // The big stream's sectors follow the one sector of the mini stream (the root entry's data);
@@ -130,8 +127,8 @@ TEST(CompoundFile, RefusesStreamsWhoseChainsAreBroken)
 
 TEST(CompoundFile, RefusesStreamsCutShort)
 {
-    const QByteArray file = docwriter::compoundFile(
-        {{QStringLiteral("Small"), pattern(100)}, {QStringLiteral("Big"), pattern(20000)}});
+    const QByteArray file =
+        docwriter::compoundFile({{QStringLiteral("Small"), pattern(100)}, {QStringLiteral("Big"), pattern(20000)}});
     const QByteArray cut = file.left(file.size() - 1000);
     const CompoundFile truncated(cut);
     ASSERT_EQ(truncated.error(), QString());

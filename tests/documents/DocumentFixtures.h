@@ -51,7 +51,8 @@ inline QStringList addressesOf(const QString& text)
 inline void runPython(const char* script, const QStringList& arguments)
 {
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), QLatin1String(script)} + arguments);
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 QStringList{QStringLiteral("-c"), QLatin1String(script)} + arguments);
     if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
         qFatal("python3 failed: %s", python.readAllStandardError().constData());
 }

@@ -56,12 +56,12 @@ TEST(WordDocument, ReadsEightBitAndUtf16Pieces)
         QString text;
     } cases[] = {
         {"Word's Windows-1252, with the undefined bytes kept",
-         {Piece::eightBit("\x80 \x93quoted\x94 caf\xe9 \x81\x8d")}, QStringLiteral(u"€ “quoted” café \u0081\u008D")},
+         {Piece::eightBit("\x80 \x93quoted\x94 caf\xe9 \x81\x8d")},
+         QStringLiteral(u"€ “quoted” café \u0081\u008D")},
         {"pieces of both kinds in order",
          {Piece::eightBit("Hello "), Piece::wide(QStringLiteral(u"東京 😀")), Piece::eightBit(" end")},
          QStringLiteral(u"Hello 東京 😀 end")},
-        {"a text long enough for regular sectors", {Piece::eightBit(QByteArray(6000, 'a'))},
-         QString(6000, u'a')},
+        {"a text long enough for regular sectors", {Piece::eightBit(QByteArray(6000, 'a'))}, QString(6000, u'a')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -82,7 +82,8 @@ TEST(WordDocument, TurnsMarksIntoPlainText)
         {"tabs, hyphens", QStringLiteral(u"a\tb\u001Ec\u001Fd"), QStringLiteral(u"a\tb\u2011cd")},
         {"pictures, objects and note marks dropped", QStringLiteral(u"a\u0001b\u0008c\u0002d\u0005e"),
          QStringLiteral(u"abcde")},
-        {"a field shows its result", QStringLiteral(u"mail \u0013 HYPERLINK \"mailto:x@y.example\" \u0014x@y.example\u0015 now"),
+        {"a field shows its result",
+         QStringLiteral(u"mail \u0013 HYPERLINK \"mailto:x@y.example\" \u0014x@y.example\u0015 now"),
          QStringLiteral(u"mail x@y.example now")},
         {"a mailto: link's address follows its text",
          QStringLiteral(u"\u0013 HYPERLINK \"mailto:sales@y.example?subject=Hi\" \u0014Contact us\u0015 or "
@@ -92,7 +93,8 @@ TEST(WordDocument, TurnsMarksIntoPlainText)
          QStringLiteral(u"\u0013 IF \u0013 PAGE \u00141\u0015 = 1 \"yes\" \u0014yes\u0015!"), QStringLiteral(u"yes!")},
         {"a field in another's result is shown",
          QStringLiteral(u"\u0013 HYPERLINK u \u0014see \u0013 PAGE \u00142\u0015\u0015."), QStringLiteral(u"see 2.")},
-        {"a field without a result shows nothing", QStringLiteral(u"\u0013 TOC \\o \u0015after"), QStringLiteral(u"after")},
+        {"a field without a result shows nothing", QStringLiteral(u"\u0013 TOC \\o \u0015after"),
+         QStringLiteral(u"after")},
         {"stray field marks", QStringLiteral(u"\u0015\u0014x\u0013 y"), QStringLiteral(u"x")},
     };
     for (const auto& c : cases) {
@@ -187,7 +189,8 @@ TEST(WordDocument, RefusesPiecesOutsideTheDocument)
 {
     // A piece whose stored offset points past the end of the WordDocument stream.
     QByteArray file = docwriter::wordFile({Piece::eightBit("short")});
-    const qsizetype descriptor = file.indexOf(QByteArray::fromHex("0000" "00080040")); // fc 1024*2, compressed
+    const qsizetype descriptor = file.indexOf(QByteArray::fromHex("0000"
+                                                                  "00080040")); // fc 1024*2, compressed
     ASSERT_GE(descriptor, 0);
     qToLittleEndian<quint32>(0x40000000 | 0x00100000, file.data() + descriptor + 2);
     const platform::DocumentText result = readWordDocument(file);

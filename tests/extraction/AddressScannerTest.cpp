@@ -59,7 +59,7 @@ enum class Outcome { Good, Bad, Rejected, Neither };
 struct Example {
     const char* candidate; // UTF-8
     Outcome outcome;
-    const char* entry;     // the text filed, for Good and Bad
+    const char* entry; // the text filed, for Good and Bad
 };
 
 // Each candidate as the scan cuts it (none holds a word break), and where it ends up.
@@ -173,8 +173,8 @@ TEST(AddressScanner, ScansWholeTexts)
 
 TEST(AddressScanner, EveryWordBreakEndsACandidateAndNothingElseDoes)
 {
-    const char16_t breaks[] = {u'\t', u'\n', u'\v', u'\f', u'\r', u' ', u',', u';', 0x85, 0xA0, 0x1680,
-                               0x2000, 0x2005, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
+    const char16_t breaks[] = {u'\t',  u'\n',  u'\v',  u'\f',  u'\r',  u' ',   u',',   u';',   0x85,  0xA0,
+                               0x1680, 0x2000, 0x2005, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
     for (char16_t unit : breaks) {
         const QString text = QString("ab@cd.test") + QChar(unit) + "ef@gh.test";
         SCOPED_TRACE(text.toStdString());
@@ -209,10 +209,8 @@ TEST(AddressScanner, ReportsTheEndOfEachCandidateInUtf16Units)
         QString text;
         std::vector<qsizetype> positions;
     } cases[] = {
-        {"no address here", {}},
-        {"ab@cd.test xx ef@gh.test", {10, 24}},
-        {"ab@cd.test ", {10}},
-        {"😀 ab@cd.test\u2028x", {13}},
+        {"no address here", {}}, {"ab@cd.test xx ef@gh.test", {10, 24}},
+        {"ab@cd.test ", {10}},   {"😀 ab@cd.test\u2028x", {13}},
         {"a@b ab@ ", {3, 7}},
     };
     for (const Case& c : cases) {
@@ -312,8 +310,7 @@ TEST(AddressScanner, Utf8AndParallelScansGiveTheOnePassLists)
             return p;
         };
         const std::size_t cut1 = characterStart(1000003), cut2 = characterStart(3500003);
-        const std::vector<std::string_view> parts{all.substr(0, cut1), all.substr(cut1, cut2 - cut1),
-                                                  all.substr(cut2)};
+        const std::vector<std::string_view> parts{all.substr(0, cut1), all.substr(cut1, cut2 - cut1), all.substr(cut2)};
         QString joined;
         for (std::string_view part : parts)
             joined += ' ' + fromUtf8(part);
@@ -349,14 +346,34 @@ TEST(AddressScanner, StopOnEveryCoreKeepsTheListsOfAScannedStart)
 // that decoding reads them as UTF-8, and gives up only on a lone surrogate.
 TEST(AddressScanner, Utf8PlainTextAgreesWithPlainTextDecoding)
 {
-    const std::vector<QByteArray> inputs = {
-        "", "plain ascii ab@cd.test", "\xEF\xBB\xBF" "bom ab@cd.test", "\xEF\xBB\xBF\xEF\xBB\xBF" "two boms",
-        "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF" "three", "caf\xE9 latin-1 \xFF\x80\xA0", QByteArray("\xFF\xFE" "a\0b\0", 6),
-        QByteArray("\xFE\xFF\0a\0b\xFE\xFF", 8), QByteArray("\xFF\xFE\xFF\xFE" "a\0", 6),
-        "overlong \xC0\xAF", "overlong \xE0\x80\xAF", "overlong \xF0\x80\x80\xAF", "surrogate \xED\xA0\x80",
-        "too large \xF4\x90\x80\x80", "\xF5\x80\x80\x80", "cut short \xE2\x80", "stray \x80 byte",
-        "noncharacters \xEF\xBF\xBE \xF4\x8F\xBF\xBF", "four bytes \xF0\x9F\x98\x80",
-        "\xC2\xA0\xE2\x80\xA8\xE3\x80\x80", QByteArray("nul \0 inside", 12)};
+    const std::vector<QByteArray> inputs = {"",
+                                            "plain ascii ab@cd.test",
+                                            "\xEF\xBB\xBF"
+                                            "bom ab@cd.test",
+                                            "\xEF\xBB\xBF\xEF\xBB\xBF"
+                                            "two boms",
+                                            "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF"
+                                            "three",
+                                            "caf\xE9 latin-1 \xFF\x80\xA0",
+                                            QByteArray("\xFF\xFE"
+                                                       "a\0b\0",
+                                                       6),
+                                            QByteArray("\xFE\xFF\0a\0b\xFE\xFF", 8),
+                                            QByteArray("\xFF\xFE\xFF\xFE"
+                                                       "a\0",
+                                                       6),
+                                            "overlong \xC0\xAF",
+                                            "overlong \xE0\x80\xAF",
+                                            "overlong \xF0\x80\x80\xAF",
+                                            "surrogate \xED\xA0\x80",
+                                            "too large \xF4\x90\x80\x80",
+                                            "\xF5\x80\x80\x80",
+                                            "cut short \xE2\x80",
+                                            "stray \x80 byte",
+                                            "noncharacters \xEF\xBF\xBE \xF4\x8F\xBF\xBF",
+                                            "four bytes \xF0\x9F\x98\x80",
+                                            "\xC2\xA0\xE2\x80\xA8\xE3\x80\x80",
+                                            QByteArray("nul \0 inside", 12)};
     for (const QByteArray& bytes : inputs) {
         SCOPED_TRACE(bytes.toHex().toStdString());
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -373,7 +390,10 @@ TEST(AddressScanner, Utf8PlainTextAgreesWithPlainTextDecoding)
             EXPECT_LE(text->text().data() + text->text().size(), bytes.constData() + bytes.size());
         }
     }
-    const QByteArray loneSurrogate("\xFF\xFE" "a\0\x00\xD8" "b\0", 8);
+    const QByteArray loneSurrogate("\xFF\xFE"
+                                   "a\0\x00\xD8"
+                                   "b\0",
+                                   8);
     EXPECT_FALSE(extraction::utf8PlainText(std::string_view(loneSurrogate.constData(), 8)));
 }
 

@@ -3,11 +3,11 @@
 // fails part way, messages another mail program moves meanwhile, and the user's mail left as it was.
 #include "extraction/ContainerView.h"
 #include "extraction/ProgerssWindowController.h"
-#include "main/QVController.h"
-#include "support/PrintQString.h"
 #include "mailcomponent/LocalMailApplication.h"
+#include "main/QVController.h"
 #include "support/HarvestMail.h"
 #include "support/Interface.h"
+#include "support/PrintQString.h"
 
 #include <QAction>
 #include <QDialog>
@@ -38,11 +38,7 @@ public:
     class Message : public platform::MailMessage
     {
     public:
-        Message(HookedMail& mail, std::shared_ptr<platform::MailMessage> real)
-            : mail_(mail)
-            , real_(std::move(real))
-        {
-        }
+        Message(HookedMail& mail, std::shared_ptr<platform::MailMessage> real) : mail_(mail), real_(std::move(real)) {}
         QString sender() const override { return mail_.call(), real_->sender(); }
         QString content() const override { return mail_.call(), real_->content(); }
 
@@ -51,11 +47,7 @@ public:
         std::shared_ptr<platform::MailMessage> real_;
     };
 
-    HookedMail(Hook hook, const QVController* controller)
-        : hook_(std::move(hook))
-        , controller_(controller)
-    {
-    }
+    HookedMail(Hook hook, const QVController* controller) : hook_(std::move(hook)), controller_(controller) {}
 
     void call()
     {
@@ -75,8 +67,12 @@ public:
         return messages;
     }
     QList<std::shared_ptr<platform::MailAccount>> accounts() override { return real_.accounts(); }
-    platform::ElementArray<platform::MailOutgoingMessage>& outgoingMessages() override { return real_.outgoingMessages(); }
-    std::shared_ptr<platform::ScriptingObject> makeObject(const QString& scriptingClass, const QVariantMap& properties) override
+    platform::ElementArray<platform::MailOutgoingMessage>& outgoingMessages() override
+    {
+        return real_.outgoingMessages();
+    }
+    std::shared_ptr<platform::ScriptingObject> makeObject(const QString& scriptingClass,
+                                                          const QVariantMap& properties) override
     {
         return real_.makeObject(scriptingClass, properties);
     }
@@ -91,10 +87,7 @@ private:
 
 // Holds the harvest at one call of the mail component until the test lets it go.
 struct Hold {
-    explicit Hold(int atCall)
-        : atCall(atCall)
-    {
-    }
+    explicit Hold(int atCall) : atCall(atCall) {}
     void call(int call)
     {
         lastCall = call;
@@ -122,7 +115,8 @@ protected:
         // The deferred start-up's Mail check has run and shown nothing.
         ASSERT_TRUE(waitUntil([this] {
             const auto timers = ui.controller->findChildren<QTimer*>();
-            return std::none_of(timers.begin(), timers.end(), [](QTimer* t) { return t->isSingleShot() && t->interval() == 500; });
+            return std::none_of(timers.begin(), timers.end(),
+                                [](QTimer* t) { return t->isSingleShot() && t->interval() == 500; });
         }));
         ASSERT_EQ(alert(), nullptr);
     }
@@ -132,7 +126,10 @@ protected:
         QFile::remove(platform::mailPreferencesPath());
     }
 
-    ContainerView* pane(bool filter) const { return filter ? ui.controller->removeContent() : ui.controller->mainContent(); }
+    ContainerView* pane(bool filter) const
+    {
+        return filter ? ui.controller->removeContent() : ui.controller->mainContent();
+    }
     QMessageBox* alert() const { return visibleSheet<QMessageBox>(ui.window.get()); }
     QLabel* info(ContainerView* view) const { return view->findChild<QLabel*>("emailInfo_m"); }
     QPushButton* button(ContainerView* view, const char* name) const { return view->findChild<QPushButton*>(name); }
@@ -144,8 +141,8 @@ protected:
     // Waits for the job to end: the sheet closed and the crash reporter no longer muted.
     bool jobEnded()
     {
-        return waitUntil([this] { return !progressSheet->isVisible() && !ui.controller->ignoreException(); })
-               && (QTest::qWait(20), true);
+        return waitUntil([this] { return !progressSheet->isVisible() && !ui.controller->ignoreException(); }) &&
+            (QTest::qWait(20), true);
     }
 
     QTemporaryDir folder;
@@ -165,17 +162,22 @@ TEST_F(ContainerViewHarvestTest, SendersAndBodiesAreAppendedToEitherPaneFromButt
         const char* title;
     };
     const Case cases[] = {
-        {"Get Emails on an empty main pane", false, "getEmails_m", "", " " + mailtest::HarvestMail::senders(), "extractingAddresses"},
+        {"Get Emails on an empty main pane", false, "getEmails_m", "", " " + mailtest::HarvestMail::senders(),
+         "extractingAddresses"},
         {"Get Emails after a Clean, right after the last line feed", false, "getEmails_m", "kept@ab.test\n",
          "kept@ab.test\n" + mailtest::HarvestMail::senders(), "extractingAddresses"},
-        {"Get Body on an empty filter pane", true, "getBody_m", "", " " + mailtest::HarvestMail::bodies(), "extractingInfo"},
-        {"Get Body on text without a separator", true, "getBody_m", "text", "text" + mailtest::HarvestMail::bodies(), "extractingInfo"},
-        {"Get Emails from the menu, filter pane", true, "actionGetEmailsFilter", "", " " + mailtest::HarvestMail::senders(),
-         "extractingAddresses"},
-        {"Get Body from the menu, main pane", false, "actionGetBodyMain", "x", "x" + mailtest::HarvestMail::bodies(), "extractingInfo"},
-        {"Get Emails from the menu, main pane", false, "actionGetEmailsMain", "", " " + mailtest::HarvestMail::senders(),
-         "extractingAddresses"},
-        {"Get Body from the menu, filter pane", true, "actionGetBodyFilter", "", " " + mailtest::HarvestMail::bodies(), "extractingInfo"},
+        {"Get Body on an empty filter pane", true, "getBody_m", "", " " + mailtest::HarvestMail::bodies(),
+         "extractingInfo"},
+        {"Get Body on text without a separator", true, "getBody_m", "text", "text" + mailtest::HarvestMail::bodies(),
+         "extractingInfo"},
+        {"Get Emails from the menu, filter pane", true, "actionGetEmailsFilter", "",
+         " " + mailtest::HarvestMail::senders(), "extractingAddresses"},
+        {"Get Body from the menu, main pane", false, "actionGetBodyMain", "x", "x" + mailtest::HarvestMail::bodies(),
+         "extractingInfo"},
+        {"Get Emails from the menu, main pane", false, "actionGetEmailsMain", "",
+         " " + mailtest::HarvestMail::senders(), "extractingAddresses"},
+        {"Get Body from the menu, filter pane", true, "actionGetBodyFilter", "", " " + mailtest::HarvestMail::bodies(),
+         "extractingInfo"},
     };
     const QStringList before = mailtest::snapshot(folder.path());
     for (const Case& c : cases) {
@@ -212,8 +214,9 @@ TEST_F(ContainerViewHarvestTest, TheGatheredSendersCleanIntoTheirAddresses)
     ASSERT_TRUE(jobEnded());
     button(view, "clean_m")->click();
     ASSERT_TRUE(waitUntil([&] { return !view->contentIsDirty() && !progressSheet->isVisible(); }));
-    EXPECT_EQ(view->arrayOfEmails(), (QStringList{"ann@work.test", "joerg@example.de", "ivan@example.ru", "news@example.com",
-                                                  "alt@example.com", "quiet@home.test"}));
+    EXPECT_EQ(view->arrayOfEmails(),
+              (QStringList{"ann@work.test", "joerg@example.de", "ivan@example.ru", "news@example.com",
+                           "alt@example.com", "quiet@home.test"}));
 }
 
 TEST_F(ContainerViewHarvestTest, NoFlaggedMessageOpensAndClosesTheSheet)
@@ -243,7 +246,8 @@ TEST_F(ContainerViewHarvestTest, AnEmptyBareNameOrNullSenderGivesNothing)
     const char* froms[] = {"From: \n", "From: Just A Name\n", "From: <>\n", "From: \"Quoted Name\" <>\n", ""};
     int time = 1700000000;
     for (const char* from : froms)
-        mailtest::deliver(only, QStringLiteral("%1.M1P1.host").arg(++time), "F", QByteArray(from) + "Subject: s\n\nbody\n");
+        mailtest::deliver(only, QStringLiteral("%1.M1P1.host").arg(++time), "F",
+                          QByteArray(from) + "Subject: s\n\nbody\n");
     mailtest::deliver(only, QStringLiteral("%1.M1P1.host").arg(++time), "F", "From: real@ab.test\n\nbody\n");
     mailtest::writeMailPreferences({mailtest::maildirAccount("Only", only, {"me@ab.test"})});
 
@@ -279,7 +283,8 @@ TEST_F(ContainerViewHarvestTest, StopKeepsWhatWasGatheredAndShowsTheMessageBeing
     hold.released = true;
     ASSERT_TRUE(jobEnded());
     // The held message was already being read; the loop ends before the next one.
-    EXPECT_EQ(view->contentString(), QString::fromUtf8("before Ann Example <ann@work.test> Jörg Müller <joerg@example.de> "));
+    EXPECT_EQ(view->contentString(),
+              QString::fromUtf8("before Ann Example <ann@work.test> Jörg Müller <joerg@example.de> "));
     EXPECT_TRUE(view->contentIsDirty());
     EXPECT_EQ(alert(), nullptr);
     EXPECT_TRUE(mail->mutedAtEveryCall());
@@ -357,7 +362,8 @@ TEST_F(ContainerViewHarvestTest, AMessageMovedOrReflaggedMeanwhileIsReadWhereItI
     EXPECT_EQ(alert(), nullptr) << "a moved message is no failure of the whole job";
     const QString text = view->contentString();
     EXPECT_TRUE(text.startsWith(" Ann Example <ann@work.test> ")) << text.toStdString();
-    EXPECT_TRUE(text.endsWith("Ivan Petrov <ivan@example.ru> news@example.com Alt Sender <alt@example.com> quiet@home.test "))
+    EXPECT_TRUE(
+        text.endsWith("Ivan Petrov <ivan@example.ru> news@example.com Alt Sender <alt@example.com> quiet@home.test "))
         << text.toStdString();
 }
 

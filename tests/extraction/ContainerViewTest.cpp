@@ -4,10 +4,9 @@
 #include "extraction/ContainerView.h"
 #include "extraction/ProgerssWindowController.h"
 #include "main/QVController.h"
-#include "support/PrintQString.h"
 #include "support/Files.h"
-#include "support/PrintQString.h"
 #include "support/Interface.h"
+#include "support/PrintQString.h"
 
 #include <QAction>
 #include <QDialog>
@@ -188,7 +187,7 @@ TEST_F(ContainerViewTest, CleanIsRefusedUntilTheScanIsDoneAndStopLosesNoText)
     EXPECT_FALSE(progressSheet->isVisible()) << "no second scan begins";
 
     ASSERT_TRUE(waitUntil([&] { return !pane->contentIsDirty(); }));
-    QTest::qWait(250);  // a second poll, had one been started, would have run by now
+    QTest::qWait(250); // a second poll, had one been started, would have run by now
     const QStringList found = pane->arrayOfEmails();
     ASSERT_FALSE(found.isEmpty()) << "what was found before the Stop is kept";
     ASSERT_LT(found.size(), total);
@@ -219,15 +218,17 @@ TEST_F(ContainerViewTest, EachCommandThatReplacesTheTextIsOneUndo)
 
     struct Command {
         const char* name;
-        bool cleanFirst;  // the command works on a cleaned list
+        bool cleanFirst; // the command works on a cleaned list
         std::function<void()> run;
         QString after;
     };
     const Command commands[] = {
-        {"Clean", false, [&] {
+        {"Clean", false,
+         [&] {
              QTest::mouseClick(clean, Qt::LeftButton);
              ASSERT_TRUE(waitUntil([&] { return !pane->contentIsDirty() && !progressSheet->isVisible(); }));
-         }, "xy@ab.test\nab@cd.test\n"},
+         },
+         "xy@ab.test\nab@cd.test\n"},
         {"Clear", false, [&] { QTest::mouseClick(pane->findChild<QPushButton*>("clear"), Qt::LeftButton); }, ""},
         {"Remove", true, [&] { QTest::mouseClick(segment(0), Qt::LeftButton); }, "ab@cd.test\n"},
         {"Keep", true, [&] { QTest::mouseClick(segment(1), Qt::LeftButton); }, "xy@ab.test\n"},
@@ -265,7 +266,7 @@ TEST_F(ContainerViewTest, DroppedFilesAreImportedAndDroppedTextIsInserted)
     const QString third = writeFile(dir.filePath("third.MBOX"), "From x\nFrom: three@ab.test\n\nbody\n");
     ContainerView* filterPane = ui.controller->removeContent();
     ui.window->findChild<QToolButton*>("filterOpen_m")->click();
-    pane->content()->setFocus();  // a drop goes to the pane it lands on, not the focused one
+    pane->content()->setFocus(); // a drop goes to the pane it lands on, not the focused one
 
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second), QUrl::fromLocalFile(third)});
@@ -323,8 +324,7 @@ TEST_F(ContainerViewTest, ReportListsTwentyAndCountsTheRest)
         typeAndClean(text);
         QMessageBox* box = report();
         ASSERT_NE(box, nullptr);
-        const QString expected =
-            c.countShown ? qtTrId("listOfBadEmails", c.badCount - 20).arg(listed) : listed;
+        const QString expected = c.countShown ? qtTrId("listOfBadEmails", c.badCount - 20).arg(listed) : listed;
         EXPECT_EQ(box->informativeText(), expected);
         box->button(QMessageBox::Ok)->click();
         ASSERT_TRUE(waitUntil([&] { return report() == nullptr; }));

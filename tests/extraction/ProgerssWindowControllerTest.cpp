@@ -46,9 +46,8 @@ struct ProgressCase {
 TEST_F(ProgressSheetTest, ProgressTextFollowsSinglePrecisionArithmetic)
 {
     const ProgressCase cases[] = {
-        {53, 100, true, "52%"},  {59, 100, true, "58%"},  {1, 3, true, "33%"},
-        {100, 100, true, "100%"}, {0, 100, true, "0%"},  {7, 0, true, "0%"},
-        {0, 0, false, "0 of 0"}, {3, 10, false, "3 of 10"},
+        {53, 100, true, "52%"}, {59, 100, true, "58%"}, {1, 3, true, "33%"},     {100, 100, true, "100%"},
+        {0, 100, true, "0%"},   {7, 0, true, "0%"},     {0, 0, false, "0 of 0"}, {3, 10, false, "3 of 10"},
     };
     for (const ProgressCase& c : cases) {
         progress->setProgressMaxValue(c.max, c.percent);

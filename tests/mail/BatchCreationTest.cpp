@@ -4,10 +4,10 @@
 #include "mail/BatchCreation.h"
 
 #include "mail/BatchGrouping.h"
-#include "support/PrintQString.h"
-#include "support/MailFixtures.h"
 #include "support/Dovecot.h"
 #include "support/MailFailingAtCall.h"
+#include "support/MailFixtures.h"
+#include "support/PrintQString.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -43,7 +43,8 @@ protected:
         homeAccount.insert("FullUserName", QString::fromUtf8("Jörg Müller"));
         QVariantMap workAccount = mailtest::maildirAccount("Work", work, {"boss@work.example"});
         workAccount.insert("FullUserName", "Dee \"D\" Miller, Jr.");
-        mailtest::writeMailPreferences({homeAccount, workAccount, mailtest::maildirAccount("Plain", plain, {"plain@example.org"})});
+        mailtest::writeMailPreferences(
+            {homeAccount, workAccount, mailtest::maildirAccount("Plain", plain, {"plain@example.org"})});
         message.subject = "News";
         message.content = "Hello,\nthe news.";
         message.sender = "me@example.org";
@@ -57,7 +58,8 @@ protected:
 
     BatchCreationResult create(const QStringList& batches)
     {
-        const auto mail = platform::MailApplication::applicationWithBundleIdentifier(platform::MailApplication::bundleIdentifier);
+        const auto mail =
+            platform::MailApplication::applicationWithBundleIdentifier(platform::MailApplication::bundleIdentifier);
         return createBatchMessages(*mail, message, batches);
     }
 
@@ -117,7 +119,8 @@ TEST_F(BatchCreationTest, OneDraftPerBatchWithTheBatchInTheChosenField)
 
 TEST_F(BatchCreationTest, EachBatchIsOneDraftWithTheRestInTheLast)
 {
-    for (const auto& [count, drafts] : {std::pair{10, QList<qsizetype>{3, 3, 3, 1}}, std::pair{9, QList<qsizetype>{3, 3, 3}}}) {
+    for (const auto& [count, drafts] :
+         {std::pair{10, QList<qsizetype>{3, 3, 3, 1}}, std::pair{9, QList<qsizetype>{3, 3, 3}}}) {
         SCOPED_TRACE(count);
         QDir(home + "/.Drafts/cur").removeRecursively();
         QDir().mkpath(home + "/.Drafts/cur");
@@ -239,7 +242,8 @@ TEST_F(BatchCreationTest, AFailingCallEndsTheLoopAndKeepsTheMessagesMadeBefore)
         QDir(home + "/.Drafts/cur").removeRecursively();
         QDir().mkpath(home + "/.Drafts/cur");
         MailFailingAtCall mail(3 * kept + 1);
-        const BatchCreationResult result = createBatchMessages(mail, message, groupedEmails(mailtest::numberedAddresses(10), 2));
+        const BatchCreationResult result =
+            createBatchMessages(mail, message, groupedEmails(mailtest::numberedAddresses(10), 2));
         EXPECT_EQ(result.created, kept);
         EXPECT_EQ(result.failure, QString("Mail stopped answering"));
         EXPECT_EQ(mailtest::draftsOnceThere(home, kept).size(), kept);

@@ -13,9 +13,22 @@ namespace {
 TEST(BatchGroupingTest, WholeNumberValueOfATitle)
 {
     const std::pair<const char*, int> cases[] = {
-        {"50", 50}, {"  7", 7}, {"\t12", 12}, {"+3", 3}, {"-4", -4}, {"25 per message", 25}, {"3.9", 3},
-        {"", 0}, {"abc", 0}, {"-", 0}, {"  +x1", 0}, {"0", 0}, {"007", 7},
-        {"2147483647", INT_MAX}, {"99999999999999999999", INT_MAX}, {"-99999999999999999999", INT_MIN},
+        {"50", 50},
+        {"  7", 7},
+        {"\t12", 12},
+        {"+3", 3},
+        {"-4", -4},
+        {"25 per message", 25},
+        {"3.9", 3},
+        {"", 0},
+        {"abc", 0},
+        {"-", 0},
+        {"  +x1", 0},
+        {"0", 0},
+        {"007", 7},
+        {"2147483647", INT_MAX},
+        {"99999999999999999999", INT_MAX},
+        {"-99999999999999999999", INT_MIN},
     };
     for (const auto& [title, value] : cases)
         EXPECT_EQ(wholeNumberValue(QString::fromUtf8(title)), value) << title;
@@ -37,10 +50,14 @@ TEST(BatchGroupingTest, BatchesOfNWithTheRestInTheLast)
         QStringList batches;
     };
     const Case cases[] = {
-        {10, 3, {"a1@example.org,a2@example.org,a3@example.org,", "a4@example.org,a5@example.org,a6@example.org,",
-                 "a7@example.org,a8@example.org,a9@example.org,", "a10@example.org,"}},
-        {9, 3, {"a1@example.org,a2@example.org,a3@example.org,", "a4@example.org,a5@example.org,a6@example.org,",
-                "a7@example.org,a8@example.org,a9@example.org,"}},
+        {10,
+         3,
+         {"a1@example.org,a2@example.org,a3@example.org,", "a4@example.org,a5@example.org,a6@example.org,",
+          "a7@example.org,a8@example.org,a9@example.org,", "a10@example.org,"}},
+        {9,
+         3,
+         {"a1@example.org,a2@example.org,a3@example.org,", "a4@example.org,a5@example.org,a6@example.org,",
+          "a7@example.org,a8@example.org,a9@example.org,"}},
         {0, 3, {}},
         {3, 1, {"a1@example.org,", "a2@example.org,", "a3@example.org,"}},
         {2, 50, {"a1@example.org,a2@example.org,"}},
@@ -54,7 +71,8 @@ TEST(BatchGroupingTest, AddressesKeepTheirTextAndOrder)
 {
     // Letter case and non-ASCII are the addresses' own; nothing is trimmed or de-duplicated here.
     const QStringList list{"Zoe@Example.org", "zoe@example.org", QString::fromUtf8("jörg@exämple.de")};
-    EXPECT_EQ(groupedEmails(list, 2), (QStringList{"Zoe@Example.org,zoe@example.org,", QString::fromUtf8("jörg@exämple.de,")}));
+    EXPECT_EQ(groupedEmails(list, 2),
+              (QStringList{"Zoe@Example.org,zoe@example.org,", QString::fromUtf8("jörg@exämple.de,")}));
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 // body, Cancel, Revert, Escape and OK, the colour, font and plain-text buttons, the frame drawn
 // around the subject, the subject's single line, the body's format keys, and Quit while the sheet
 // is up.
+#include "mail/MessageWindowController.h"
 #include "mail/MYTextField.h"
 #include "mail/MessageViewBkg.h"
-#include "mail/MessageWindowController.h"
 #include "platform/Sheet.h"
 #include "support/Palette.h"
 
@@ -209,7 +209,8 @@ TEST_F(MessageSheetTest, TabPutsTheCaretAtTheStartOfTheBody)
         {Qt::Key_Tab, Qt::ControlModifier},
         {Qt::Key_Tab, Qt::AltModifier},
     };
-    const QString bodies[] = {"", "x", "Dear all,\nthe offer stands.\n", QString("A long line of text. ").repeated(400)};
+    const QString bodies[] = {"", "x", "Dear all,\nthe offer stands.\n",
+                              QString("A long line of text. ").repeated(400)};
     openSheet();
     for (const QString& text : bodies)
         for (const Key& k : keys) {
@@ -219,7 +220,9 @@ TEST_F(MessageSheetTest, TabPutsTheCaretAtTheStartOfTheBody)
             subject->selectAll();
             QTest::keyClicks(subject, "Subject");
             QTest::keyClick(subject, k.key, k.modifiers);
-            EXPECT_TRUE(body->hasFocus()) << text.size() << " " << k.key << " " << int(k.modifiers) << " " << QApplication::focusWidget() << " " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+            EXPECT_TRUE(body->hasFocus())
+                << text.size() << " " << k.key << " " << int(k.modifiers) << " " << QApplication::focusWidget() << " "
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
             EXPECT_EQ(body->textCursor().position(), 0) << text.size() << " " << k.key;
             EXPECT_FALSE(body->textCursor().hasSelection());
             // The key is not typed into either field.
@@ -242,8 +245,7 @@ void PrintTo(const Ending& ending, std::ostream* out)
 }
 
 class MessageSheetEndingTest : public MessageSheetTest, public ::testing::WithParamInterface<Ending>
-{
-};
+{};
 
 TEST_P(MessageSheetEndingTest, EndingTheSheetKeepsOrRestoresBothTextsWithTheirFormats)
 {
@@ -460,8 +462,13 @@ TEST_F(MessageSheetTest, PlainTextDropsEveryFontAndColourWithoutAsking)
 
 TEST_F(MessageSheetTest, TextsGoInAndOutAsPlainText)
 {
-    const QString texts[] = {"", "One line", "Two\nlines", "Ends with a line end\n", "Tab\tinside",
-                             "Grüße – ☃ 𝄞", "<b>not markup</b> &amp;"};
+    const QString texts[] = {"",
+                             "One line",
+                             "Two\nlines",
+                             "Ends with a line end\n",
+                             "Tab\tinside",
+                             "Grüße – ☃ 𝄞",
+                             "<b>not markup</b> &amp;"};
     for (const QString& text : texts) {
         controller->setMessageString(text);
         EXPECT_EQ(controller->messageString(), text);
@@ -486,7 +493,7 @@ TEST_F(MessageSheetTest, BackgroundFramesTheSubjectFieldTwoAndAHalfPointsOut)
 
     enum Look { White, Frame, Outside };
     struct Probe {
-        int distance;  // pixels outside the field's edge
+        int distance; // pixels outside the field's edge
         Look look;
     };
     // The box reaches 2.5 points out: two whole pixels of the base colour, then the pixel with the line.
@@ -501,17 +508,13 @@ TEST_F(MessageSheetTest, BackgroundFramesTheSubjectFieldTwoAndAHalfPointsOut)
             ASSERT_TRUE(image.rect().contains(point));
             const QColor seen = image.pixelColor(point);
             switch (probe.look) {
-            case White:
-                EXPECT_EQ(seen, base) << point.x() << "," << point.y();
-                break;
+            case White: EXPECT_EQ(seen, base) << point.x() << "," << point.y(); break;
             case Frame:
                 // The line over half base, half window: darker than either in a light palette.
                 EXPECT_LT(seen.lightness(), window.lightness() - 20) << point.x() << "," << point.y();
                 EXPECT_GT(seen.lightness(), 100) << point.x() << "," << point.y();
                 break;
-            case Outside:
-                EXPECT_EQ(seen, window) << point.x() << "," << point.y();
-                break;
+            case Outside: EXPECT_EQ(seen, window) << point.x() << "," << point.y(); break;
             }
         }
     }
@@ -524,7 +527,7 @@ TEST_F(MessageSheetTest, ADarkPaletteGivesLightTextOnTheDarkBase)
     openSheet();
     clickInto(subject);
     QTest::keyClicks(subject, "Spring offers");
-    clickInto(body);  // no text cursor in the picture of the field
+    clickInto(body); // no text cursor in the picture of the field
     auto* background = sheet->findChild<MessageViewBkg*>();
     const QImage box = background->grab().toImage();
     const QRect field = subject->geometry();

@@ -9,10 +9,10 @@
 #include "platform/PopUpButton.h"
 #include "platform/RadioMatrix.h"
 #include "platform/WindowController.h"
-#include "support/PrintQString.h"
-#include "support/MailFixtures.h"
 #include "support/Interface.h"
 #include "support/MailFailingAtCall.h"
+#include "support/MailFixtures.h"
+#include "support/PrintQString.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -38,13 +38,15 @@ protected:
     void SetUp() override
     {
         mailtest::makeMaildir(store);
-        mailtest::writeMailPreferences({mailtest::maildirAccount("Home", store, {"me@example.org", "also@example.org"})});
+        mailtest::writeMailPreferences(
+            {mailtest::maildirAccount("Home", store, {"me@example.org", "also@example.org"})});
         ui = showMainInterface();
         ASSERT_NE(ui.controller, nullptr);
         controller = ui.controller;
         ASSERT_TRUE(waitUntil([this] {
             const auto timers = controller->findChildren<QTimer*>();
-            return std::none_of(timers.begin(), timers.end(), [](QTimer* t) { return t->isSingleShot() && t->interval() == 500; });
+            return std::none_of(timers.begin(), timers.end(),
+                                [](QTimer* t) { return t->isSingleShot() && t->interval() == 500; });
         }));
         ASSERT_EQ(alert(), nullptr);
         fromEmails = ui.window->findChild<platform::PopUpButton*>("fromEmails_m");
@@ -53,7 +55,8 @@ protected:
         toField = ui.window->findChild<QLineEdit*>("toField_m");
         createButton = ui.window->findChild<QAbstractButton*>("createMessagesButton");
         createAction = ui.window->findChild<QAction*>("actionCreateMessages");
-        sheet = platform::WindowController::windowController<MessageWindowController>(ui.window->findChild<QDialog*>("messageWindow_m"));
+        sheet = platform::WindowController::windowController<MessageWindowController>(
+            ui.window->findChild<QDialog*>("messageWindow_m"));
         ASSERT_TRUE(fromEmails && batchSize && whichField && toField && createButton && createAction && sheet);
         ASSERT_EQ(itemTitles(fromEmails), (QStringList{"me@example.org", "also@example.org"}));
         sheet->setSubjectString("News");

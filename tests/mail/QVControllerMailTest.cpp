@@ -3,11 +3,11 @@
 // that offers to open Mail, and a Mail that fails part way through the account walk.
 #include "main/QVController.h"
 
-#include "platform/PopUpButton.h"
-#include "support/PrintQString.h"
 #include "mailcomponent/MailApplication.h"
-#include "support/MailFixtures.h"
+#include "platform/PopUpButton.h"
 #include "support/Interface.h"
+#include "support/MailFixtures.h"
+#include "support/PrintQString.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -23,10 +23,14 @@ namespace {
 
 using platform::MailScriptingError;
 
-QVariantMap dotMacAccount(const QString& name, const QStringList& addresses, const QVariantList& aliases, bool active = true)
+QVariantMap dotMacAccount(const QString& name, const QStringList& addresses, const QVariantList& aliases,
+                          bool active = true)
 {
-    return {{"AccountName", name}, {"AccountType", "DotMacAccount"}, {"isActive", active},
-            {"EmailAddresses", addresses}, {"EmailAliases", aliases}};
+    return {{"AccountName", name},
+            {"AccountType", "DotMacAccount"},
+            {"isActive", active},
+            {"EmailAddresses", addresses},
+            {"EmailAliases", aliases}};
 }
 
 class QVControllerMailTest : public ::testing::Test
@@ -44,7 +48,8 @@ protected:
         ASSERT_NE(fromEmails, nullptr);
         ASSERT_TRUE(waitUntil([this] {
             const auto timers = controller->findChildren<QTimer*>();
-            return std::none_of(timers.begin(), timers.end(), [](QTimer* t) { return t->isSingleShot() && t->interval() == 500; });
+            return std::none_of(timers.begin(), timers.end(),
+                                [](QTimer* t) { return t->isSingleShot() && t->interval() == 500; });
         }));
         ASSERT_EQ(alert(), nullptr);
         fromEmails->removeAllItems();
@@ -88,18 +93,26 @@ TEST_F(QVControllerMailTest, SenderAddressesOfTheEnabledAccounts)
           mailtest::maildirAccount("C", store, {"c@example.org"})},
          {"a1@example.org", "a2@example.org", "c@example.org"}},
         {"the same address in two accounts is listed twice",
-         {mailtest::maildirAccount("A", store, {"same@example.org"}), mailtest::maildirAccount("B", store, {"same@example.org"})},
+         {mailtest::maildirAccount("A", store, {"same@example.org"}),
+          mailtest::maildirAccount("B", store, {"same@example.org"})},
          {"same@example.org", "same@example.org"}},
         {".Mac aliases: empty and missing ones skipped, every record of the name read, the name matched exactly",
-         {dotMacAccount("dot", {"dot@mac.example"},
-                        {aliasOne, QVariantMap{{"alias", ""}}, QVariantMap{}, QVariantMap{{"alias", "two@mac.example"}}}),
+         {dotMacAccount(
+              "dot", {"dot@mac.example"},
+              {aliasOne, QVariantMap{{"alias", ""}}, QVariantMap{}, QVariantMap{{"alias", "two@mac.example"}}}),
           mailtest::maildirAccount("Other", store, {"other@example.org"}),
-          QVariantMap{{"AccountName", "dot"}, {"isActive", false}, {"EmailAliases", QVariantList{QVariantMap{{"alias", "three@mac.example"}}}}},
-          QVariantMap{{"AccountName", "Dot"}, {"isActive", false}, {"EmailAliases", QVariantList{QVariantMap{{"alias", "no@mac.example"}}}}}},
+          QVariantMap{{"AccountName", "dot"},
+                      {"isActive", false},
+                      {"EmailAliases", QVariantList{QVariantMap{{"alias", "three@mac.example"}}}}},
+          QVariantMap{{"AccountName", "Dot"},
+                      {"isActive", false},
+                      {"EmailAliases", QVariantList{QVariantMap{{"alias", "no@mac.example"}}}}}},
          {"dot@mac.example", "one@mac.example", "two@mac.example", "three@mac.example", "other@example.org"}},
         {"a disabled .Mac account gives nothing", {dotMacAccount("dot", {"dot@mac.example"}, {aliasOne}, false)}, {}},
         {"aliases count only for the .Mac type",
-         {QVariantMap{{"AccountName", "M"}, {"AccountType", "MaildirAccount"}, {"EmailAddresses", QStringList{"m@example.org"}},
+         {QVariantMap{{"AccountName", "M"},
+                      {"AccountType", "MaildirAccount"},
+                      {"EmailAddresses", QStringList{"m@example.org"}},
                       {"EmailAliases", QVariantList{aliasOne}}}},
          {"m@example.org"}},
         {"no enabled account", {mailtest::maildirAccount("B", store, {"b@example.org"}, false)}, {}},
@@ -197,11 +210,7 @@ public:
     class Account : public platform::MailAccount
     {
     public:
-        Account(FailingMail& mail, QStringList addresses)
-            : mail_(mail)
-            , addresses_(std::move(addresses))
-        {
-        }
+        Account(FailingMail& mail, QStringList addresses) : mail_(mail), addresses_(std::move(addresses)) {}
         bool enabled() const override { return mail_.call(), true; }
         QStringList emailAddresses() const override { return mail_.call(), addresses_; }
         platform::FourCharCode accountType() const override { return mail_.call(), platform::fourCharCode("etun"); }
@@ -213,11 +222,10 @@ public:
     };
 
     FailingMail(int failAt, bool mailFailure, const QVController* controller)
-        : failAt_(failAt)
-        , mailFailure_(mailFailure)
-        , controller_(controller)
+        : failAt_(failAt), mailFailure_(mailFailure), controller_(controller)
     {
-        for (const QStringList& addresses : {QStringList{"a1@example.org"}, {"b1@example.org", "b2@example.org"}, {"c1@example.org"}})
+        for (const QStringList& addresses :
+             {QStringList{"a1@example.org"}, {"b1@example.org", "b2@example.org"}, {"c1@example.org"}})
             accounts_.append(std::make_shared<Account>(*this, addresses));
     }
 

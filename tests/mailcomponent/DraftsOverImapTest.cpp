@@ -3,9 +3,9 @@
 // time), and a poller in Python reads every draft it is shown and checks that it is whole.
 #include "mailcomponent/MailApplication.h"
 
-#include "support/MailFixtures.h"
 #include "mailcomponent/MaildirStore.h"
 #include "support/Dovecot.h"
+#include "support/MailFixtures.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -82,19 +82,21 @@ TEST(DraftsOverImapTest, AClientPollingDraftsOnlyEverSeesWholeDrafts)
     recipients.insert(63, "jörg@müller.de");
     const QString body = "Dear reader,\n\nthe whole text.\n";
     const QString expected = folder.filePath("expected.json");
-    mailtest::writeFile(expected, QJsonDocument(QJsonObject{{"to", QJsonArray::fromStringList(recipients)}, {"body", body}}).toJson());
+    mailtest::writeFile(
+        expected, QJsonDocument(QJsonObject{{"to", QJsonArray::fromStringList(recipients)}, {"body", body}}).toJson());
     const QString stop = folder.filePath("stop");
 
     QProcess client;
-    client.start("/usr/bin/python3", {"-c", poller, QString::number(dovecot.port()), Dovecot::password(), expected, stop});
+    client.start("/usr/bin/python3",
+                 {"-c", poller, QString::number(dovecot.port()), Dovecot::password(), expected, stop});
     ASSERT_TRUE(client.waitForReadyRead(20000)) << client.readAllStandardError().constData();
     ASSERT_EQ(client.readLine().trimmed(), "ready") << client.readAllStandardError().constData();
 
     const int draftCount = 60;
     for (int n = 0; n < draftCount; ++n) {
         const auto mail = MailApplication::applicationWithBundleIdentifier("com.apple.Mail");
-        auto message = mail->make<MailOutgoingMessage>("outgoing message",
-                                                       {{"subject", QStringLiteral("Draft %1").arg(n)}, {"content", body}});
+        auto message = mail->make<MailOutgoingMessage>(
+            "outgoing message", {{"subject", QStringLiteral("Draft %1").arg(n)}, {"content", body}});
         mail->outgoingMessages().add(message);
         message->setSender("me@example.org");
         message->setVisible(true);

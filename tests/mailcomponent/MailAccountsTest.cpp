@@ -3,9 +3,9 @@
 #include "mailcomponent/MailApplication.h"
 
 #include "platform/PropertyList.h"
-#include "support/PrintQString.h"
 #include "support/MailFixtures.h"
 #include "support/NestedPropertyList.h"
+#include "support/PrintQString.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -54,7 +54,11 @@ TEST_F(MailAccountsTest, FirstUseWritesOneLocalAccountWithItsStore)
 
     // The file is Mail's key layout, and the store is a Maildir++ one other programs can open.
     const QVariantMap record = platform::readPropertyList(mailtest::readFile(platform::mailPreferencesPath()))
-                                   .toMap().value("MailAccounts").toList().value(0).toMap();
+                                   .toMap()
+                                   .value("MailAccounts")
+                                   .toList()
+                                   .value(0)
+                                   .toMap();
     EXPECT_EQ(record.value("AccountType").toString(), "MaildirAccount");
     EXPECT_EQ(record.value("AccountPath").toString(), localStore);
     EXPECT_TRUE(record.value("isActive").toBool());
@@ -77,9 +81,14 @@ TEST_F(MailAccountsTest, AccountsFollowTheRecordsInOrder)
     withoutFlag.remove("isActive");
     mailtest::writeMailPreferences({
         mailtest::maildirAccount("Local", folder.filePath("local"), {"me@example.org", "me2@example.org"}),
-        QVariantMap{{"AccountName", "Work"}, {"AccountType", "IMAPAccount"}, {"isActive", false},
-                    {"EmailAddresses", QStringList{"me@work.example"}}, {"Hostname", "imap.work.example"}},
-        QVariantMap{{"AccountName", "dot"}, {"AccountType", "DotMacAccount"}, {"isActive", true},
+        QVariantMap{{"AccountName", "Work"},
+                    {"AccountType", "IMAPAccount"},
+                    {"isActive", false},
+                    {"EmailAddresses", QStringList{"me@work.example"}},
+                    {"Hostname", "imap.work.example"}},
+        QVariantMap{{"AccountName", "dot"},
+                    {"AccountType", "DotMacAccount"},
+                    {"isActive", true},
                     {"EmailAddresses", QVariantList{"dot@mac.example", 42, "dot2@mac.example"}}},
         QVariantMap{{"AccountName", "Old tools"}, {"AccountType", "iToolsAccount"}},
         QVariantMap{{"AccountName", "Pop"}, {"AccountType", "POPAccount"}},

@@ -32,8 +32,8 @@ TEST(MessageTextTest, SenderIsWhatTheHeaderSays)
         {"a quoted local part", "\"first last\"@example.org", "\"first last\"@example.org"},
         {"angle brackets only", "<foo@bar.baz>", "foo@bar.baz"},
         {"RFC 2047 words", "=?utf-8?q?J=C3=B6rg?= =?utf-8?b?TcO8bGxlcg==?= <j@x.de>", "JörgMüller <j@x.de>"},
-        {"RFC 2047 Latin-1 holding Windows-1252",
-         "=?iso-8859-1?q?=93Ren=E9e=94?= <renee@example.fr>", "\u201CRenée\u201D <renee@example.fr>"},
+        {"RFC 2047 Latin-1 holding Windows-1252", "=?iso-8859-1?q?=93Ren=E9e=94?= <renee@example.fr>",
+         "\u201CRenée\u201D <renee@example.fr>"},
         {"raw UTF-8", "Zoë <zoe@example.org>", "Zoë <zoe@example.org>"},
         {"raw Windows-1252", "Zo\xeb \x93Z\x94 <zoe@example.org>", "Zoë \u201CZ\u201D <zoe@example.org>"},
         {"folded", "Ann\r\n <ann@example.org>,\r\n\tbob@example.org", "Ann <ann@example.org>, bob@example.org"},
@@ -48,7 +48,8 @@ TEST(MessageTextTest, FlowedTextIsUnwrapped)
     const QByteArray header = "From: a@example.org\nContent-Type: text/plain; charset=utf-8; format=flowed";
     EXPECT_EQ(ReceivedMessage(header + "\n\nsoft \nbreak\nhard\n \xc2\xa0stuffed\n-- \nsig\n").content(),
               "soft break\nhard\n\u00A0stuffed\n-- \nsig\n");
-    EXPECT_EQ(ReceivedMessage(header + "; delsp=yes\n\nlong.na \nme@example.org\n").content(), "long.name@example.org\n");
+    EXPECT_EQ(ReceivedMessage(header + "; delsp=yes\n\nlong.na \nme@example.org\n").content(),
+              "long.name@example.org\n");
     EXPECT_EQ(ReceivedMessage(header + "\n\n> a \n> b\n>> c \n>> d\ne \n").content(), "> a b\n>> c d\ne \n");
 }
 

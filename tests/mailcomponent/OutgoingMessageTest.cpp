@@ -3,8 +3,8 @@
 // real SMTP server on 127.0.0.1 or through a sendmail program.
 #include "mailcomponent/MailApplication.h"
 
-#include "support/PrintQString.h"
 #include "support/MailFixtures.h"
+#include "support/PrintQString.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -56,7 +56,8 @@ protected:
     std::shared_ptr<MailOutgoingMessage> makeMessage(const QString& subject, const QString& content,
                                                      const QString& sender, bool visible)
     {
-        auto message = mail->make<MailOutgoingMessage>("outgoing message", {{"subject", subject}, {"content", content}});
+        auto message =
+            mail->make<MailOutgoingMessage>("outgoing message", {{"subject", subject}, {"content", content}});
         mail->outgoingMessages().add(message);
         message->setSender(sender);
         message->setVisible(visible);
@@ -148,8 +149,9 @@ TEST_F(OutgoingMessageTest, LineBreaksInTypedTextCannotAddAHeader)
     const QJsonObject draft = mailtest::parsedByPython(first() + "/.Drafts/cur/" + drafts(first()).value(0));
     QStringList headers = texts(draft["headers"]);
     headers.sort(Qt::CaseInsensitive);
-    EXPECT_EQ(headers, (QStringList{"Cc", "Content-Transfer-Encoding", "Content-Type", "Date", "From",
-                                    "Message-Id", "Mime-Version", "Subject", "To"}));
+    EXPECT_EQ(headers,
+              (QStringList{"Cc", "Content-Transfer-Encoding", "Content-Type", "Date", "From", "Message-Id",
+                           "Mime-Version", "Subject", "To"}));
     EXPECT_EQ(draft["Subject"].toString(), "Hello Bcc: evil@example.net X-Injected: yes");
     EXPECT_EQ(draft["From"].toString(), "\"Me Bcc: evil@example.net X-Injected: yes\" <first@example.org>");
     EXPECT_TRUE(draft["body"].toString().startsWith("Body\nBcc: evil@example.net\n"));
@@ -164,8 +166,9 @@ TEST_F(OutgoingMessageTest, SubjectsAndNamesReadBackAsTyped)
         QString expectedSubject;
         QString expectedName;
     };
-    const QString longSubject = "Einladung zum Sommerfest der Abteilung für Qualitätssicherung und Öffentlichkeitsarbeit am "
-                                "Freitag, dem 3. Juli, im Großen Saal";
+    const QString longSubject =
+        "Einladung zum Sommerfest der Abteilung für Qualitätssicherung und Öffentlichkeitsarbeit am "
+        "Freitag, dem 3. Juli, im Großen Saal";
     const Case cases[] = {
         {"plain", "Hello there", "Ann Smith", "Hello there", "Ann Smith"},
         {"non-ASCII", "Grüße aus Köln", "Zoë Doe", "Grüße aus Köln", "Zoë Doe"},
@@ -192,8 +195,9 @@ TEST_F(OutgoingMessageTest, SubjectsAndNamesReadBackAsTyped)
         if (c.name.isEmpty()) {
             EXPECT_TRUE(("\n" + header).contains("\nFrom: first@example.org\n")) << header.constData();
         }
-        EXPECT_FALSE(std::any_of(header.begin(), header.end(), [](char b) { return (quint8(b) < 0x20 && b != '\n' && b != '\t') || b == 0x7f; }))
-            << header.constData();
+        EXPECT_FALSE(std::any_of(header.begin(), header.end(), [](char b) {
+            return (quint8(b) < 0x20 && b != '\n' && b != '\t') || b == 0x7f;
+        })) << header.constData();
     }
 }
 
@@ -201,10 +205,15 @@ TEST_F(OutgoingMessageTest, EveryAddressOfABatchReachesTheDraftAsItsRecipient)
 {
     // Addresses the scanner accepts, beside ordinary ones: each is written as a quoted addr-spec,
     // the UTF-8 ones as they are.
-    const QStringList batch = {"a1@example.org", "a@b@x.org", "a2@example.org", "a\\b@x.org", "jörg@müller.de",
-                               "a3@example.org", "a.b+tag@example.org", "x(y)@example.org", "a..b@example.org",
-                               ".lead@example.org", "semi;colon@example.org", "a4@example.org", "o'neil@example.org",
-                               "sq[u]are@example.org", "a5@example.org", "日本@例え.jp", "a6@example.org"};
+    const QStringList batch = {"a1@example.org",         "a@b@x.org",
+                               "a2@example.org",         "a\\b@x.org",
+                               "jörg@müller.de",         "a3@example.org",
+                               "a.b+tag@example.org",    "x(y)@example.org",
+                               "a..b@example.org",       ".lead@example.org",
+                               "semi;colon@example.org", "a4@example.org",
+                               "o'neil@example.org",     "sq[u]are@example.org",
+                               "a5@example.org",         "日本@例え.jp",
+                               "a6@example.org"};
     auto message = makeMessage("s", "b", "first@example.org", true);
     message->toRecipients().add(recipient("to recipient", batch.join(',') + ','));
     message->ccRecipients().add(recipient("cc recipient", "\"q u\"@x.org,Quoted Name <\"a@b\"@x.org>,"));
@@ -217,8 +226,9 @@ TEST_F(OutgoingMessageTest, EveryAddressOfABatchReachesTheDraftAsItsRecipient)
 TEST_F(OutgoingMessageTest, ASenderThatIsNotOneAddressIsRefused)
 {
     auto message = makeMessage("s", "b", "first@example.org", true);
-    for (const QString& sender : {QString("me@example.org, you@example.org"), QString("me@example.org you@example.org"),
-                                  QString("Me"), QString("first@example.org\r\nBcc: evil@example.net"), QString("<>")}) {
+    for (const QString& sender :
+         {QString("me@example.org, you@example.org"), QString("me@example.org you@example.org"), QString("Me"),
+          QString("first@example.org\r\nBcc: evil@example.net"), QString("<>")}) {
         SCOPED_TRACE(sender.toStdString());
         EXPECT_THROW(message->setSender(sender), MailScriptingError);
         EXPECT_EQ(message->sender(), "first@example.org");
@@ -256,7 +266,8 @@ TEST_F(OutgoingMessageTest, ADraftWaitingForTheEventLoopIsWrittenWhenMailOrTheMe
     EXPECT_TRUE(mailtest::filesIn(cur).isEmpty());
     mail.reset();
     ASSERT_EQ(mailtest::filesIn(cur).size(), 1);
-    EXPECT_EQ(texts(mailtest::parsedByPython(cur + "/" + mailtest::filesIn(cur)[0])["To"]), QStringList{"a@example.org"});
+    EXPECT_EQ(texts(mailtest::parsedByPython(cur + "/" + mailtest::filesIn(cur)[0])["To"]),
+              QStringList{"a@example.org"});
 
     // A message released before the event loop runs writes its own draft, replacing the earlier one.
     message->toRecipients().add(later);
@@ -366,7 +377,8 @@ except OSError:
     pass
 )";
     const QString sleeper = folder.filePath("sleeping-sendmail");
-    mailtest::writeFile(sleeper, "#!/bin/sh\necho $$ > '" + folder.filePath("sendmail.pid").toUtf8() + "'\nexec sleep 120\n");
+    mailtest::writeFile(sleeper,
+                        "#!/bin/sh\necho $$ > '" + folder.filePath("sendmail.pid").toUtf8() + "'\nexec sleep 120\n");
     QFile::setPermissions(sleeper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QSettings().setValue("mailCommandTimeout", 1);
     QSettings().setValue("mailMessageTimeout", 3);
@@ -406,8 +418,9 @@ TEST_F(OutgoingMessageTest, SendHandsTheMessageToTheSendmailProgram)
 {
     const QString capture = folder.filePath("capture");
     const QString program = folder.filePath("sendmail");
-    mailtest::writeFile(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + capture.toUtf8() + ".args'\ncat > '"
-                                     + capture.toUtf8() + ".message'\n");
+    mailtest::writeFile(program,
+                        "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + capture.toUtf8() + ".args'\ncat > '" +
+                            capture.toUtf8() + ".message'\n");
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVariantMap account = mailtest::maildirAccount("First", first(), {"first@example.org"});
     account.insert("SendmailPath", program);

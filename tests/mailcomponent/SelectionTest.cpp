@@ -2,8 +2,8 @@
 // stores, with their senders and plain-text contents as a user reads them.
 #include "mailcomponent/MailApplication.h"
 
-#include "support/PrintQString.h"
 #include "support/MailFixtures.h"
+#include "support/PrintQString.h"
 
 #include <QDirIterator>
 #include <QRegularExpression>
@@ -63,7 +63,8 @@ TEST_F(SelectionTest, SendersAndContentsReadAsAUserReadsThem)
         QString content;
     };
     const Case cases[] = {
-        {"quoted-printable-latin1.eml", "Jörg Müller <joerg@example.de>", "Grüße aus München, schreib an anna@example.org\n"},
+        {"quoted-printable-latin1.eml", "Jörg Müller <joerg@example.de>",
+         "Grüße aus München, schreib an anna@example.org\n"},
         {"base64-utf8.eml", "Ivan Petrov <ivan@example.ru>", "Привет! Пишите: ivan@example.ru\n"},
         {"alternative.eml", "Alt Sender <alt@example.com>", "Plain version, café"},
         {"html-only.eml", "news@example.com", "Hello world & x@example.com\nsecond line\n"},
@@ -105,7 +106,8 @@ TEST_F(SelectionTest, SendersAndContentsReadAsAUserReadsThem)
             EXPECT_EQ(selection[i]->content(), cases[i].content);
         }
         // C1 control characters (U+0080-U+009F) are what Windows-1252 read as Latin-1 leaves.
-        EXPECT_FALSE(QRegularExpression("[\\x{80}-\\x{9f}]").match(selection[i]->sender() + selection[i]->content()).hasMatch());
+        EXPECT_FALSE(
+            QRegularExpression("[\\x{80}-\\x{9f}]").match(selection[i]->sender() + selection[i]->content()).hasMatch());
     }
 }
 
@@ -128,7 +130,10 @@ TEST_F(SelectionTest, FlaggedInboxMessagesOfEnabledAccountsInAccountThenDelivery
     mailtest::writeMailPreferences({
         mailtest::maildirAccount("First", first, {"a@example.org"}),
         mailtest::maildirAccount("Off", off, {"b@example.org"}, false),
-        QVariantMap{{"AccountName", "Remote"}, {"AccountType", "IMAPAccount"}, {"isActive", false}, {"Hostname", "imap.example.org"}},
+        QVariantMap{{"AccountName", "Remote"},
+                    {"AccountType", "IMAPAccount"},
+                    {"isActive", false},
+                    {"Hostname", "imap.example.org"}},
         mailtest::maildirAccount("Second", second, {"c@example.org"}),
     });
     const QStringList before = mailtest::snapshot(folder.path());
@@ -143,9 +148,11 @@ TEST_F(SelectionTest, FlaggedInboxMessagesOfEnabledAccountsInAccountThenDelivery
 TEST_F(SelectionTest, DeeplyNestedMultipartsAreReadUpToAReasonableDepth)
 {
     auto nested = [](int levels) {
-        QByteArray message = "From: Deep <deep@example.org>\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b0\n\n";
+        QByteArray message =
+            "From: Deep <deep@example.org>\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b0\n\n";
         for (int i = 0; i < levels; ++i)
-            message += "--b" + QByteArray::number(i) + "\nContent-Type: multipart/mixed; boundary=b" + QByteArray::number(i + 1) + "\n\n";
+            message += "--b" + QByteArray::number(i) + "\nContent-Type: multipart/mixed; boundary=b" +
+                QByteArray::number(i + 1) + "\n\n";
         return message + "--b" + QByteArray::number(levels) + "\nContent-Type: text/plain\n\ninner@example.org\n";
     };
     const QString inbox = store("inbox");

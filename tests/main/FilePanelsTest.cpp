@@ -3,8 +3,8 @@
 // panel was last used in.
 #include "main/QVController.h"
 #include "support/Files.h"
-#include "support/PrintQString.h"
 #include "support/Interface.h"
+#include "support/PrintQString.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -43,16 +43,18 @@ protected:
     {
         auto* model = panel->findChild<QFileSystemModel*>();
         QSet<QString> names;
-        waitUntil([&] {
-            names.clear();
-            const QModelIndex folder = model->index(panel->directory().absolutePath());
-            for (int row = 0; row < model->rowCount(folder); ++row) {
-                const QModelIndex entry = model->index(row, 0, folder);
-                if (entry.flags() & Qt::ItemIsEnabled)
-                    names.insert(entry.data().toString());
-            }
-            return names.size() >= expected;
-        }, 3000);
+        waitUntil(
+            [&] {
+                names.clear();
+                const QModelIndex folder = model->index(panel->directory().absolutePath());
+                for (int row = 0; row < model->rowCount(folder); ++row) {
+                    const QModelIndex entry = model->index(row, 0, folder);
+                    if (entry.flags() & Qt::ItemIsEnabled)
+                        names.insert(entry.data().toString());
+                }
+                return names.size() >= expected;
+            },
+            3000);
         return names;
     }
 
@@ -62,8 +64,8 @@ protected:
 
 TEST_F(FilePanelsTest, ImportOffersItsTypesInAnyLetterCaseAndAllFiles)
 {
-    const QSet<QString> documents = {"a.TXT", "b.Doc", "c.rtf", "d.PDF", "e.docx", "f.Odt", "g.html", "h.HTM",
-                                     "i.eml", "j.mbox"};
+    const QSet<QString> documents = {"a.TXT", "b.Doc",  "c.rtf", "d.PDF", "e.docx",
+                                     "f.Odt", "g.html", "h.HTM", "i.eml", "j.mbox"};
     for (const QString& name : documents + QSet<QString>{"k.xlsx"})
         writeFile(dir.filePath(name), "x");
     QFileDialog* panel = openPanel("actionImportText");

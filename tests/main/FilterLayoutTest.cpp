@@ -91,7 +91,7 @@ TEST_F(FilterLayoutTest, ASecondClickDuringTheAnimationStillReturnsToTheFormerFr
 TEST_F(FilterLayoutTest, OpeningNearTheBottomGrowsOnlyToTheVisibleFrame)
 {
     platform::overrideVisibleFrame(Rect{0, 50, 2000, 1500});
-    const Rect before{100, 150, 760, 664};  // 100 points above the visible bottom
+    const Rect before{100, 150, 760, 664}; // 100 points above the visible bottom
     placeWindow(before);
     const float mainHeight = platform::frame(main).height;
 
@@ -104,7 +104,7 @@ TEST_F(FilterLayoutTest, OpeningNearTheBottomGrowsOnlyToTheVisibleFrame)
 TEST_F(FilterLayoutTest, OpeningBelowTheVisibleFrameShrinksButNotUnderTheMinimum)
 {
     platform::overrideVisibleFrame(Rect{0, 400, 2000, 1500});
-    const Rect before{100, 0, 760, 664};  // the bottom 400 points lie below the visible frame
+    const Rect before{100, 0, 760, 664}; // the bottom 400 points lie below the visible frame
     placeWindow(before);
 
     const Rect opened = toggle();

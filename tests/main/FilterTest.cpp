@@ -27,7 +27,11 @@ const FilterCase filterCases[] = {
     {"remove keeps main order", {"a", "b", "c"}, {"c", "x", "a"}, FilterMode::Remove, {"b"}},
     {"keep with no match", {"a", "b"}, {"x", "y"}, FilterMode::Keep, {}},
     {"remove all", {"a", "b"}, {"b", "a", "z"}, FilterMode::Remove, {}},
-    {"letter case counts, remove", {"A@x.test", "b@x.test"}, {"a@x.test"}, FilterMode::Remove, {"A@x.test", "b@x.test"}},
+    {"letter case counts, remove",
+     {"A@x.test", "b@x.test"},
+     {"a@x.test"},
+     FilterMode::Remove,
+     {"A@x.test", "b@x.test"}},
     {"letter case counts, keep", {"A@x.test", "b@x.test"}, {"a@x.test", "b@x.test"}, FilterMode::Keep, {"b@x.test"}},
     {"empty filter list, remove", {"a", "b"}, {}, FilterMode::Remove, {"a", "b"}},
     {"empty filter list, keep", {"a", "b"}, {}, FilterMode::Keep, {}},
@@ -96,7 +100,7 @@ TEST_F(FilterTest, APaneThatNeedsCleaningIsRefusedWithAnAlert)
 {
     fill(main, {"a@x.test", "b@x.test"});
     fill(other, {"a@x.test"});
-    other->content()->insertPlainText(" c@x.test");  // a user edit: the filter pane is dirty
+    other->content()->insertPlainText(" c@x.test"); // a user edit: the filter pane is dirty
     ASSERT_TRUE(other->contentIsDirty());
     clickSegment(0);
     QMessageBox* alert = visibleSheet<QMessageBox>(ui.window.get());
@@ -113,7 +117,7 @@ TEST_F(FilterTest, APaneThatNeedsCleaningIsRefusedWithAnAlert)
 TEST_F(FilterTest, AnEmptyPaneDoesNothing)
 {
     fill(main, {"a@x.test"});
-    ui.controller->filterEmails(nullptr);  // the filter pane is empty
+    ui.controller->filterEmails(nullptr); // the filter pane is empty
     EXPECT_EQ(main->arrayOfEmails(), QStringList({"a@x.test"}));
     EXPECT_EQ(visibleSheet<QMessageBox>(ui.window.get()), nullptr);
 }

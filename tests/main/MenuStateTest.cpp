@@ -46,7 +46,11 @@ protected:
 class WarningCounter
 {
 public:
-    WarningCounter() { previous_ = qInstallMessageHandler(&WarningCounter::handle); count_ = 0; }
+    WarningCounter()
+    {
+        previous_ = qInstallMessageHandler(&WarningCounter::handle);
+        count_ = 0;
+    }
     ~WarningCounter() { qInstallMessageHandler(previous_); }
     int count() const { return count_; }
 

@@ -10,9 +10,9 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QMessageBox>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSettings>
@@ -68,7 +68,8 @@ protected:
     static void expectOnScreen(const QWidget* window)
     {
         const QRect content = window->geometry();
-        EXPECT_TRUE(visible().contains(content)) << content.x() << "," << content.y() << " " << content.width() << "x" << content.height();
+        EXPECT_TRUE(visible().contains(content))
+            << content.x() << "," << content.y() << " " << content.width() << "x" << content.height();
         EXPECT_GT(content.top(), visible().top()) << "the title bar is on the screen";
     }
 };
@@ -115,12 +116,10 @@ TEST(QVControllerTest, FilterControlIsEnabledExactlyWhileBothPanesHoldText)
         bool enabled;
     };
     const Step steps[] = {
-        {main, "a@b.test", false},  // one pane only
-        {other, "c@d.test", true},  // both
-        {main, "", false},          // clearing either disables at once
-        {main, "x", true},
-        {other, "", false},
-        {main, "", false},
+        {main, "a@b.test", false}, // one pane only
+        {other, "c@d.test", true}, // both
+        {main, "", false},         // clearing either disables at once
+        {main, "x", true},         {other, "", false}, {main, "", false},
     };
     EXPECT_FALSE(filter->isEnabled());
     for (const Step& step : steps) {

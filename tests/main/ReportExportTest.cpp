@@ -1,9 +1,9 @@
 // Exporting the report through File > Export…: the empty work set byte for byte with the local
 // date in its heading, UTF-8 text with line feeds, a cancelled panel and a failed write.
 #include "extraction/ContainerView.h"
-#include "support/Files.h"
 #include "mail/MessageWindowController.h"
 #include "main/QVController.h"
+#include "support/Files.h"
 #include "support/Interface.h"
 
 #include <QAction>
@@ -109,11 +109,11 @@ TEST_F(ReportExportTest, PaneTextsAreWrittenAsTheyAreInUtf8)
     const QString rule = "\n" + QString(87, '-') + "\n";
     EXPECT_TRUE(text.contains(qtTrId("mainContent") + rule + "zoe@ab.test\nli@ab.test\n\n"))
         << "the address list's lines, then the end of the section";
-    EXPECT_TRUE(text.contains(qtTrId("filterContent") + "-" + qtTrId("needCleaning") + rule
-                              + QString::fromUtf8("Zo\u00eb <zoe@ab.test>, 100% %1\n")))
+    EXPECT_TRUE(text.contains(qtTrId("filterContent") + "-" + qtTrId("needCleaning") + rule +
+                              QString::fromUtf8("Zo\u00eb <zoe@ab.test>, 100% %1\n")))
         << "an accented letter no longer keeps the file from being written";
-    EXPECT_TRUE(text.endsWith(qtTrId("emailText") + rule + QString::fromUtf8("R\u00e9union") + "\n" + QString(87, '.')
-                              + "\n" + QString::fromUtf8("Ch\u00e8re Zo\u00eb,\nA bient\u00f4t.")))
+    EXPECT_TRUE(text.endsWith(qtTrId("emailText") + rule + QString::fromUtf8("R\u00e9union") + "\n" + QString(87, '.') +
+                              "\n" + QString::fromUtf8("Ch\u00e8re Zo\u00eb,\nA bient\u00f4t.")))
         << "subject, dotted line, body, and no line break after it";
     EXPECT_FALSE(text.contains(qtTrId("numberOfEmails", 2))) << "the export heading has no info line";
 }

@@ -82,7 +82,8 @@ protected:
     void SetUp() override
     {
         ui = showMainInterface();
-        platform::sharedPrinter().setPageLayout(pageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, 72, 72));
+        platform::sharedPrinter().setPageLayout(
+            pageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, 72, 72));
     }
     void TearDown() override { platform::setPrintOutputFile({}); }
 
@@ -126,10 +127,12 @@ TEST_F(ReportPrintTest, SeparatorsFitThePrintableWidthOfTheSharedPageLayout)
     const Case cases[] = {
         // 468 points: trunc(468 / 3.33) - 3 and trunc(468 / 2.78) - 3.
         {"letter", pageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, 72, 72), 137, 165},
-        {"letter, margins of 36 and 108", pageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, 36, 108), 137, 165},
+        {"letter, margins of 36 and 108", pageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, 36, 108), 137,
+         165},
         {"A4", pageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, 72, 72), 132, 159},
         {"letter landscape", pageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, 72, 72), 191, 230},
-        {"narrow paper", pageLayout(QPageSize(QSizeF(150, 400), QPageSize::Point), QPageLayout::Portrait, 72, 72), 0, 0},
+        {"narrow paper", pageLayout(QPageSize(QSizeF(150, 400), QPageSize::Point), QPageLayout::Portrait, 72, 72), 0,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,7 +147,8 @@ TEST_F(ReportPrintTest, PrintVariantUsesFittedSeparatorsAndCarriesTheMainInfoLin
     fillMainPane({"a@b.test", "c@d.test"});
     const QString report = ui.controller->stringOfAllContentFor(QVController::reportForPrint);
     const QString heading = "\r" + qtTrId("printInformation") + "-" + qtTrId("numberOfEmails", 2);
-    EXPECT_TRUE(report.startsWith(heading + rule(137, '-') + qtTrId("mainContent") + rule(137, '-') + "a@b.test\nc@d.test\n\r"))
+    EXPECT_TRUE(
+        report.startsWith(heading + rule(137, '-') + qtTrId("mainContent") + rule(137, '-') + "a@b.test\nc@d.test\n\r"))
         << report.toStdString();
     EXPECT_TRUE(report.endsWith(rule(165, '.'))) << "an empty body after the dotted line";
 }
@@ -162,7 +166,8 @@ TEST_F(ReportPrintTest, PageSetupSheetChangesThePaperOnlyWhenConfirmed)
         {QPageSize::A3, QPageLayout::Portrait, false, 132},
         {QPageSize::Letter, QPageLayout::Landscape, true, 191},
     };
-    ASSERT_TRUE(platform::sharedPrinter().setPageLayout(pageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, 72, 72)));
+    ASSERT_TRUE(platform::sharedPrinter().setPageLayout(
+        pageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, 72, 72)));
     for (const Case& c : cases) {
         SCOPED_TRACE(QPageSize::name(c.paper).toStdString());
         ui.window->findChild<QAction*>("actionPageSetup")->trigger();

@@ -38,11 +38,10 @@ TEST(ReportTest, SectionsFollowInOrderWithTheTextsAsTheyAre)
     contents.message = "Hello,\rsee you.";
     const ReportSeparators separators{"\r--\r", "\r..\r"};
 
-    const QString expected = "\r" + qtTrId("printInformation") + "-2 addresses"
-                             + "\r--\r" + qtTrId("mainContent") + "\r--\r" + "a@b.test\nc@d.test\n" + "\r"
-                             + "\r--\r" + qtTrId("filterContent") + "-" + "\r--\r" + "100% %1 %2" + "\r"
-                             + "\r--\r" + qtTrId("emailText") + "\r--\r" + QString::fromUtf8("R\u00e9union %1")
-                             + "\r..\r" + "Hello,\rsee you.";
+    const QString expected = "\r" + qtTrId("printInformation") + "-2 addresses" + "\r--\r" + qtTrId("mainContent") +
+        "\r--\r" + "a@b.test\nc@d.test\n" + "\r" + "\r--\r" + qtTrId("filterContent") + "-" + "\r--\r" + "100% %1 %2" +
+        "\r" + "\r--\r" + qtTrId("emailText") + "\r--\r" + QString::fromUtf8("R\u00e9union %1") + "\r..\r" +
+        "Hello,\rsee you.";
     EXPECT_EQ(reportText(printHeading(contents.mainInfo), separators, contents), expected);
 }
 
@@ -71,14 +70,14 @@ TEST(ReportTest, FittedSeparatorLength)
         int repetitions;
     };
     const Case cases[] = {
-        {468, 3.33f, 137},  // trunc(140.54) - 3
-        {468, 2.78f, 165},  // trunc(168.35) - 3
-        {12, 3, 1},         // an exact fit counts whole
-        {9, 3, 0},          // nothing left after the slack of three
-        {5, 3, 0},          // fewer than three fit
-        {-20, 3, 0},        // margins wider than the paper
-        {468, 0, 0},        // an element without width
-        {1, 0.1f, 7},       // in single precision 1 / 0.1 is 10, in double just under
+        {468, 3.33f, 137}, // trunc(140.54) - 3
+        {468, 2.78f, 165}, // trunc(168.35) - 3
+        {12, 3, 1},        // an exact fit counts whole
+        {9, 3, 0},         // nothing left after the slack of three
+        {5, 3, 0},         // fewer than three fit
+        {-20, 3, 0},       // margins wider than the paper
+        {468, 0, 0},       // an element without width
+        {1, 0.1f, 7},      // in single precision 1 / 0.1 is 10, in double just under
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.printableWidth << " / " << c.elementWidth);

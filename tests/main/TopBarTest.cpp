@@ -58,7 +58,8 @@ TEST_F(TopBarTest, AtTheMinimumSizeEveryControlIsWholeAndApart)
             EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
         for (QWidget* other : shown)
             if (other != control)
-                EXPECT_FALSE(control->geometry().intersects(other->geometry())) << "overlaps " << other->objectName().toStdString();
+                EXPECT_FALSE(control->geometry().intersects(other->geometry()))
+                    << "overlaps " << other->objectName().toStdString();
     }
     for (QRadioButton* radio : controls->findChildren<QRadioButton*>())
         EXPECT_GE(radio->width(), radio->sizeHint().width()) << radio->text().toStdString();

@@ -47,11 +47,11 @@ TEST_F(AlertTest, EscapeChoosesTheHarmlessButton)
         int expected;
     };
     const Case cases[] = {
-        {{QString()}, std::nullopt, 1},                     // OK alone
-        {{QString(), "Save List…"}, std::nullopt, 1},       // OK, never the save panel
-        {{"Later", "Open Mail"}, std::nullopt, 1},          // Later, never the launch
+        {{QString()}, std::nullopt, 1},               // OK alone
+        {{QString(), "Save List…"}, std::nullopt, 1}, // OK, never the save panel
+        {{"Later", "Open Mail"}, std::nullopt, 1},    // Later, never the launch
         {{"Save", "Cancel", "Don't Save"}, std::nullopt, 1},
-        {{"Replace", "Cancel"}, 0, 0},                      // Cancel where the default replaces
+        {{"Replace", "Cancel"}, 0, 0}, // Cancel where the default replaces
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.titles.join(", ").toStdString());

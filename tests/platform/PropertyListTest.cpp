@@ -25,8 +25,8 @@ QVariant nested(int depth)
 // and the trailer.
 QByteArray utf16StringList(char second)
 {
-    return QByteArray("bplist00\x62\0a\0", 12) + second + '\x08' + QByteArray("\0\0\0\0\0\0\x01\x01", 8)
-           + QByteArray("\0\0\0\0\0\0\0\x01", 8) + QByteArray(8, '\0') + QByteArray("\0\0\0\0\0\0\0\x0d", 8);
+    return QByteArray("bplist00\x62\0a\0", 12) + second + '\x08' + QByteArray("\0\0\0\0\0\0\x01\x01", 8) +
+        QByteArray("\0\0\0\0\0\0\0\x01", 8) + QByteArray(8, '\0') + QByteArray("\0\0\0\0\0\0\0\x0d", 8);
 }
 
 TEST(PropertyListTest, ListsAsDeepAsProgramsWriteThemAreRead)
@@ -53,7 +53,8 @@ TEST(PropertyListTest, HostileInputIsRefusedBeforeLibplistSeesIt)
         {"XML just past the limit", nestedXmlPropertyList(513)},
         {"binary just past the limit", nestedBinaryPropertyList(514)},
         {"binary sharing each level twice (2^60 nodes expanded)", nestedBinaryPropertyList(60, true)},
-        {"binary whose array holds itself", [] {
+        {"binary whose array holds itself",
+         [] {
              QByteArray bytes = nestedBinaryPropertyList(2);
              bytes[9] = 0; // the top array's reference now points at the top array
              bytes[10] = 0;

@@ -48,12 +48,14 @@ TEST_F(WorkspaceTest, MailRunsExactlyWhileTheStoresOfItsEnabledAccountsOpen)
     const Case cases[] = {
         {"every enabled store opens", {mailtest::maildirAccount("A", present, {"a@example.org"})}, true},
         {"an enabled store is missing",
-         {mailtest::maildirAccount("A", present, {"a@example.org"}), mailtest::maildirAccount("B", missing, {"b@example.org"})},
+         {mailtest::maildirAccount("A", present, {"a@example.org"}),
+          mailtest::maildirAccount("B", missing, {"b@example.org"})},
          false},
         {"a folder without new/ and tmp/", {mailtest::maildirAccount("A", notAMaildir, {"a@example.org"})}, false},
         {"only a disabled store is missing", {mailtest::maildirAccount("B", missing, {"b@example.org"}, false)}, true},
         {"an account kept elsewhere has no store here",
-         {QVariantMap{{"AccountName", "I"}, {"AccountType", "IMAPAccount"}, {"Hostname", "imap.example.org"}}}, true},
+         {QVariantMap{{"AccountName", "I"}, {"AccountType", "IMAPAccount"}, {"Hostname", "imap.example.org"}}},
+         true},
         {"no account at all", {}, true},
     };
     for (const Case& c : cases) {

@@ -39,8 +39,7 @@ bool Dovecot::installed()
     return QFileInfo(program).isExecutable();
 }
 
-Dovecot::Dovecot(const QString& maildir, const Options& options)
-    : port_(freePort())
+Dovecot::Dovecot(const QString& maildir, const Options& options) : port_(freePort())
 {
     const QByteArray root = folder_.path().toUtf8();
     // Run by a user, every process of the server runs as that user. Run by root, the server hands
@@ -70,7 +69,8 @@ Dovecot::Dovecot(const QString& maildir, const Options& options)
                 ::chmod(path.constData(), (status.st_mode & 07777) | S_IXOTH);
         }
         // The store is the mail user's: the server writes to it (flags, appended drafts, new mailboxes).
-        QDirIterator entries(maildir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        QDirIterator entries(maildir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                             QDirIterator::Subdirectories);
         while (entries.hasNext()) {
             const QByteArray path = QFile::encodeName(entries.next());
             ::chmod(path.constData(), QFileInfo(QFile::decodeName(path)).isDir() ? 0755 : 0644);
@@ -79,31 +79,48 @@ Dovecot::Dovecot(const QString& maildir, const Options& options)
         ::chmod(QFile::encodeName(maildir).constData(), 0755);
         ::chown(QFile::encodeName(maildir).constData(), mailUid, mailGid);
     }
-    QByteArray config = "base_dir = " + root + "/run\n"
-                        "state_dir = " + root + "/state\n"
-                        "log_path = " + root + "/dovecot.log\n"
-                        "protocols = imap\n"
-                        "listen = 127.0.0.1\n"
-                        + (options.certificate.isEmpty()
-                               ? QByteArray("ssl = no\ndisable_plaintext_auth = no\n")
-                               : "ssl = required\nssl_cert = <" + options.certificate.toUtf8() + "\nssl_key = <"
-                                     + options.key.toUtf8() + "\ndisable_plaintext_auth = yes\n")
-                        + "namespace inbox {\n  inbox = yes\n"
-                        + (options.draftsMailbox.isEmpty()
-                               ? QByteArray()
-                               : "  mailbox " + options.draftsMailbox.toUtf8() + " {\n    auto = create\n    special_use = \\Drafts\n  }\n")
-                        + "}\n"
-                        "auth_mechanisms = plain login\n"
-                        "default_internal_user = " + user + "\n"
-                        "default_internal_group = " + group + "\n"
-                        "default_login_user = " + loginUser + "\n"
-                        "first_valid_uid = 1\n"
-                        "mail_location = maildir:" + maildir.toUtf8() + ":INDEX=" + root + "/index:CONTROL=" + root + "/control\n"
-                        "passdb {\n  driver = static\n  args = password=" + password().toUtf8() + "\n}\n"
-                        "userdb {\n  driver = static\n  args = uid=" + uid + " gid=" + gid + " home=" + root + "/home\n}\n"
-                        "service imap-login {\n  chroot =\n  inet_listener imap {\n    address = 127.0.0.1\n    port = "
-                        + QByteArray::number(port_) + "\n  }\n  inet_listener imaps {\n    port = 0\n  }\n}\n"
-                        "service anvil {\n  chroot =\n}\n";
+    QByteArray config = "base_dir = " + root +
+        "/run\n"
+        "state_dir = " +
+        root +
+        "/state\n"
+        "log_path = " +
+        root +
+        "/dovecot.log\n"
+        "protocols = imap\n"
+        "listen = 127.0.0.1\n" +
+        (options.certificate.isEmpty() ? QByteArray("ssl = no\ndisable_plaintext_auth = no\n")
+                                       : "ssl = required\nssl_cert = <" + options.certificate.toUtf8() +
+                 "\nssl_key = <" + options.key.toUtf8() + "\ndisable_plaintext_auth = yes\n") +
+        "namespace inbox {\n  inbox = yes\n" +
+        (options.draftsMailbox.isEmpty() ? QByteArray()
+                                         : "  mailbox " + options.draftsMailbox.toUtf8() +
+                 " {\n    auto = create\n    special_use = \\Drafts\n  }\n") +
+        "}\n"
+        "auth_mechanisms = plain login\n"
+        "default_internal_user = " +
+        user +
+        "\n"
+        "default_internal_group = " +
+        group +
+        "\n"
+        "default_login_user = " +
+        loginUser +
+        "\n"
+        "first_valid_uid = 1\n"
+        "mail_location = maildir:" +
+        maildir.toUtf8() + ":INDEX=" + root + "/index:CONTROL=" + root +
+        "/control\n"
+        "passdb {\n  driver = static\n  args = password=" +
+        password().toUtf8() +
+        "\n}\n"
+        "userdb {\n  driver = static\n  args = uid=" +
+        uid + " gid=" + gid + " home=" + root +
+        "/home\n}\n"
+        "service imap-login {\n  chroot =\n  inet_listener imap {\n    address = 127.0.0.1\n    port = " +
+        QByteArray::number(port_) +
+        "\n  }\n  inet_listener imaps {\n    port = 0\n  }\n}\n"
+        "service anvil {\n  chroot =\n}\n";
     const QString configPath = writeFile(folder_.filePath("dovecot.conf"), config);
     if (!installed()) {
         failure_ = QStringLiteral("%1 is not installed").arg(program);
@@ -137,6 +154,6 @@ Dovecot::~Dovecot()
 
 QString Dovecot::failure() const
 {
-    return failure_ + ": " + QString::fromUtf8(const_cast<QProcess&>(server_).readAll())
-           + QString::fromUtf8(readFile(folder_.filePath("dovecot.log")));
+    return failure_ + ": " + QString::fromUtf8(const_cast<QProcess&>(server_).readAll()) +
+        QString::fromUtf8(readFile(folder_.filePath("dovecot.log")));
 }

@@ -17,8 +17,9 @@ struct HarvestMail {
     // is not empty followed by one space.
     static QString senders()
     {
-        return QString::fromUtf8("Ann Example <ann@work.test> Jörg Müller <joerg@example.de> Ivan Petrov <ivan@example.ru> "
-                                 "news@example.com Alt Sender <alt@example.com> quiet@home.test ");
+        return QString::fromUtf8(
+            "Ann Example <ann@work.test> Jörg Müller <joerg@example.de> Ivan Petrov <ivan@example.ru> "
+            "news@example.com Alt Sender <alt@example.com> quiet@home.test ");
     }
     static QString bodies()
     {
@@ -34,7 +35,8 @@ inline HarvestMail makeHarvestMail(const QString& root)
     const HarvestMail mail{root + "/work", root + "/off", root + "/home"};
     for (const QString& store : {mail.work, mail.off, mail.home})
         makeMaildir(store);
-    deliver(mail.work, "1700000001.M1P1.host", "F", "From: Ann Example <ann@work.test>\nSubject: a\n\nCall ann@work.test today\n");
+    deliver(mail.work, "1700000001.M1P1.host", "F",
+            "From: Ann Example <ann@work.test>\nSubject: a\n\nCall ann@work.test today\n");
     deliver(mail.work, "1700000002.M1P1.host", "RS", "From: read@work.test\nSubject: b\n\nnot flagged\n");
     deliver(mail.work, "1700000003.M1P1.host", "FS", fixture("quoted-printable-latin1.eml"));
     deliver(mail.work, "1700000004.M1P1.host", nullptr, "From: new@work.test\nSubject: c\n\nnot yet seen\n");

@@ -11,10 +11,10 @@ class MailFailingAtCall : public platform::MailApplication
 {
 public:
     explicit MailFailingAtCall(int failAt)
-        : real_(platform::MailApplication::applicationWithBundleIdentifier(platform::MailApplication::bundleIdentifier))
-        , failAt_(failAt)
-    {
-    }
+        : real_(
+              platform::MailApplication::applicationWithBundleIdentifier(platform::MailApplication::bundleIdentifier)),
+          failAt_(failAt)
+    {}
 
     // Asked at every counted call: whether the crash reporter is muted.
     std::function<bool()> muted = [] { return true; };
@@ -29,7 +29,8 @@ public:
         call();
         return real_->outgoingMessages();
     }
-    std::shared_ptr<platform::ScriptingObject> makeObject(const QString& scriptingClass, const QVariantMap& properties) override
+    std::shared_ptr<platform::ScriptingObject> makeObject(const QString& scriptingClass,
+                                                          const QVariantMap& properties) override
     {
         call();
         return real_->makeObject(scriptingClass, properties);

@@ -2,8 +2,8 @@
 // Python's mail modules to read messages back, and an SMTP server on 127.0.0.1.
 #pragma once
 
-#include "platform/PropertyList.h"
 #include "mailcomponent/MailPreferences.h"
+#include "platform/PropertyList.h"
 #include "support/Files.h"
 #include "support/Ports.h"
 
@@ -32,11 +32,13 @@ inline QByteArray fixture(const QString& name)
 // Mail's preferences file with these "MailAccounts" records.
 inline void writeMailPreferences(const QVariantList& records)
 {
-    writeFile(platform::mailPreferencesPath(),
-              platform::writePropertyList(QVariantMap{{"MailAccounts", records}}, platform::PropertyListFormat::Binary));
+    writeFile(
+        platform::mailPreferencesPath(),
+        platform::writePropertyList(QVariantMap{{"MailAccounts", records}}, platform::PropertyListFormat::Binary));
 }
 
-inline QVariantMap maildirAccount(const QString& name, const QString& path, const QStringList& addresses, bool active = true)
+inline QVariantMap maildirAccount(const QString& name, const QString& path, const QStringList& addresses,
+                                  bool active = true)
 {
     return {{"AccountName", name},
             {"AccountType", "MaildirAccount"},
@@ -71,8 +73,10 @@ inline QStringList snapshot(const QString& root)
     QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo info(it.next());
-        files.append(QStringLiteral("%1 %2 %3").arg(info.filePath()).arg(info.size()).arg(
-            info.lastModified().toMSecsSinceEpoch()));
+        files.append(QStringLiteral("%1 %2 %3")
+                         .arg(info.filePath())
+                         .arg(info.size())
+                         .arg(info.lastModified().toMSecsSinceEpoch()));
     }
     files.sort();
     return files;
@@ -200,11 +204,10 @@ public:
     // Options: more of aiosmtpd's, such as "--smtputf8".
     explicit SmtpServer(const QString& maildir, const QStringList& options = {})
         : SmtpServer(maildir, freePort(), [&](quint16 port) {
-            return QStringList{"-m", "aiosmtpd", "-n", "-l", QStringLiteral("127.0.0.1:%1").arg(port)} + options
-                   + QStringList{"-c", "aiosmtpd.handlers.Mailbox", maildir};
-        })
-    {
-    }
+              return QStringList{"-m", "aiosmtpd", "-n", "-l", QStringLiteral("127.0.0.1:%1").arg(port)} + options +
+                  QStringList{"-c", "aiosmtpd.handlers.Mailbox", maildir};
+          })
+    {}
 
     // A submission server: STARTTLS with the certificate and key (PEM files), then required, and
     // only a client logged in (PLAIN or LOGIN) as user with password may send; SMTPUTF8 offered.
@@ -216,7 +219,7 @@ public:
     };
     SmtpServer(const Submission& submission, const QString& maildir)
         : SmtpServer(maildir, freePort(), [&](quint16 port) {
-            static const char* script = R"(
+              static const char* script = R"(
 import signal, ssl, sys
 from aiosmtpd.controller import Controller
 from aiosmtpd.handlers import Mailbox
@@ -232,11 +235,11 @@ controller.start()
 signal.sigwait({signal.SIGTERM, signal.SIGINT})
 controller.stop()
 )";
-            return QStringList{"-c", script, QString::number(port), maildir, submission.certificate, submission.key,
-                               submission.user, submission.password};
-        })
-    {
-    }
+              return QStringList{
+                  "-c",           script,          QString::number(port), maildir, submission.certificate,
+                  submission.key, submission.user, submission.password};
+          })
+    {}
     ~SmtpServer()
     {
         server_.terminate();
@@ -254,9 +257,7 @@ controller.stop()
 
 private:
     template <typename Arguments>
-    SmtpServer(const QString& maildir, quint16 port, Arguments arguments)
-        : maildir_(maildir)
-        , port_(port)
+    SmtpServer(const QString& maildir, quint16 port, Arguments arguments) : maildir_(maildir), port_(port)
     {
         server_.start("/usr/bin/python3", arguments(port));
         for (int attempt = 0; attempt < 200; ++attempt) {

@@ -8,8 +8,8 @@
 // XML: `depth` arrays, each inside the one before.
 inline QByteArray nestedXmlPropertyList(int depth)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n" + QByteArray("<array>").repeated(depth)
-           + QByteArray("</array>").repeated(depth) + "</plist>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n" +
+        QByteArray("<array>").repeated(depth) + QByteArray("</array>").repeated(depth) + "</plist>\n";
 }
 
 // Binary: `depth` arrays where each holds the next (the last is empty); with `shared`, each holds

@@ -6,7 +6,7 @@
 
 inline QPalette darkPalette()
 {
-    QPalette dark(QColor(53, 53, 53));  // button and window colour; Qt derives the shades from it
+    QPalette dark(QColor(53, 53, 53)); // button and window colour; Qt derives the shades from it
     dark.setColor(QPalette::Window, QColor(45, 45, 45));
     dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
     dark.setColor(QPalette::Base, QColor(30, 30, 30));

@@ -78,9 +78,18 @@ TEST(QuorvikAtos, BadUsageExitsWithOneAndPrintsNoLines)
 {
     const QString pid = QString::number(getpid());
     const QStringList cases[] = {
-        {}, {"-p"}, {"-x", pid, "0x10"}, {pid, "0x10"}, {"-p", "abc", "0x10"}, {"-p", "0", "0x10"},
-        {"-p", "-5", "0x10"}, {"-p", pid, "0x10", "zz"}, {"-p", pid, "0x"}, {"-p", pid, "0x1g"},
-        {"-p", pid, "-0x10"}, {"-p", pid, "0x10000000000000000"},
+        {},
+        {"-p"},
+        {"-x", pid, "0x10"},
+        {pid, "0x10"},
+        {"-p", "abc", "0x10"},
+        {"-p", "0", "0x10"},
+        {"-p", "-5", "0x10"},
+        {"-p", pid, "0x10", "zz"},
+        {"-p", pid, "0x"},
+        {"-p", pid, "0x1g"},
+        {"-p", pid, "-0x10"},
+        {"-p", pid, "0x10000000000000000"},
     };
     for (const QStringList& arguments : cases) {
         const AtosRun run = runAtos(arguments);

@@ -1,8 +1,8 @@
 // quorvik-extract --mail end to end as a child process, on real Maildir stores named by Mail's
 // preferences file: the senders or the bodies of the flagged messages of the enabled accounts,
 // scanned, filtered and reported as files are, and the failures of a store.
-#include "support/PrintQString.h"
 #include "support/HarvestMail.h"
+#include "support/PrintQString.h"
 #include "support/QuorvikExtract.h"
 
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 // quorvik-extract end to end as a child process: inputs from files and standard input, their
 // joining, the bad-address file, the statistics, the exit statuses and the text encodings, and
 // inputs that fail: missing, shrinking while read, too large for the memory; batches and drafts.
-#include "support/MailFixtures.h"
-#include "support/Files.h"
 #include "support/QuorvikExtract.h"
+#include "support/Files.h"
+#include "support/MailFixtures.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -41,7 +41,8 @@ protected:
     // text; its output goes through files in the temporary folder.
     Outcome extractBytes(const std::vector<QByteArray>& arguments)
     {
-        const QByteArray out = QFile::encodeName(dir.filePath("stdout")), err = QFile::encodeName(dir.filePath("stderr"));
+        const QByteArray out = QFile::encodeName(dir.filePath("stdout")),
+                         err = QFile::encodeName(dir.filePath("stderr"));
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -122,8 +123,13 @@ TEST_F(QuorvikExtract, PrintsStatisticsToStandardError)
 TEST_F(QuorvikExtract, RejectsBadUsage)
 {
     const QString input = file("in.txt", "one@ab.test");
-    const QStringList usages[] = {{"--nope", input}, {input, "--bad"}, {"-x"}, {"--bad", "a", "--bad", "b", input},
-                                  {"--mail"}, {"--mail", "subjects"}, {"--mail", "senders", input},
+    const QStringList usages[] = {{"--nope", input},
+                                  {input, "--bad"},
+                                  {"-x"},
+                                  {"--bad", "a", "--bad", "b", input},
+                                  {"--mail"},
+                                  {"--mail", "subjects"},
+                                  {"--mail", "senders", input},
                                   {"--mail", "senders", "--mail", "bodies"}};
     for (const QStringList& arguments : usages)
         expectUsageError(arguments);
@@ -192,7 +198,9 @@ TEST_F(QuorvikExtract, DecodesEachInputByThePlainTextRule)
 {
     const QString address = QString::fromUtf8("jürgen@straße.test");
     const QByteArray expected = address.toUtf8() + "\nann@ab.test\n";
-    const QByteArray text = address.toUtf8() + "\xC2\xA0" "ann@ab.test";
+    const QByteArray text = address.toUtf8() +
+        "\xC2\xA0"
+        "ann@ab.test";
     auto utf16 = [&](QStringConverter::Encoding encoding) {
         QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
         return QByteArray(encoder.encode(QString::fromUtf8(text)));
@@ -203,7 +211,10 @@ TEST_F(QuorvikExtract, DecodesEachInputByThePlainTextRule)
     } inputs[] = {
         {"utf8.txt", text},
         {"utf8-bom.txt", "\xEF\xBB\xBF" + text},
-        {"latin1.txt", address.toLatin1() + "\xA0" "ann@ab.test"},
+        {"latin1.txt",
+         address.toLatin1() +
+             "\xA0"
+             "ann@ab.test"},
         {"utf16le.txt", utf16(QStringConverter::Utf16LE)},
         {"utf16be.txt", utf16(QStringConverter::Utf16BE)},
     };
@@ -244,7 +255,9 @@ TEST_F(QuorvikExtract, ScansTextsWithALoneSurrogateAsThePaneDoes)
 TEST_F(QuorvikExtract, WritesLoneSurrogatesSoThatEntriesStayDistinct)
 {
     QByteArray utf16("\xFF\xFE", 2);
-    for (char16_t unit : u"\xD800x@cd.test \xDBFFx@cd.test \xDC00x@cd.test \xD800" "a..b@cd.test \xD801" "a..b@cd.test")
+    for (char16_t unit : u"\xD800x@cd.test \xDBFFx@cd.test \xDC00x@cd.test \xD800"
+                         "a..b@cd.test \xD801"
+                         "a..b@cd.test")
         if (unit)
             utf16.append(char(unit & 0xFF)).append(char(unit >> 8));
     const QString lone = file("lone.txt", utf16);
@@ -253,7 +266,10 @@ TEST_F(QuorvikExtract, WritesLoneSurrogatesSoThatEntriesStayDistinct)
     const Outcome run = extract({"--bad", bad, lone});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, good);
-    EXPECT_EQ(readFile(bad), "\xED\xA0\x80" "a..b@cd.test\n\xED\xA0\x81" "a..b@cd.test\n");
+    EXPECT_EQ(readFile(bad),
+              "\xED\xA0\x80"
+              "a..b@cd.test\n\xED\xA0\x81"
+              "a..b@cd.test\n");
     EXPECT_EQ(extract({"--filter", lone, "--keep", lone}).out, good);
     EXPECT_EQ(extract({"--filter", lone, lone}).out, "");
 }
@@ -289,8 +305,9 @@ TEST_F(QuorvikExtract, ReadsDocumentsByTheirExtension)
         EXPECT_EQ(run.out, "anna.muller@example.org\njorg@example.net\n") << path.toStdString();
     }
     EXPECT_EQ(extract({rtfInDoc}).out, "amy@ab.test\n");
-    const QString mbox = file("saved.mbox", "From x\nFrom: Ann <ann@mb.test>\nTo: bo@mb.test\n\n>From cy@mb.test\n\n"
-                                            "From y\nFrom: di@mb.test\nContent-Type: text/html\n\n<p>ed@mb.test</p>\n");
+    const QString mbox = file("saved.mbox",
+                              "From x\nFrom: Ann <ann@mb.test>\nTo: bo@mb.test\n\n>From cy@mb.test\n\n"
+                              "From y\nFrom: di@mb.test\nContent-Type: text/html\n\n<p>ed@mb.test</p>\n");
     EXPECT_EQ(extract({mbox}).out, "ann@mb.test\nbo@mb.test\ncy@mb.test\ndi@mb.test\ned@mb.test\n");
     EXPECT_EQ(extract({file("links.htm", readFile(QV_FIXTURES "/documents/links.html"))}).out,
               "sales@links.test\nshown@links.test\n");
@@ -406,8 +423,8 @@ TEST_F(QuorvikExtract, ReportsRunningOutOfMemory)
     QProcess process;
 #if defined(__SANITIZE_ADDRESS__) || defined(__clang__) && __has_feature(address_sanitizer)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS")
-                                           + ":allocator_may_return_null=1:max_allocation_size_mb=64");
+    environment.insert("ASAN_OPTIONS",
+                       environment.value("ASAN_OPTIONS") + ":allocator_may_return_null=1:max_allocation_size_mb=64");
     process.setProcessEnvironment(environment);
     process.start(QV_BIN "/quorvik-extract", {});
     ASSERT_TRUE(process.waitForStarted());
@@ -472,8 +489,10 @@ TEST_F(QuorvikExtract, PrintsTheBatchTextsOfTheList)
     const Case cases[] = {
         {{"--batch", "3", list},
          "a1@x.test,a2@x.test,a3@x.test,\na4@x.test,a5@x.test,a6@x.test,\na7@x.test,a8@x.test,a9@x.test,\na10@x.test,\n"},
-        {{"--batch", "3", "--filter", filter, list}, "a1@x.test,a3@x.test,a4@x.test,\na5@x.test,a6@x.test,a7@x.test,\na8@x.test,a9@x.test,\n"},
-        {{"--batch", "100", list}, "a1@x.test,a2@x.test,a3@x.test,a4@x.test,a5@x.test,a6@x.test,a7@x.test,a8@x.test,a9@x.test,a10@x.test,\n"},
+        {{"--batch", "3", "--filter", filter, list},
+         "a1@x.test,a3@x.test,a4@x.test,\na5@x.test,a6@x.test,a7@x.test,\na8@x.test,a9@x.test,\n"},
+        {{"--batch", "100", list},
+         "a1@x.test,a2@x.test,a3@x.test,a4@x.test,a5@x.test,a6@x.test,a7@x.test,a8@x.test,a9@x.test,a10@x.test,\n"},
         {{"--batch", "1", file("none.txt", "no address")}, ""},
     };
     for (const Case& c : cases) {
@@ -500,7 +519,9 @@ protected:
         home.insert("FullUserName", "Me Myself");
         mailtest::writeMailPreferences({home, mailtest::maildirAccount("Off", other, {"off@x.test"}, false)});
         // The body as a plain-text import reads it: ISO 8859-1 here, since it is not UTF-8.
-        message = file("message.txt", "Gr\xfc\xdf" "e,\nbis bald.\n");
+        message = file("message.txt",
+                       "Gr\xfc\xdf"
+                       "e,\nbis bald.\n");
         list = file("list.txt", "a1@x.test a2@x.test a3@x.test a4@x.test a5@x.test");
     }
     void TearDown() override { QFile::remove(platform::mailPreferencesPath()); }
@@ -508,7 +529,8 @@ protected:
     Outcome drafts(const QStringList& options)
     {
         return extract(QStringList{"--batch", "2", "--drafts", "--subject", QString::fromUtf8("Grüße – news"),
-                                   "--message", message} + options + QStringList{list});
+                                   "--message", message} +
+                       options + QStringList{list});
     }
 
     const QString store = dir.filePath("home");
@@ -567,8 +589,8 @@ TEST_F(QuorvikExtractDrafts, RefusesASenderThatIsNotAnAccountsAddress)
 
 TEST_F(QuorvikExtractDrafts, FailsOnAMessageFileOrAStoreItCannotRead)
 {
-    const Outcome missing = extract({"--batch", "2", "--drafts", "--mode", "to", "--from", "me@x.test", "--subject", "s",
-                                     "--message", dir.filePath("missing.txt"), list});
+    const Outcome missing = extract({"--batch", "2", "--drafts", "--mode", "to", "--from", "me@x.test", "--subject",
+                                     "s", "--message", dir.filePath("missing.txt"), list});
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_TRUE(missing.err.contains("missing.txt")) << missing.err.toStdString();
     QDir(store).removeRecursively();
@@ -591,7 +613,8 @@ TEST_F(QuorvikExtractDrafts, RejectsIncompleteMailingOptions)
         {"--batch", "2", "--drafts", "--mode", "to", "--from", "me@x.test", "--message", message, list},
         {"--batch", "2", "--drafts", "--mode", "to", "--subject", "s", "--message", message, list},
         {"--batch", "2", "--drafts", "--from", "me@x.test", "--subject", "s", "--message", message, list},
-        {"--batch", "2", "--drafts", "--mode", "from", "--from", "me@x.test", "--subject", "s", "--message", message, list},
+        {"--batch", "2", "--drafts", "--mode", "from", "--from", "me@x.test", "--subject", "s", "--message", message,
+         list},
     };
     for (const QStringList& arguments : usages)
         expectUsageError(arguments);

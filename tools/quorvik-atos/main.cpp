@@ -59,8 +59,8 @@ std::string_view baseName(std::string_view path)
 std::string demangled(const char* symbol)
 {
     int status = 0;
-    const std::unique_ptr<char, decltype(&std::free)> name(
-        abi::__cxa_demangle(symbol, nullptr, nullptr, &status), &std::free);
+    const std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(symbol, nullptr, nullptr, &status),
+                                                           &std::free);
     return status == 0 && name ? std::string(name.get()) : std::string(symbol);
 }
 

@@ -46,7 +46,8 @@ int makeDrafts(const BatchOptions& options, const QStringList& batches)
     message.recipientMode = int(modes.indexOf(options.mode)) + int(RecipientMode::To);
     message.toAddress = options.toAddress;
 
-    const auto mail = platform::MailApplication::applicationWithBundleIdentifier(platform::MailApplication::bundleIdentifier);
+    const auto mail =
+        platform::MailApplication::applicationWithBundleIdentifier(platform::MailApplication::bundleIdentifier);
     if (!mail->isRunning()) {
         printError(QStringLiteral("the mail stores of Mail's accounts cannot be opened"));
         return 2;
@@ -62,7 +63,8 @@ int makeDrafts(const BatchOptions& options, const QStringList& batches)
     }
     const BatchCreationResult result = createBatchMessages(*mail, message, batches);
     if (result.failure) {
-        printError(QStringLiteral("%1 of %2 drafts made: %3").arg(result.created).arg(batches.size()).arg(*result.failure));
+        printError(
+            QStringLiteral("%1 of %2 drafts made: %3").arg(result.created).arg(batches.size()).arg(*result.failure));
         return 2;
     }
     return 0;
@@ -109,8 +111,8 @@ bool batchOptionsComplete(const std::optional<BatchOptions>& options)
 {
     if (!options)
         return true;
-    const bool draftOptions = !options->mode.isEmpty() || !options->toAddress.isEmpty() || options->from
-                              || options->subject || options->messageFile;
+    const bool draftOptions = !options->mode.isEmpty() || !options->toAddress.isEmpty() || options->from ||
+        options->subject || options->messageFile;
     if (!options->drafts)
         return !draftOptions;
     return !options->mode.isEmpty() && options->from && options->subject && options->messageFile;

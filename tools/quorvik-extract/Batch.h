@@ -11,7 +11,7 @@
 struct BatchOptions {
     int batchSize = 0;
     bool drafts = false;
-    QString mode;        // "to", "cc" or "bcc"
+    QString mode; // "to", "cc" or "bcc"
     QString toAddress;
     std::optional<QString> from;
     std::optional<QString> subject;

@@ -41,8 +41,8 @@ void replaceVanishedPages(int, siginfo_t* info, void*)
         if (begin == 0 || address < begin || address >= end)
             continue;
         const std::uintptr_t page = address & ~(pageSize - 1);
-        if (mmap(reinterpret_cast<void*>(page), end - page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0)
-            != MAP_FAILED) {
+        if (mmap(reinterpret_cast<void*>(page), end - page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1,
+                 0) != MAP_FAILED) {
             pagesVanished.store(true, std::memory_order_relaxed);
             return;
         }
@@ -69,8 +69,8 @@ void installFaultHandler()
 std::shared_ptr<const void> mapWhole(int fd, qint64 size)
 {
     installFaultHandler();
-    const auto slot = std::find_if(mappingSlots.begin(), mappingSlots.end(),
-                                   [](const MappingSlot& s) { return s.end.load() == 0; });
+    const auto slot =
+        std::find_if(mappingSlots.begin(), mappingSlots.end(), [](const MappingSlot& s) { return s.end.load() == 0; });
     if (slot == mappingSlots.end())
         return nullptr;
     void* address = mmap(nullptr, std::size_t(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
@@ -153,6 +153,6 @@ Input readInput(const QByteArray& path)
 bool changedWhileRead(const Input& input)
 {
     struct stat info;
-    return pagesVanished.load(std::memory_order_relaxed) && input.mappedSize >= 0
-        && (::stat(input.path.constData(), &info) != 0 || info.st_size != input.mappedSize);
+    return pagesVanished.load(std::memory_order_relaxed) && input.mappedSize >= 0 &&
+        (::stat(input.path.constData(), &info) != 0 || info.st_size != input.mappedSize);
 }

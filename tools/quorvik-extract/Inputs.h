@@ -7,9 +7,9 @@
 #include <memory>
 
 struct Input {
-    QByteArray path;   // the system's bytes, as given on the command line; "-" for standard input
-    QByteArray bytes;  // the plain-text bytes, decoded by platform::decodePlainText's rule
-    QString error;     // why the input could not be read; empty when it was
+    QByteArray path;                     // the system's bytes, as given on the command line; "-" for standard input
+    QByteArray bytes;                    // the plain-text bytes, decoded by platform::decodePlainText's rule
+    QString error;                       // why the input could not be read; empty when it was
     std::shared_ptr<const void> mapping; // the mapped file that bytes may refer to
     qint64 mappedSize = -1;              // the size the file had when it was mapped
 

@@ -94,8 +94,8 @@ std::optional<Options> parseOptions(int argc, char* argv[])
             return std::nullopt;
         }
     }
-    if ((options.keep && !options.filterFile) || (options.mail && !options.files.isEmpty())
-        || (options.printText && options.saveSet) || !batchOptionsComplete(options.batch))
+    if ((options.keep && !options.filterFile) || (options.mail && !options.files.isEmpty()) ||
+        (options.printText && options.saveSet) || !batchOptionsComplete(options.batch))
         return std::nullopt;
     if (options.files.isEmpty() && !options.mail)
         options.files << "-";
@@ -271,9 +271,7 @@ int run(const Options& options)
                      "inputs: %zu, %zu bytes, %s\n"
                      "good: %zu, bad: %zu\n"
                      "read: %.1f ms, scan: %.1f ms, output: %.1f ms\n",
-                     inputs.size(), totalBytes, form,
-                     lists.good.count, lists.bad.count,
-                     readMs, scanMs, outputMs);
+                     inputs.size(), totalBytes, form, lists.good.count, lists.bad.count, readMs, scanMs, outputMs);
     }
     return ok ? 0 : 2;
 }
