@@ -8,6 +8,9 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include <algorithm>
+#include <utility>
+
 EmailTextView::EmailTextView(QWidget* parent) : QPlainTextEdit(parent)
 {
     connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int added) {

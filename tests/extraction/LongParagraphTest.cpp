@@ -60,8 +60,8 @@ const LongText longTexts[] = {
     {"space at the block's length",
      QString(blockLength - 1, QLatin1Char('y')) + " " + QString(blockLength - 1, QLatin1Char('z')) + " "},
     {"among short lines and line ends",
-     "first@ab.test\r\nsecond\r" + repeated("a@b.test, long ", 4 * blockLength) + "\n\nlast\u2028line\n"
-         + repeated("word ", 2 * blockLength)},
+     "first@ab.test\r\nsecond\r" + repeated("a@b.test, long ", 4 * blockLength) + "\n\nlast\u2028line\n" +
+         repeated("word ", 2 * blockLength)},
 };
 
 class LongParagraphTest : public ::testing::TestWithParam<LongText>
@@ -143,8 +143,8 @@ TEST_P(LongParagraphTest, PlainTextScanAndCopyAreThoseOfTheText)
 
     // The scan reads the plain text.
     auto* progressSheet = qobject_cast<QDialog*>(ui.controller->progressWindowController()->window());
-    const extraction::ScannedLists reference =
-        extraction::scanTextOnEveryCore(expected, [] { return false; }, [](qsizetype) {});
+    const extraction::ScannedLists reference = extraction::scanTextOnEveryCore(
+        expected, [] { return false; }, [](qsizetype) {});
     pane->findChild<QPushButton*>("clean_m")->click();
     ASSERT_TRUE(waitUntil([&] { return !pane->contentIsDirty() && !progressSheet->isVisible(); }));
     EXPECT_TRUE(pane->arrayOfEmails() == reference.good);
@@ -215,11 +215,10 @@ TEST_P(LongParagraphTest, EditsInsideTheParagraphsKeepThePlainTextAndUndoRestore
     EXPECT_EQ(firstDifference(pane->contentString(), edited), -1) << "and redo the edits";
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, LongParagraphTest, ::testing::ValuesIn(longTexts),
-                         [](const auto& info) {
-                             QString name = QString::fromLatin1(info.param.name);
-                             name.replace(QRegularExpression("[^A-Za-z]"), QString());
-                             return name.toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(Texts, LongParagraphTest, ::testing::ValuesIn(longTexts), [](const auto& info) {
+    QString name = QString::fromLatin1(info.param.name);
+    name.replace(QRegularExpression("[^A-Za-z]"), QString());
+    return name.toStdString();
+});
 
 } // namespace
