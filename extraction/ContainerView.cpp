@@ -18,22 +18,6 @@
 
 namespace {
 constexpr int completionPollMs = 100;
-
-// The plain text of a text document from its raw text, as QTextDocument::toPlainText() makes it:
-// paragraph and line separators and frame marks become line feeds, no-break spaces spaces.
-void plainTextInPlace(QString& text)
-{
-    for (QChar& c : text) {
-        switch (c.unicode()) {
-        case 0xFDD0: // the start and end of a frame
-        case 0xFDD1:
-        case QChar::ParagraphSeparator:
-        case QChar::LineSeparator: c = QLatin1Char('\n'); break;
-        case QChar::Nbsp: c = QLatin1Char(' '); break;
-        default: break;
-        }
-    }
-}
 } // namespace
 
 ContainerView::ContainerView(QWidget* parent) : QWidget(parent)
@@ -88,7 +72,7 @@ void ContainerView::clean(QObject*)
 
     // The worker reads its own copy of the text, taken here before it starts; it turns the
     // document's raw text into the plain text itself.
-    scanText_ = content_m->document()->toRawText();
+    scanText_ = content_m->rawText();
     ProgerssWindowController* progress = controller_m->progressWindowController();
     progress->setupProgressSheetWithTitle(qtTrId("extractingEmails"));
     progress->setProgressMaxValue(int(scanText_.size()), true);
@@ -101,7 +85,7 @@ void ContainerView::clean(QObject*)
 void ContainerView::extractEmailsInThread()
 {
     ProgerssWindowController* progress = controller_m->progressWindowController();
-    plainTextInPlace(scanText_);
+    EmailTextView::plainTextInPlace(scanText_);
     scanLists_ = extraction::scanTextOnEveryCore(
         scanText_, [progress] { return progress->stopProcess(); },
         [progress](qsizetype scanned) { progress->setProgressValue(int(scanned)); });
@@ -149,9 +133,14 @@ void ContainerView::setArrayOfEmails(const QStringList& emails)
     arrayOfEmails_m = emails;
 }
 
+QPlainTextEdit* ContainerView::content() const
+{
+    return content_m;
+}
+
 QString ContainerView::contentString() const
 {
-    return content_m->toPlainText();
+    return content_m->plainText();
 }
 
 QString ContainerView::emailInfoString() const
@@ -219,7 +208,7 @@ void ContainerView::addText(const QString& text)
 {
     if (text.isEmpty())
         return;
-    setTextSilently(content_m->toPlainText() + QLatin1Char(' ') + text);
+    setTextSilently(contentString() + QLatin1Char(' ') + text);
 }
 
 void ContainerView::addToTempText(const QString& text)
@@ -252,28 +241,54 @@ void ContainerView::setTextSilently(const QString& text)
     // of hundreds of thousands of addresses appears some thirty times faster.
     // A carriage return, alone or before a line feed, ends a line as a line feed does, so it is
     // shown the same way.
+    // A paragraph longer than the view's display block is cut after a space once the block has
+    // that length, or anywhere but inside a surrogate pair at twice that length; the cuts are
+    // display breaks, which the plain text does not have.
     constexpr int linesPerParagraph = 64;
-    QString shown(text.size(), Qt::Uninitialized);
+    constexpr qsizetype blockLength = EmailTextView::displayBlockLength_k;
+    QString shown(text.size() + text.size() / blockLength + 1, Qt::Uninitialized);
     QChar* out = shown.data();
+    const QChar* blockStart = out;
+    QList<int> displayBreaks;
     int lines = 0;
+    const auto displayBreak = [&] {
+        displayBreaks.append(int(out - shown.constData()));
+        *out++ = QChar(QChar::ParagraphSeparator);
+        blockStart = out;
+        lines = 0;
+    };
     for (qsizetype i = 0; i < text.size(); ++i) {
         QChar c = text[i];
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
             if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
                 ++i;
-            c = ++lines % linesPerParagraph != 0 ? QChar(QChar::LineSeparator) : QChar(QLatin1Char('\n'));
+            c = ++lines % linesPerParagraph != 0 && out - blockStart < blockLength ? QChar(QChar::LineSeparator)
+                                                                                   : QChar(QLatin1Char('\n'));
+            if (c == QLatin1Char('\n')) {
+                lines = 0;
+                blockStart = out + 1;
+            }
+        } else if (out - blockStart >= 2 * blockLength && !c.isLowSurrogate()) {
+            displayBreak();
         }
         *out++ = c;
+        if (c == QLatin1Char(' ') && out - blockStart >= blockLength)
+            displayBreak();
     }
     shown.truncate(out - shown.constData());
 
     // A change made by the program is not a user edit: the caller sets the state itself. It is
-    // one undoable edit, shown from its start as a new text is.
+    // one undoable edit, shown from its start as a new text is. The new text's paragraphs start
+    // from the default block format, whatever the old first block had.
     const QSignalBlocker blocker(content_m);
     QTextCursor cursor(content_m->document());
     cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    cursor.setBlockFormat(QTextBlockFormat());
     cursor.insertText(shown);
+    for (const int separator : std::as_const(displayBreaks))
+        EmailTextView::markContinuation(cursor, separator + 1);
     cursor.endEditBlock();
     content_m->moveCursor(QTextCursor::Start);
 }

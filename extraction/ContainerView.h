@@ -16,6 +16,7 @@
 #include <atomic>
 #include <thread>
 
+class EmailTextView;
 class QAbstractButton;
 class QFileDialog;
 class QLabel;
@@ -43,7 +44,7 @@ public:
     // and the notice of a user edit, none of them changes the pane's state.
     const QStringList& arrayOfEmails() const { return arrayOfEmails_m; }
     void setArrayOfEmails(const QStringList& emails);
-    QPlainTextEdit* content() const { return content_m; }
+    QPlainTextEdit* content() const;
     QString contentString() const;
     QString emailInfoString() const;
     bool contentIsDirty() const { return contentIsDirty_m; }
@@ -90,7 +91,7 @@ private:
     void harvestInThread(extraction::MailHarvest what);
 
     QVController* controller_m = nullptr;
-    QPlainTextEdit* content_m = nullptr;
+    EmailTextView* content_m = nullptr;
     QAbstractButton* getBody_m = nullptr;
     QAbstractButton* getEmails_m = nullptr;
     QAbstractButton* clean_m = nullptr;

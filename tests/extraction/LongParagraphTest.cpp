@@ -1,0 +1,224 @@
+// A pane holding paragraphs far longer than a display block, offscreen: its plain text, the scan,
+// copies and drops, and the text after typing, Enter, paste, deletions and undo and redo inside
+// them are those of the text as given, wherever the display breaks fall.
+#include "extraction/ContainerView.h"
+#include "extraction/EmailTextView.h"
+#include "extraction/ProgerssWindowController.h"
+#include "extraction/ScanUtf8.h"
+#include "main/QVController.h"
+#include "support/Interface.h"
+#include "support/PrintQString.h"
+
+#include <QClipboard>
+#include <QDialog>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextBlock>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int blockLength = EmailTextView::displayBlockLength_k;
+
+QString repeated(const QString& piece, qsizetype length)
+{
+    QString text;
+    while (text.size() < length)
+        text += piece;
+    return text;
+}
+
+// The text as the pane's plain text gives it: every line end and line separator a line feed.
+QString plain(QString text)
+{
+    text.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+// Where two texts first differ, -1 if they are the same: the texts are too long to print.
+qsizetype firstDifference(const QString& a, const QString& b)
+{
+    const auto [inA, inB] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    return inA == a.end() && inB == b.end() ? -1 : inA - a.begin();
+}
+
+struct LongText {
+    const char* name;
+    QString text;
+};
+
+const LongText longTexts[] = {
+    {"words", repeated("word ", 3 * blockLength + 7)},
+    {"no break at all", QString(5 * blockLength + 3, QLatin1Char('x'))},
+    // Surrogate pairs where a cut without a space would fall.
+    {"surrogate pairs", repeated(QString::fromUtf8("\xF0\x9F\x98\x80") + "ab", 5 * blockLength)},
+    {"space at the block's length",
+     QString(blockLength - 1, QLatin1Char('y')) + " " + QString(blockLength - 1, QLatin1Char('z')) + " "},
+    {"among short lines and line ends",
+     "first@ab.test\r\nsecond\r" + repeated("a@b.test, long ", 4 * blockLength) + "\n\nlast\u2028line\n" +
+         repeated("word ", 2 * blockLength)},
+};
+
+class LongParagraphTest : public ::testing::TestWithParam<LongText>
+{
+public:
+    void SetUp() override
+    {
+        ui = showMainInterface();
+        pane = ui.controller->mainContent();
+        view = pane->content();
+        pane->setString(GetParam().text);
+        pane->setContentIsDirty(true);
+        view->setFocus();
+    }
+
+    QTextDocument* document() const { return view->document(); }
+
+    // The first display block after the one at position that continues its paragraph.
+    QTextBlock continuingBlock(int position = 0) const
+    {
+        for (QTextBlock block = document()->findBlock(position).next(); block.isValid(); block = block.next()) {
+            if (EmailTextView::continuesPrevious(block))
+                return block;
+        }
+        ADD_FAILURE() << "no display break after " << position;
+        return {};
+    }
+
+    // The plain-text offset of a document position.
+    qsizetype plainOffset(int position) const
+    {
+        qsizetype breaks = 0;
+        for (QTextBlock block = document()->begin().next(); block.isValid() && block.position() <= position;
+             block = block.next())
+            breaks += EmailTextView::continuesPrevious(block);
+        return position - breaks;
+    }
+
+    int atDisplayBreak() { return continuingBlock().position(); }
+    int beforeDisplayBreak() { return continuingBlock().position() - 1; }
+    int insideDisplayBlock()
+    {
+        const QTextBlock block = continuingBlock();
+        return block.position() + block.length() / 2;
+    }
+
+    void placeCursor(int position)
+    {
+        QTextCursor cursor = view->textCursor();
+        cursor.setPosition(position);
+        view->setTextCursor(cursor);
+    }
+
+    LoadedInterface ui;
+    ContainerView* pane = nullptr;
+    QPlainTextEdit* view = nullptr;
+};
+
+TEST_P(LongParagraphTest, PlainTextScanAndCopyAreThoseOfTheText)
+{
+    const QString expected = plain(GetParam().text);
+    EXPECT_GT(document()->blockCount(), GetParam().text.count(QLatin1Char('\n')) + 2)
+        << "the long paragraphs are shown in display blocks";
+    EXPECT_EQ(firstDifference(pane->contentString(), expected), -1);
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        EXPECT_LE(block.length(), 2 * blockLength + 1);
+
+    // A selection across display breaks copies its plain text.
+    const int from = continuingBlock().position() - 5;
+    const int to = std::min(continuingBlock(from + 6).position() + 5, document()->characterCount() - 1);
+    QTextCursor selection = view->textCursor();
+    selection.setPosition(from);
+    selection.setPosition(to, QTextCursor::KeepAnchor);
+    view->setTextCursor(selection);
+    view->copy();
+    EXPECT_EQ(firstDifference(QApplication::clipboard()->text(),
+                              expected.mid(plainOffset(from), plainOffset(to) - plainOffset(from))),
+              -1);
+
+    // The scan reads the plain text.
+    auto* progressSheet = qobject_cast<QDialog*>(ui.controller->progressWindowController()->window());
+    const extraction::ScannedLists reference = extraction::scanTextOnEveryCore(
+        expected, [] { return false; }, [](qsizetype) {});
+    pane->findChild<QPushButton*>("clean_m")->click();
+    ASSERT_TRUE(waitUntil([&] { return !pane->contentIsDirty() && !progressSheet->isVisible(); }));
+    EXPECT_TRUE(pane->arrayOfEmails() == reference.good);
+    EXPECT_EQ(firstDifference(pane->listOfBadEmailsShowAll(true),
+                              reference.bad.join('\n') + (reference.bad.isEmpty() ? "" : "\n")),
+              -1);
+}
+
+TEST_P(LongParagraphTest, EditsInsideTheParagraphsKeepThePlainTextAndUndoRestoresIt)
+{
+    const QString original = plain(GetParam().text);
+    QString expected = original;
+    const int undoSteps = document()->availableUndoSteps();
+    QClipboard* clipboard = QApplication::clipboard();
+    struct Edit {
+        const char* name;
+        int (LongParagraphTest::*where)(); // the document position to edit at
+        std::function<void(QPlainTextEdit*)> run;
+        std::function<void(QString&, qsizetype)> model; // the same edit on the plain text
+    };
+    auto atBreak = &LongParagraphTest::atDisplayBreak;
+    auto inside = &LongParagraphTest::insideDisplayBlock;
+    const Edit edits[] = {
+        {"typing at a display break", atBreak, [](QPlainTextEdit* v) { QTest::keyClicks(v, "abc"); },
+         [](QString& t, qsizetype at) { t.insert(at, "abc"); }},
+        {"Enter at a display break", atBreak, [](QPlainTextEdit* v) { QTest::keyClick(v, Qt::Key_Return); },
+         [](QString& t, qsizetype at) { t.insert(at, '\n'); }},
+        {"Enter inside a display block", inside, [](QPlainTextEdit* v) { QTest::keyClick(v, Qt::Key_Return); },
+         [](QString& t, qsizetype at) { t.insert(at, '\n'); }},
+        {"paste of lines inside a display block", inside,
+         [clipboard](QPlainTextEdit* v) {
+             clipboard->setText("p@q.test\nq\r\n");
+             v->paste();
+         },
+         [](QString& t, qsizetype at) { t.insert(at, "p@q.test\nq\n"); }},
+        {"Backspace at a display break", atBreak, [](QPlainTextEdit* v) { QTest::keyClick(v, Qt::Key_Backspace); },
+         [](QString& t, qsizetype at) { t.remove(at - 1, 1); }},
+        {"Delete before a display break", &LongParagraphTest::beforeDisplayBreak,
+         [](QPlainTextEdit* v) { QTest::keyClick(v, Qt::Key_Delete); },
+         [](QString& t, qsizetype at) { t.remove(at, 1); }},
+        {"Enter and typing after a display break", atBreak,
+         [](QPlainTextEdit* v) {
+             QTest::keyClick(v, Qt::Key_Right);
+             QTest::keyClick(v, Qt::Key_Return);
+             QTest::keyClicks(v, "xy");
+         },
+         [](QString& t, qsizetype at) { t.insert(at + 1, "\nxy"); }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        const int position = (this->*edit.where)();
+        const qsizetype at = plainOffset(position);
+        // Surrogate pairs are edited whole, as the user sees them.
+        if ((at < expected.size() && expected[at].isSurrogate()) || (at > 0 && expected[at - 1].isSurrogate()))
+            continue;
+        placeCursor(position);
+        edit.run(view);
+        edit.model(expected, at);
+        ASSERT_EQ(firstDifference(pane->contentString(), expected), -1);
+    }
+    const QString edited = expected;
+
+    while (document()->availableUndoSteps() > undoSteps)
+        view->undo();
+    EXPECT_EQ(firstDifference(pane->contentString(), original), -1) << "undo brings back the text as it was set";
+    while (document()->isRedoAvailable() && pane->contentString() != edited)
+        view->redo();
+    EXPECT_EQ(firstDifference(pane->contentString(), edited), -1) << "and redo the edits";
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, LongParagraphTest, ::testing::ValuesIn(longTexts), [](const auto& info) {
+    QString name = QString::fromLatin1(info.param.name);
+    name.replace(QRegularExpression("[^A-Za-z]"), QString());
+    return name.toStdString();
+});
+
+} // namespace
