@@ -2,6 +2,7 @@
 // window does not know stay as they were; the fields map to keys through one table.
 #include "mail/AccountsWindowController.h"
 
+#include "mail/IgnoringExceptions.h"
 #include "mail/PasswordPrompt.h"
 #include "mailcomponent/LocalMailApplication.h"
 #include "mailcomponent/MailPasswords.h"
@@ -252,6 +253,8 @@ bool AccountsWindowController::save()
 {
     storeFields();
     try {
+        // The keyring and the file fail by exceptions that are expected here, not crashes.
+        const IgnoringExceptions muted(QVController::shared());
         storePasswords();
         platform::writeMailAccountRecords(records_);
     } catch (const platform::MailScriptingError& failure) {
@@ -268,6 +271,7 @@ void AccountsWindowController::testConnection()
         return;
     storeFields();
     try {
+        const IgnoringExceptions muted(QVController::shared());
         storePasswords();
     } catch (const platform::MailScriptingError& failure) {
         ui_->testResult->setText(failure.reason());
@@ -278,6 +282,8 @@ void AccountsWindowController::testConnection()
     ui_->testConnection->setEnabled(false);
     // The servers may take their time; the window stays live, and a password dialog can come up.
     tester_ = QThread::create([this, account] {
+        // A refused login or an untrusted server is an expected answer, not a crash.
+        const IgnoringExceptions muted(QVController::shared());
         QStringList lines;
         try {
             platform::LocalMailApplication::openStore(account);
@@ -305,8 +311,10 @@ void AccountsWindowController::testConnection()
             [this, lines] {
                 ui_->testResult->setText(lines.join('\n'));
                 ui_->testConnection->setEnabled(true);
+                // The thread has returned from its work: it ends at once and goes now, not on a
+                // later turn of the event loop that may never come.
                 tester_->wait();
-                tester_->deleteLater();
+                delete tester_;
                 tester_ = nullptr;
             },
             Qt::QueuedConnection);
