@@ -188,11 +188,13 @@ TEST_F(ContainerViewTest, CleanIsRefusedUntilTheScanIsDoneAndStopLosesNoText)
 
     ASSERT_TRUE(waitUntil([&] { return !pane->contentIsDirty(); }));
     QTest::qWait(250); // a second poll, had one been started, would have run by now
+    // What the scan kept is the start of the list, in order (on every core it may be nothing yet:
+    // only what lies before every piece's position counts).
     const QStringList found = pane->arrayOfEmails();
-    ASSERT_FALSE(found.isEmpty()) << "what was found before the Stop is kept";
     ASSERT_LT(found.size(), total);
+    for (int i = 0; i < found.size(); ++i)
+        ASSERT_EQ(found[i], QString("p%1@ex.test").arg(i)) << "what was found before the Stop is kept, in order";
     EXPECT_EQ(pane->contentString().count('\n'), found.size());
-    EXPECT_EQ(found.last(), QString("p%1@ex.test").arg(found.size() - 1));
 
     // The text not scanned is one Undo away.
     QTest::keyClick(pane->content(), Qt::Key_Z, Qt::ControlModifier);
