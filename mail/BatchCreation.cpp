@@ -15,10 +15,8 @@ QVariantMap senderAccountRecord(const QString& address)
 {
     for (const QVariant& entry : platform::mailAccountRecords()) {
         const QVariantMap record = entry.toMap();
-        if (!record.value("isActive", true).toBool())
-            continue;
-        if (record.value("EmailAddresses").toStringList().contains(address, Qt::CaseInsensitive) ||
-            platform::emailAliases(record).contains(address, Qt::CaseInsensitive))
+        const platform::MailAccountSettings account = platform::mailAccountFromRecord(record);
+        if (account.active && account.owns(address))
             return record;
     }
     return {};

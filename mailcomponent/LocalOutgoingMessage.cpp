@@ -222,13 +222,15 @@ void LocalOutgoingMessage::send()
 {
     if (!inMail_)
         throw MailScriptingError(QStringLiteral("The message is not among Mail's outgoing messages"));
+    MailAccountSettings account;
     reportingMailFailures([&] {
         OutgoingFields sent = fields();
         const MailEnvelope envelope = envelopeOf(sent);
         // Bcc recipients are in the envelope only.
         sent.bccAddresses.clear();
         const QByteArray bytes = QByteArray::fromStdString(buildOutgoingMessage(sent)->generate());
-        sendThroughAccount(bytes, envelope, sendingAccount());
+        account = sendingAccount();
+        sendThroughAccount(bytes, envelope, account);
     });
     draftPending_ = false;
     if (!draftPath_.isEmpty()) {
@@ -238,7 +240,7 @@ void LocalOutgoingMessage::send()
     if (!draftUid_.isEmpty()) {
         // Sent, it is no longer a draft; one that cannot be removed stays for the user to delete.
         try {
-            ImapStore(sendingAccount()).deleteDraft(std::exchange(draftUid_, QString()));
+            ImapStore(account).deleteDraft(std::exchange(draftUid_, QString()));
         } catch (const MailScriptingError& failure) {
             systemLog(failure.reason());
         }

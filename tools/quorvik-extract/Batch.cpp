@@ -1,6 +1,7 @@
 // The mailing options of quorvik-extract.
 #include "Batch.h"
 
+#include "Inputs.h"
 #include "mail/BatchCreation.h"
 #include "mail/BatchGrouping.h"
 #include "mail/SenderAddresses.h"
@@ -13,11 +14,6 @@
 namespace {
 
 const QStringList modes{"to", "cc", "bcc"};
-
-void printError(const QString& text)
-{
-    std::fprintf(stderr, "quorvik-extract: %s\n", text.toLocal8Bit().constData());
-}
 
 int printBatches(const QStringList& batches)
 {

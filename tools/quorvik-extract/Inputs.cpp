@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -155,4 +156,9 @@ bool changedWhileRead(const Input& input)
     struct stat info;
     return pagesVanished.load(std::memory_order_relaxed) && input.mappedSize >= 0 &&
         (::stat(input.path.constData(), &info) != 0 || info.st_size != input.mappedSize);
+}
+
+void printError(const QString& text)
+{
+    std::fprintf(stderr, "quorvik-extract: %s\n", text.toLocal8Bit().constData());
 }

@@ -24,6 +24,9 @@ struct Input {
 // main pane's text.
 Input readInput(const QByteArray& path);
 
+// Writes "quorvik-extract: " and the text, as one line, to standard error.
+void printError(const QString& text);
+
 // Whether the mapped file shrank while its bytes were being read. Its vanished pages read as
 // zero bytes rather than ending the program, so what was read of it is incomplete.
 bool changedWhileRead(const Input& input);

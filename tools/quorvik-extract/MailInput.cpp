@@ -3,8 +3,6 @@
 
 #include "mailcomponent/MailScriptingError.h"
 
-#include <cstdio>
-
 std::optional<extraction::MailHarvest> mailHarvestNamed(const QByteArray& word)
 {
     if (word == "senders")
@@ -23,7 +21,7 @@ bool readMailSelection(extraction::MailHarvest what, std::vector<Input>& inputs,
         return true;
     } catch (const platform::MailScriptingError& failure) {
         // The reason names the account whose mail cannot be read.
-        std::fprintf(stderr, "quorvik-extract: %s\n", failure.reason().toLocal8Bit().constData());
+        printError(failure.reason());
         return false;
     }
 }
