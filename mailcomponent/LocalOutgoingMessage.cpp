@@ -202,7 +202,7 @@ void LocalOutgoingMessage::setSender(const QString& sender)
     sender_ = sender;
     // The draft goes to the new sender's account: that account is checked now, too.
     if (draftPending_)
-        draftAccount();
+        draftAccount_ = draftAccount();
     draftChanged();
 }
 
@@ -252,8 +252,9 @@ void LocalOutgoingMessage::draftChanged()
     if (!visible_ || !inMail_)
         return;
     if (!draftPending_) {
-        // What can be checked now fails the call that made the change, not the later write.
-        draftAccount();
+        // What can be checked now fails the call that made the change, not the later write; the
+        // account found is the one the draft is written to.
+        draftAccount_ = draftAccount();
         draftPending_ = true;
         scheduleDraft(weak_from_this());
     }
@@ -273,9 +274,7 @@ std::optional<LocalOutgoingMessage::PendingDraft> LocalOutgoingMessage::draftToW
     if (!draftPending_)
         return std::nullopt;
     draftPending_ = false;
-    const MailAccountSettings account = sendingAccount();
-    if (!account.isImap() && account.path.isEmpty())
-        throw MailScriptingError(QStringLiteral("The account %1 has no mailbox folder for drafts").arg(account.name));
+    const MailAccountSettings account = draftAccount_;
     const QByteArray message =
         reportingMailFailures([&] { return QByteArray::fromStdString(buildOutgoingMessage(fields())->generate()); });
     return PendingDraft{account, message, draftUid_, {}, {}};

@@ -98,6 +98,8 @@ private:
     const QDateTime date_;
     const QString messageId_;
     bool draftPending_ = false;
+    // The account the pending draft goes to, found when the changes began or the sender changed.
+    MailAccountSettings draftAccount_;
     QString draftPath_; // in a Maildir store
     QString draftUid_;  // on an IMAP server
 };
