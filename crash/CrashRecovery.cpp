@@ -9,6 +9,8 @@
 
 namespace {
 
+const QString workSetName = QStringLiteral("crash-work-set.qvdc");
+
 CrashRecovery::WorkSetWriter& workSetWriter()
 {
     static CrashRecovery::WorkSetWriter writer;
@@ -30,7 +32,7 @@ QString CrashRecovery::crashReportFolder()
 
 QString CrashRecovery::workSetPath()
 {
-    return platform::stateFolder() + QStringLiteral("/crash-work-set.qvdc");
+    return platform::stateFolder() + QLatin1Char('/') + workSetName;
 }
 
 void CrashRecovery::setWorkSetHandlers(WorkSetWriter writer, WorkSetOpener opener)
@@ -43,9 +45,11 @@ bool CrashRecovery::saveWorkSet()
 {
     if (!workSetWriter())
         return false;
-    const QString failure = workSetWriter()(platform::stateFilePath(QStringLiteral("crash-work-set.qvdc")));
+    // The path of a state folder made first if missing.
+    const QString path = platform::stateFilePath(workSetName);
+    const QString failure = workSetWriter()(path);
     if (!failure.isEmpty())
-        platform::systemLog(QStringLiteral("The work set could not be saved to %1: %2").arg(workSetPath(), failure));
+        platform::systemLog(QStringLiteral("The work set could not be saved to %1: %2").arg(path, failure));
     return failure.isEmpty();
 }
 

@@ -90,11 +90,12 @@ void ContainerView::extractEmailsInThread()
         scanText_, [progress] { return progress->stopProcess(); },
         [progress](qsizetype scanned) { progress->setProgressValue(int(scanned)); });
     processingExtractingEmails_m.store(false, std::memory_order_release);
-    // The poll notices the end at its next tick; this takes the lists at once.
+    // The poll notices the end at its next tick; this takes the lists at once, unless a tick came
+    // first: the completion stops the poll, and a second one would take the emptied lists.
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (checkExtractingFinished_m)
+            if (checkExtractingFinished_m && checkExtractingFinished_m->isActive())
                 prcossesingEnded(checkExtractingFinished_m);
         },
         Qt::QueuedConnection);

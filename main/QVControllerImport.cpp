@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QStringList>
 
 void QVController::importText(QObject*)
 {
@@ -30,15 +31,23 @@ void QVController::openPanelDidEnd(QFileDialog* panel, int returnCode, void*)
 
 void QVController::importFiles(const QStringList& paths, ContainerView* target)
 {
+    // The texts are appended in one go: every append rebuilds the pane's whole text.
+    QStringList texts;
+    bool imported = false;
     for (const QString& path : paths) {
         const platform::DocumentText document = platform::readDocument(path);
         if (!document.ok()) {
             // The files before this one stay imported; the rest are left, as after a refused command.
             platform::Alert::showFailure(window(), qtTrId("importFailedMessage").arg(QFileInfo(path).fileName()),
                                          document.error, platform::Alert::Style::Warning);
-            return;
+            break;
         }
-        target->addText(document.text);
-        target->setContentIsDirty(true);
+        imported = true;
+        if (!document.text.isEmpty())
+            texts += document.text;
     }
+    if (!imported)
+        return;
+    target->addText(texts.join(QLatin1Char(' ')));
+    target->setContentIsDirty(true);
 }

@@ -166,15 +166,16 @@ void CheckForUpdates::startDownload()
         *refusal = reason;
         reply->abort();
     };
-    connect(reply, &QNetworkReply::downloadProgress, this, [refuse](qint64 received, qint64 total) {
+    const QString tooLarge = QStringLiteral("the file is larger than %1 bytes").arg(maximumDownloadSize);
+    connect(reply, &QNetworkReply::downloadProgress, this, [refuse, tooLarge](qint64 received, qint64 total) {
         if (received > maximumDownloadSize || total > maximumDownloadSize)
-            refuse(QStringLiteral("the file is larger than %1 bytes").arg(maximumDownloadSize));
+            refuse(tooLarge);
     });
-    connect(reply, &QNetworkReply::readyRead, this, [reply, file, refusal, refuse] {
+    connect(reply, &QNetworkReply::readyRead, this, [reply, file, refusal, refuse, tooLarge] {
         if (!refusal->isEmpty())
             return;
         if (file->size() + reply->bytesAvailable() > maximumDownloadSize)
-            refuse(QStringLiteral("the file is larger than %1 bytes").arg(maximumDownloadSize));
+            refuse(tooLarge);
         else if (file->write(reply->readAll()) < 0)
             refuse(file->errorString());
     });
