@@ -2,15 +2,13 @@
 // loop that the window's command and quorvik-extract share, into a Maildir account in a temporary
 // folder; prints drafts per second. A round ends when every draft is in the Drafts mailbox, so
 // drafts that Mail writes after the loop has returned are counted too.
+#include "MailAccountsFile.h"
 #include "mail/BatchCreation.h"
 #include "mail/BatchGrouping.h"
-#include "mailcomponent/MailPreferences.h"
 #include "mailcomponent/MaildirStore.h"
-#include "platform/PropertyList.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -83,16 +81,12 @@ int main(int argc, char* argv[])
     qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
     qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
     QCoreApplication app(argc, argv);
-    QDir().mkpath(QFileInfo(platform::mailPreferencesPath()).path());
-    QFile preferences(platform::mailPreferencesPath());
     const QVariantMap account{{"AccountName", "Home"},
                               {"AccountType", "MaildirAccount"},
                               {"EmailAddresses", QStringList{"me@example.test"}},
                               {"AccountPath", store()}};
-    if (!preferences.open(QIODevice::WriteOnly) ||
-        preferences.write(platform::writePropertyList(QVariantMap{{"MailAccounts", QVariantList{account}}})) < 0)
+    if (!writeMailAccounts({account}))
         return 2;
-    preferences.close();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -2,12 +2,11 @@
 // second, and how the UI thread fares meanwhile (the longest gap between turns of its event loop,
 // seen by a 10 ms timer, and how often the progress value moved on screen).
 #include "EventLoopGap.h"
+#include "MailAccountsFile.h"
 #include "extraction/ContainerView.h"
 #include "extraction/ProgerssWindowController.h"
-#include "mailcomponent/MailPreferences.h"
 #include "main/MainInterface.h"
 #include "main/QVController.h"
-#include "platform/PropertyList.h"
 #include "platform/StringTable.h"
 
 #include <QApplication>
@@ -72,17 +71,13 @@ int main(int argc, char* argv[])
         if (!file.open(QIODevice::WriteOnly) || file.write(message(i)) < 0)
             qFatal("cannot write the messages");
     }
-    QDir().mkpath(QFileInfo(platform::mailPreferencesPath()).path());
-    QFile preferences(platform::mailPreferencesPath());
     const QVariantMap account{{"AccountName", "Bench"},
                               {"AccountType", "MaildirAccount"},
                               {"isActive", true},
                               {"EmailAddresses", QStringList{"me@example.test"}},
                               {"AccountPath", store}};
-    if (!preferences.open(QIODevice::WriteOnly) ||
-        preferences.write(platform::writePropertyList(QVariantMap{{"MailAccounts", QVariantList{account}}})) < 0)
+    if (!writeMailAccounts({account}))
         qFatal("cannot write Mail.plist");
-    preferences.close();
 
     std::unique_ptr<QMainWindow> window = loadMainInterface();
     window->show();

@@ -6,8 +6,8 @@
 
 #include "extraction/AddressScanner.h"
 #include "support/Files.h"
+#include "support/Python.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
 
 // The text that sample.rtf and sample.doc both hold.
@@ -44,15 +44,4 @@ inline QStringList addressesOf(const QString& text)
     extraction::AddressLists lists;
     extraction::scanText(text, lists, {}, {});
     return lists.good();
-}
-
-// Runs a Python script (Debian's python3, with its email and zipfile modules) with the arguments;
-// a test whose input cannot be made stops at once.
-inline void runPython(const char* script, const QStringList& arguments)
-{
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 QStringList{QStringLiteral("-c"), QLatin1String(script)} + arguments);
-    if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
-        qFatal("python3 failed: %s", python.readAllStandardError().constData());
 }

@@ -54,7 +54,7 @@ TEST(MailDocument, ReadsMessagesWrittenByPython)
     QTemporaryDir folder;
     const QString mbox = folder.filePath(QStringLiteral("archive.mbox"));
     const QString eml = folder.filePath(QStringLiteral("first.EML"));
-    runPython(writeMail, {mbox, eml});
+    runPython(writeMail, {}, {mbox, eml});
 
     const platform::DocumentText streamed = platform::readDocument(mbox);
     EXPECT_EQ(streamed.error, QString());

@@ -30,7 +30,7 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
 )";
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("made.zip"));
-    runPython(script, QStringList{path} + entries);
+    runPython(script, {}, QStringList{path} + entries);
     return readFile(path);
 }
 
@@ -118,7 +118,7 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
         for _ in range(300):
             f.write(chunk)
 )",
-              {bombPath});
+              {}, {bombPath});
     QByteArray bomb = readFile(bombPath);
     // The same bomb stating a small size: the limit holds on what is unpacked, not on what is said.
     QByteArray lyingBomb = bomb;

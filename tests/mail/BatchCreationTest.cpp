@@ -19,19 +19,8 @@
 
 namespace {
 
+using mailtest::byFirstAddress;
 using mailtest::texts;
-// The drafts in the order of the addresses they carry in the field.
-QList<QJsonObject> byFirstAddress(const QJsonArray& drafts, const char* field, const QStringList& order)
-{
-    QList<QJsonObject> sorted;
-    for (const QJsonValue& draft : drafts)
-        sorted.append(draft.toObject());
-    std::sort(sorted.begin(), sorted.end(), [&](const QJsonObject& a, const QJsonObject& b) {
-        return order.indexOf(texts(a[field]).value(0)) < order.indexOf(texts(b[field]).value(0));
-    });
-    return sorted;
-}
-
 class BatchCreationTest : public ::testing::Test
 {
 protected:

@@ -27,8 +27,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace {
 
 using mailtest::texts;
@@ -110,13 +108,8 @@ protected:
     // the field that holds the batch.
     QList<QJsonObject> drafts(qsizetype count, const char* batchField, const QStringList& order)
     {
-        QList<QJsonObject> parsed;
-        for (const QJsonValue& draft : mailtest::parsedAllByPython(mailtest::draftsOnceThere(store, count)))
-            parsed.append(draft.toObject());
-        std::sort(parsed.begin(), parsed.end(), [&](const QJsonObject& a, const QJsonObject& b) {
-            return order.indexOf(texts(a[batchField]).value(0)) < order.indexOf(texts(b[batchField]).value(0));
-        });
-        return parsed;
+        return mailtest::byFirstAddress(mailtest::parsedAllByPython(mailtest::draftsOnceThere(store, count)),
+                                        batchField, order);
     }
 
     QTemporaryDir folder;

@@ -19,6 +19,8 @@
 #include <QVariantMap>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace mailtest {
 
 using ::readFile;
@@ -136,6 +138,18 @@ inline QStringList texts(const QJsonValue& list)
     for (const QJsonValue& item : list.toArray())
         result.append(item.toString());
     return result;
+}
+
+// The drafts in the order of the addresses they carry first in the field.
+inline QList<QJsonObject> byFirstAddress(const QJsonArray& drafts, const char* field, const QStringList& order)
+{
+    QList<QJsonObject> sorted;
+    for (const QJsonValue& draft : drafts)
+        sorted.append(draft.toObject());
+    std::sort(sorted.begin(), sorted.end(), [&](const QJsonObject& a, const QJsonObject& b) {
+        return order.indexOf(texts(a[field]).value(0)) < order.indexOf(texts(b[field]).value(0));
+    });
+    return sorted;
 }
 
 // The addresses r1@domain to rcount@domain, in order.

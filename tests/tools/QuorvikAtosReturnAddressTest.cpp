@@ -2,10 +2,10 @@
 // may lie past the calling function's end, and it is still the call's function and line that come
 // back. (Exact lookups are QuorvikAtosTest's.)
 #include "support/PrintQString.h"
+#include "support/Programs.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -39,11 +39,9 @@ namespace {
 
 QString symbolized(const QStringList& arguments)
 {
-    QProcess atos;
-    atos.start(QV_BIN "/quorvik-atos", arguments);
-    EXPECT_TRUE(atos.waitForFinished(60000));
-    EXPECT_EQ(atos.exitCode(), 0) << atos.readAllStandardError().constData();
-    return QString::fromUtf8(atos.readAllStandardOutput()).trimmed();
+    const ProgramRun atos = runProgram(QV_BIN "/quorvik-atos", arguments);
+    EXPECT_EQ(atos.exitCode, 0) << atos.err.constData();
+    return QString::fromUtf8(atos.out).trimmed();
 }
 
 TEST(QuorvikAtosReturnAddress, NamesTheCallingLineEvenAfterACallThatDoesNotReturn)
