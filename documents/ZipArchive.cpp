@@ -23,8 +23,7 @@ QString damaged(const char* reason)
 } // namespace
 
 ZipArchive::ZipArchive(QByteArrayView bytes)
-    : bytes_(bytes),
-      expansionLeft_(std::clamp(qint64(bytes.size()) * expansionFactor, smallestExpansion, largestExpansion))
+    : expansionLeft_(std::clamp(qint64(bytes.size()) * expansionFactor, smallestExpansion, largestExpansion))
 {
     zip_error_t zipError;
     zip_error_init(&zipError);

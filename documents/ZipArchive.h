@@ -28,7 +28,6 @@ public:
     std::optional<QByteArray> entry(const QString& name, QString* error);
 
 private:
-    QByteArrayView bytes_;
     zip* archive_ = nullptr;
     qint64 expansionLeft_ = 0;
     QString error_;

@@ -11,8 +11,6 @@
 
 #include <plist/plist.h>
 
-#include <cstdlib>
-#include <limits>
 #include <vector>
 
 namespace platform {
@@ -55,24 +53,6 @@ bool readUid(plist_t node, uint64_t& uid)
         return false;
     plist_get_uint_val(value, &uid);
     return true;
-}
-
-// The array's items in order. libplist finds an item by its index by walking the array, so
-// arrays are read through an iterator, once.
-std::vector<plist_t> itemsOf(plist_t array)
-{
-    std::vector<plist_t> items;
-    items.reserve(plist_array_get_size(array));
-    plist_array_iter it = nullptr;
-    plist_array_new_iter(array, &it);
-    for (plist_t item = nullptr;;) {
-        plist_array_next_item(array, it, &item);
-        if (!item)
-            break;
-        items.push_back(item);
-    }
-    free(it);
-    return items;
 }
 
 } // namespace
@@ -231,7 +211,7 @@ struct KeyedUnarchiver::Archive {
                     return refuse(QStringLiteral("array record %1 without NS.objects").arg(uid));
                 states[uid] = decoding;
                 QVariantList list;
-                const std::vector<plist_t> items = itemsOf(elements);
+                const std::vector<plist_t> items = propertyListArrayItems(elements);
                 list.reserve(qsizetype(items.size()));
                 for (plist_t element : items) {
                     uint64_t elementUid = 0;
@@ -276,7 +256,7 @@ KeyedUnarchiver::KeyedUnarchiver(const QByteArray& data)
         return;
     }
     archive_ = std::make_unique<Archive>();
-    archive_->objects = itemsOf(objects);
+    archive_->objects = propertyListArrayItems(objects);
     archive_->count = archive_->objects.size();
     archive_->states.assign(std::size_t(archive_->count), Archive::unseen);
     archive_->values.resize(std::size_t(archive_->count));

@@ -61,17 +61,10 @@ QVariant fromNode(plist_t node, int depth)
     }
     case PLIST_ARRAY: {
         QVariantList list;
-        // Walked with an iterator: indexing finds each item from the start of the list.
-        list.reserve(qsizetype(plist_array_get_size(node)));
-        plist_array_iter it = nullptr;
-        plist_array_new_iter(node, &it);
-        for (plist_t item = nullptr;;) {
-            plist_array_next_item(node, it, &item);
-            if (!item)
-                break;
+        const std::vector<plist_t> items = propertyListArrayItems(node);
+        list.reserve(qsizetype(items.size()));
+        for (plist_t item : items)
             list.append(fromNode(item, depth + 1));
-        }
-        free(it);
         return list;
     }
     case PLIST_DICT: {

@@ -10,6 +10,7 @@
 #include <plist/plist.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -200,6 +201,22 @@ PlistTree parsePropertyListTree(const QByteArray& bytes)
     plist_t root = nullptr;
     plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
     return PlistTree(root);
+}
+
+std::vector<void*> propertyListArrayItems(void* array)
+{
+    std::vector<void*> items;
+    items.reserve(plist_array_get_size(array));
+    plist_array_iter it = nullptr;
+    plist_array_new_iter(array, &it);
+    for (plist_t item = nullptr;;) {
+        plist_array_next_item(array, it, &item);
+        if (!item)
+            break;
+        items.push_back(item);
+    }
+    free(it);
+    return items;
 }
 
 } // namespace platform

@@ -7,6 +7,7 @@
 #include <QByteArray>
 
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -21,5 +22,9 @@ using PlistTree = std::unique_ptr<void, PlistFree>;
 
 // The tree of an XML or binary property list; null when the bytes are not one, or are refused.
 PlistTree parsePropertyListTree(const QByteArray& bytes);
+
+// The items of a libplist array node, in order. libplist finds an item by its index by walking
+// the array, so arrays are read through an iterator, once.
+std::vector<void*> propertyListArrayItems(void* array);
 
 } // namespace platform
