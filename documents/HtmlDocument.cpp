@@ -18,9 +18,7 @@ DocumentText readHtml(QByteArrayView bytes)
         // A charset Qt does not know: the page's text is still best read as plain text.
         html = decodePlainText(bytes.toByteArray());
     } else if (QByteArrayView(decoder->name()).compare("ISO-8859-1", Qt::CaseInsensitive) == 0) {
-        html.resize(bytes.size());
-        for (qsizetype i = 0; i < bytes.size(); ++i)
-            html[i] = QChar(windows1252ToUnicode(uchar(bytes[i])));
+        html = fromWindows1252(bytes);
     } else {
         html = decoder->decode(bytes);
     }

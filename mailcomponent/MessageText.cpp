@@ -17,14 +17,6 @@ constexpr qsizetype multipartLimit = 100;
 // Forwarded messages inside forwarded messages are shown this many levels deep.
 constexpr int forwardedDepthLimit = 8;
 
-QString fromWindows1252(const std::string& bytes)
-{
-    QString text(qsizetype(bytes.size()), Qt::Uninitialized);
-    for (size_t i = 0; i < bytes.size(); ++i)
-        text[qsizetype(i)] = QChar(windows1252ToUnicode(uchar(bytes[i])));
-    return text;
-}
-
 // Text that should be UTF-8; mail that is not is almost always Windows-1252.
 QString fromUtf8OrWindows1252(const std::string& bytes)
 {

@@ -1,6 +1,9 @@
 // Windows-1252, the code page of Western documents; Word stores its 8-bit text in it.
 #pragma once
 
+#include <QByteArrayView>
+#include <QString>
+
 namespace platform {
 
 // The character of a Windows-1252 byte: Latin-1 except for the printable characters placed in
@@ -14,6 +17,15 @@ inline char16_t windows1252ToUnicode(unsigned char byte)
         0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
     };
     return byte >= 0x80 && byte < 0xA0 ? high[byte - 0x80] : char16_t(byte);
+}
+
+// Bytes read as Windows-1252 text.
+inline QString fromWindows1252(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        text[i] = QChar(windows1252ToUnicode(uchar(bytes[i])));
+    return text;
 }
 
 } // namespace platform
