@@ -30,6 +30,10 @@ namespace {
 // Below this a text is not worth cutting or checking in parallel.
 constexpr std::size_t minimumPiece = std::size_t(1) << 20;
 
+// A piece's scan tells how far it got in steps of about this many units, not after every candidate:
+// the count is shared by all threads.
+constexpr std::size_t reportStep = std::size_t(1) << 16;
+
 // The threads of one job: the calling thread and helpers from a thread pool, which stay between the
 // job's phases. Without a number, one per core, from the application's pool.
 class Workers
@@ -50,23 +54,25 @@ public:
 
     unsigned count() const { return count_; }
 
-    // Runs work(i) for every i below n, each thread taking the next i in turn.
+    // Runs work(i, thread) for every i below n, each thread taking the next i in turn, so that the
+    // items one thread runs come in increasing order. thread numbers the threads from 0 (the
+    // calling thread) to count() - 1.
     template <class Work>
     void forEach(std::size_t n, Work&& work)
     {
         std::atomic<std::size_t> next{0};
-        auto run = [&] {
+        auto run = [&](unsigned thread) {
             for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < n;)
-                work(i);
+                work(i, thread);
         };
         const std::size_t helpers = std::min<std::size_t>(count_, n) - (n > 0);
         // The first exception of any thread (running out of memory) ends the work and is rethrown
         // here, on the calling thread.
         std::exception_ptr failure;
         std::atomic_flag failed;
-        auto guarded = [&] {
+        auto guarded = [&](unsigned thread) {
             try {
-                run();
+                run(thread);
             } catch (...) {
                 next.store(n, std::memory_order_relaxed);
                 if (!failed.test_and_set())
@@ -75,12 +81,12 @@ public:
         };
         std::latch done{std::ptrdiff_t(helpers)};
         for (std::size_t h = 0; h < helpers; ++h) {
-            pool_->start([&] {
-                guarded();
+            pool_->start([&, h] {
+                guarded(unsigned(h + 1));
                 done.count_down();
             });
         }
-        guarded();
+        guarded(0);
         done.wait();
         if (failure)
             std::rethrow_exception(failure);
@@ -117,19 +123,20 @@ struct Joined {
     std::size_t count = 0;
 };
 
-// One piece's list: its distinct texts end to end, each followed by a line feed, with their hashes.
+// The distinct texts one thread found in the pieces it scanned, in order of discovery, end to end,
+// each followed by a line feed, with their hashes.
 template <class Unit>
-class PieceList
+class FoundList
 {
 public:
     using Buffer = typename Lines<Unit>::Buffer;
 
-    // Room for about as many distinct texts as a piece of this size holds in ordinary text, so that
-    // the list seldom grows; no more, so that the index stays in the cache.
-    void reserveFor(std::size_t pieceBytes)
+    // Room for about as many distinct texts as this much ordinary text holds, so that the list
+    // seldom grows.
+    void reserveFor(std::size_t textSize)
     {
-        const std::size_t entries = pieceBytes / 256;
-        lines_.reserve(entries * 24);
+        const std::size_t entries = textSize / 256;
+        lines_.reserve(qsizetype(entries * 24));
         entries_.reserve(entries);
         hashes_.reserve(entries);
         index_.reserve(entries);
@@ -181,7 +188,7 @@ public:
             byShare_[next[shareOf(hashes_[i], shares)]++] = i;
     }
 
-    // The entry numbers of share s, after groupByShare().
+    // The entry numbers of share s, in increasing order, after groupByShare().
     std::span<const std::uint32_t> share(unsigned s) const
     {
         return std::span(byShare_).subspan(shareStarts_[s], shareStarts_[s + 1] - shareStarts_[s]);
@@ -192,7 +199,7 @@ public:
         return unsigned((std::uint64_t(hash) * shares) >> 32);
     }
 
-    std::size_t size() const { return entries_.size(); }
+    std::uint32_t size() const { return std::uint32_t(entries_.size()); }
     std::uint32_t hashAt(std::size_t i) const { return hashes_[i]; }
     rules::View<Unit> at(std::size_t i) const
     {
@@ -212,17 +219,18 @@ private:
     std::vector<std::uint32_t> shareStarts_;
 };
 
+// One thread's good and bad lists, on cache lines of their own. A thread keeps them over all the
+// pieces it scans, so that a text met in several of them is filed once.
 template <class Unit>
-struct PieceLists {
-    PieceList<Unit> good;
-    PieceList<Unit> bad;
-    bool stopped = false; // the scan of the piece was stopped before its end
+struct alignas(64) ThreadLists {
+    FoundList<Unit> good;
+    FoundList<Unit> bad;
 
     // A text waits in the queue while its slot in the index is fetched.
     struct Pending {
         rules::View<Unit> text;
         std::uint32_t hash;
-        PieceList<Unit>* list;
+        FoundList<Unit>* list;
     };
     FilingQueue<Pending> pending;
 
@@ -233,7 +241,7 @@ struct PieceLists {
         const rules::Verdict verdict = rules::classify(a);
         if (verdict == rules::Verdict::None)
             return;
-        PieceList<Unit>* list = verdict == rules::Verdict::Good ? &good : &bad;
+        FoundList<Unit>* list = verdict == rules::Verdict::Good ? &good : &bad;
         const std::uint32_t hash = hashText(a);
         __builtin_prefetch(list->slotAddress(hash));
         pending.push({a, hash, list}, file);
@@ -243,19 +251,30 @@ struct PieceLists {
             __builtin_prefetch(p->list->textAddress(p->hash));
     }
 
-    // Files what is still queued and readies both lists for the join.
-    void finish(unsigned shares)
-    {
-        pending.flush(file);
-        good.groupByShare(shares);
-        bad.groupByShare(shares);
-    }
+    // Files what is still queued, at the end of a piece.
+    void flush() { pending.flush(file); }
+};
+
+// Entries first..end of one thread's list: those it found in one piece, which it had not met in
+// the pieces it scanned before.
+struct Slice {
+    unsigned list;
+    std::uint32_t first, end;
+};
+
+// A piece of the text and what its scan added to the lists of the thread that scanned it.
+template <class Unit>
+struct Piece {
+    rules::View<Unit> text;
+    unsigned thread = 0;
+    std::uint32_t goodFirst = 0, goodEnd = 0, badFirst = 0, badEnd = 0;
+    bool stopped = false; // the scan of the piece was stopped before its end
 };
 
 // Cuts a text into pieces of about the given size, each after the first starting at a one-unit word
 // break, so that no candidate spans two pieces.
 template <class Unit>
-void cutPieces(rules::View<Unit> text, std::size_t pieceSize, std::vector<rules::View<Unit>>& pieces)
+void cutPieces(rules::View<Unit> text, std::size_t pieceSize, std::vector<Piece<Unit>>& pieces)
 {
     std::size_t start = 0;
     while (text.size() - start > pieceSize + pieceSize / 2) {
@@ -264,81 +283,96 @@ void cutPieces(rules::View<Unit> text, std::size_t pieceSize, std::vector<rules:
             ++cut;
         if (cut == text.size())
             break;
-        pieces.push_back(text.substr(start, cut - start));
+        pieces.push_back({text.substr(start, cut - start)});
         start = cut;
     }
-    pieces.push_back(text.substr(start));
+    pieces.push_back({text.substr(start)});
 }
 
-// Joins the pieces' lists of one kind in piece order, keeping the first of equal texts. Each thread
-// rules on the texts of one share of the hash values, so the threads need no lock; then each piece
-// gathers what it keeps and copies it to its place in the joined lines.
+// Joins the slices of the threads' lists of one kind in piece order, keeping the first of equal
+// texts. Each thread rules on the texts of one share of the hash values, so the threads need no
+// lock; then each slice gathers what it keeps and copies it to its place in the joined lines.
 template <class Unit>
-Joined<Unit> joinInOrder(std::vector<PieceList<Unit>*> lists, Workers& workers)
+Joined<Unit> joinInOrder(const std::vector<FoundList<Unit>*>& lists, const std::vector<Slice>& slices, Workers& workers)
 {
     Joined<Unit> joined;
-    if (lists.size() == 1) {
-        joined.count = lists.front()->size();
-        joined.lines = std::move(lists.front()->lines());
+    if (slices.size() == 1 && slices.front().first == 0 && slices.front().end == lists[slices.front().list]->size()) {
+        joined.count = slices.front().end;
+        joined.lines = std::move(lists[slices.front().list]->lines());
         return joined;
     }
-    std::size_t total = 0;
-    for (const PieceList<Unit>* list : lists)
-        total += list->size();
 
-    // The first discoveries of one share of the hash values, in piece order, and where each piece's
+    // The first discoveries of one share of the hash values, in piece order, and where each slice's
     // ones begin among them.
     struct Share {
         std::vector<rules::View<Unit>> texts;
         std::vector<std::uint32_t> entries;
-        std::vector<std::size_t> pieceStarts;
+        std::vector<std::size_t> sliceStarts;
     };
     const unsigned shares = workers.count();
     std::vector<Share> firsts(shares);
-    workers.forEach(shares, [&](std::size_t s) {
+    workers.forEach(shares, [&](std::size_t s, unsigned) {
         Share& share = firsts[s];
+        std::size_t inShare = 0;
+        for (const FoundList<Unit>* list : lists)
+            inShare += list->share(unsigned(s)).size();
+        share.texts.reserve(inShare);
+        share.entries.reserve(inShare);
+        share.sliceStarts.reserve(slices.size() + 1);
         AddressIndex seen;
-        seen.reserve(total / shares);
+        seen.reserve(inShare);
         const auto entryAt = [&](std::uint32_t j) { return share.texts[j]; };
-        for (std::size_t k = 0; k < lists.size(); ++k) {
-            share.pieceStarts.push_back(share.entries.size());
-            const PieceList<Unit>& list = *lists[k];
-            for (const std::uint32_t i : list.share(unsigned(s))) {
-                const std::uint32_t hash = list.hashAt(i);
+        // A thread's slices come in increasing order of entries, so one cursor per list walks its share.
+        std::vector<std::size_t> cursors(lists.size(), 0);
+        for (const Slice& slice : slices) {
+            share.sliceStarts.push_back(share.entries.size());
+            const FoundList<Unit>& list = *lists[slice.list];
+            const std::span<const std::uint32_t> mine = list.share(unsigned(s));
+            std::size_t& c = cursors[slice.list];
+            for (; c < mine.size() && mine[c] < slice.end; ++c) {
+                // The slot of a text a few ahead is fetched meanwhile.
+                if (c + 8 < mine.size())
+                    __builtin_prefetch(seen.slotAddress(list.hashAt(mine[c + 8])));
+                const std::uint32_t i = mine[c];
                 const rules::View<Unit> text = list.at(i);
-                if (seen.insert(text, hash, std::uint32_t(share.texts.size()), entryAt)) {
+                if (seen.insert(text, list.hashAt(i), std::uint32_t(share.texts.size()), entryAt)) {
                     share.texts.push_back(text);
-                    share.entries.push_back(std::uint32_t(i));
+                    share.entries.push_back(i);
                 }
             }
         }
-        share.pieceStarts.push_back(share.entries.size());
+        share.sliceStarts.push_back(share.entries.size());
     });
 
-    std::vector<std::vector<char>> keep(lists.size());
-    std::vector<std::size_t> offsets(lists.size() + 1, 0), counts(lists.size(), 0);
-    workers.forEach(lists.size(), [&](std::size_t k) {
-        keep[k].assign(lists[k]->size(), 0);
+    std::vector<std::vector<char>> keep(slices.size());
+    std::vector<std::size_t> offsets(slices.size() + 1, 0), counts(slices.size(), 0);
+    workers.forEach(slices.size(), [&](std::size_t k, unsigned) {
+        keep[k].assign(slices[k].end - slices[k].first, 0);
+        std::size_t units = 0, count = 0;
         for (const Share& share : firsts) {
-            for (std::size_t j = share.pieceStarts[k]; j < share.pieceStarts[k + 1]; ++j) {
-                keep[k][share.entries[j]] = 1;
-                offsets[k + 1] += share.texts[j].size() + 1;
-                ++counts[k];
+            for (std::size_t j = share.sliceStarts[k]; j < share.sliceStarts[k + 1]; ++j) {
+                keep[k][share.entries[j] - slices[k].first] = 1;
+                units += share.texts[j].size() + 1;
+                ++count;
             }
         }
+        // Stored once: the neighbouring elements belong to other threads.
+        offsets[k + 1] = units;
+        counts[k] = count;
     });
-    for (std::size_t k = 0; k < lists.size(); ++k) {
+    for (std::size_t k = 0; k < slices.size(); ++k) {
         offsets[k + 1] += offsets[k];
         joined.count += counts[k];
     }
-    // Not filled first: each thread writes its pieces' part, touching its pages for the first time.
+    // Not filled first: each thread writes its slices' part, touching its pages for the first time.
     joined.lines = typename Lines<Unit>::Buffer(qsizetype(offsets.back()), Qt::Uninitialized);
     Unit* const base = Lines<Unit>::units(joined.lines);
-    workers.forEach(lists.size(), [&](std::size_t k) {
+    workers.forEach(slices.size(), [&](std::size_t k, unsigned) {
+        const Slice& slice = slices[k];
         Unit* out = base + offsets[k];
-        for (std::size_t i = 0; i < lists[k]->size(); ++i) {
+        for (std::uint32_t i = 0; i < slice.end - slice.first; ++i) {
             if (keep[k][i]) {
-                const rules::View<Unit> entry = lists[k]->at(i);
+                const rules::View<Unit> entry = lists[slice.list]->at(slice.first + i);
                 std::memcpy(out, entry.data(), entry.size() * sizeof(Unit));
                 out[entry.size()] = Unit('\n');
                 out += entry.size() + 1;
@@ -575,40 +609,59 @@ std::pair<Joined<Unit>, Joined<Unit>> scanPieces(const std::vector<rules::View<U
     std::size_t total = 0;
     for (rules::View<Unit> text : texts)
         total += text.size();
-    // Four pieces a thread, so that a thread held up elsewhere delays little; one piece for one thread.
+    // Many pieces a thread, so that a thread held up elsewhere delays little: a thread files a text
+    // met in several of its pieces once, so small pieces cost little. One piece for one thread.
     const std::size_t pieceSize =
-        threads == 1 ? total + 1 : std::max(minimumPiece, total / (std::size_t(threads) * 4) + 1);
-    std::vector<rules::View<Unit>> pieces;
+        threads == 1 ? total + 1 : std::max(minimumPiece, total / (std::size_t(threads) * 16) + 1);
+    std::vector<Piece<Unit>> pieces;
     for (rules::View<Unit> text : texts)
         cutPieces(text, pieceSize, pieces);
 
-    std::vector<PieceLists<Unit>> found(pieces.size());
-    workers.forEach(pieces.size(), [&](std::size_t k) {
-        PieceLists<Unit>& lists = found[k];
-        lists.good.reserveFor(pieces[k].size());
+    std::vector<ThreadLists<Unit>> found(threads);
+    workers.forEach(pieces.size(), [&](std::size_t k, unsigned thread) {
+        Piece<Unit>& piece = pieces[k];
+        ThreadLists<Unit>& lists = found[thread];
+        lists.good.reserveFor(total / threads); // at a thread's first piece; then there is room
+        piece.thread = thread;
+        piece.goodFirst = lists.good.size();
+        piece.badFirst = lists.bad.size();
+        // Written to the piece once at the end: the pieces lie side by side and other threads'
+        // pieces share their cache lines.
+        bool stopped = false;
         std::size_t reported = 0;
         rules::scan(
-            pieces[k], lists, [&] { return lists.stopped = lists.stopped || stop(); },
+            piece.text, lists, [&] { return stopped = stopped || stop(); },
             [&](std::size_t cursor) {
-                scanned(cursor - reported);
-                reported = cursor;
+                if (cursor - reported >= reportStep) {
+                    scanned(cursor - reported);
+                    reported = cursor;
+                }
             });
-        lists.finish(workers.count());
+        if (!stopped)
+            scanned(piece.text.size() - reported);
+        lists.flush();
+        piece.goodEnd = lists.good.size();
+        piece.badEnd = lists.bad.size();
+        piece.stopped = stopped;
+    });
+    workers.forEach(found.size(), [&](std::size_t t, unsigned) {
+        found[t].good.groupByShare(threads);
+        found[t].bad.groupByShare(threads);
     });
 
-    std::vector<PieceList<Unit>*> good, bad;
-    for (PieceLists<Unit>& lists : found) {
+    std::vector<FoundList<Unit>*> good, bad;
+    for (ThreadLists<Unit>& lists : found) {
         good.push_back(&lists.good);
         bad.push_back(&lists.bad);
-        if (lists.stopped)
+    }
+    std::vector<Slice> goodSlices, badSlices;
+    for (const Piece<Unit>& piece : pieces) {
+        goodSlices.push_back({piece.thread, piece.goodFirst, piece.goodEnd});
+        badSlices.push_back({piece.thread, piece.badFirst, piece.badEnd});
+        if (piece.stopped)
             break;
     }
-    std::pair<Joined<Unit>, Joined<Unit>> result;
-    if (!good.empty()) {
-        result.first = joinInOrder(good, workers);
-        result.second = joinInOrder(bad, workers);
-    }
-    return result;
+    return {joinInOrder(good, goodSlices, workers), joinInOrder(bad, badSlices, workers)};
 }
 
 } // namespace
@@ -660,7 +713,7 @@ bool isValidUtf8(std::string_view bytes, unsigned threads)
     }
     starts.push_back(limit);
     std::atomic<bool> valid{true};
-    workers.forEach(chunks, [&](std::size_t k) {
+    workers.forEach(chunks, [&](std::size_t k, unsigned) {
         if (valid.load(std::memory_order_relaxed) && !validUtf8Chunk(starts[k], starts[k + 1]))
             valid.store(false, std::memory_order_relaxed);
     });
