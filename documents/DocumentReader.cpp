@@ -25,16 +25,6 @@ QString unsupported()
 
 } // namespace
 
-QStringList documentExtensions()
-{
-    return {"txt", "rtf", "doc", "docx", "odt", "html", "htm", "pdf", "eml", "mbox"};
-}
-
-bool isReadableDocumentExtension(const QString& extension)
-{
-    return documentExtensions().contains(extension.toLower());
-}
-
 DocumentText readDocumentBytes(const QByteArray& bytes, const QString& extension)
 {
     const QString lower = extension.toLower();

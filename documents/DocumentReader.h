@@ -21,9 +21,16 @@ DocumentText readDocument(const QString& path);
 DocumentText readDocumentBytes(const QByteArray& bytes, const QString& extension);
 
 // The extensions readDocument() takes, in lower case, without the full stop.
-QStringList documentExtensions();
+inline QStringList documentExtensions()
+{
+    return {"txt", "rtf", "doc", "docx", "odt", "html", "htm", "pdf", "eml", "mbox"};
+}
 
-// Whether readDocument() takes files with this extension.
-bool isReadableDocumentExtension(const QString& extension);
+// Whether readDocument() takes files with this extension. (Inline, like the list, so that a program
+// can tell documents apart without linking their readers.)
+inline bool isReadableDocumentExtension(const QString& extension)
+{
+    return documentExtensions().contains(extension.toLower());
+}
 
 } // namespace platform

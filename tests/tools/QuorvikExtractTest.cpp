@@ -317,6 +317,25 @@ TEST_F(QuorvikExtract, ReadsDocumentsByTheirExtension)
     EXPECT_TRUE(refused.err.contains("broken.doc"));
 }
 
+// The document readers come from a module beside the program: a program without it still scans
+// plain text, and says why it cannot read a document.
+TEST_F(QuorvikExtract, ScansPlainTextWithoutItsModuleOfDocuments)
+{
+    const QString program = dir.filePath("bin/quorvik-extract");
+    ASSERT_TRUE(QDir(dir.path()).mkpath("bin"));
+    ASSERT_TRUE(QFile::copy(QV_BIN "/quorvik-extract", program));
+    const QString text = file("plain.txt", "write to amy@ab.test\n");
+    const Outcome plain = runProgram(program, {text});
+    EXPECT_EQ(plain.exitCode, 0);
+    EXPECT_EQ(plain.out, "amy@ab.test\n");
+
+    const Outcome document = runProgram(program, {file("letter.rtf", "{\\rtf1\\ansi amy@ab.test\\par}")});
+    EXPECT_EQ(document.exitCode, 2);
+    EXPECT_EQ(document.out, "");
+    EXPECT_TRUE(document.err.startsWith("quorvik-extract: cannot load ")) << document.err.toStdString();
+    EXPECT_TRUE(document.err.contains("quorvik-extract-formats")) << document.err.toStdString();
+}
+
 TEST_F(QuorvikExtract, PrintsTheImportedTextJoinedAsImportsAre)
 {
     const QString rtf = file("a.rtf", "{\\rtf1\\ansi caf\\'e9\\par next}");
@@ -567,8 +586,9 @@ TEST_F(QuorvikExtractDrafts, MakesOneDraftPerBatchAsTheWindowDoes)
             EXPECT_EQ(draft["Subject"].toString(), QString::fromUtf8("Grüße – news"));
             EXPECT_EQ(draft["body"].toString(), QString::fromUtf8("Grüße,\nbis bald.\n"));
             batches.append(texts(draft[c.batchField]));
-            if (QLatin1String(c.batchField) != QLatin1String("To"))
+            if (QLatin1String(c.batchField) != QLatin1String("To")) {
                 EXPECT_EQ(texts(draft["To"]), c.to);
+            }
         }
         std::sort(batches.begin(), batches.end());
         EXPECT_EQ(batches, (QList<QStringList>{{"a1@x.test", "a2@x.test"}, {"a3@x.test", "a4@x.test"}, {"a5@x.test"}}));

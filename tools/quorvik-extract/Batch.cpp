@@ -1,19 +1,15 @@
 // The mailing options of quorvik-extract.
 #include "Batch.h"
 
+#include "Formats.h"
 #include "Inputs.h"
-#include "mail/BatchCreation.h"
 #include "mail/BatchGrouping.h"
-#include "mail/SenderAddresses.h"
-#include "platform/PlainText.h"
 
 #include <QFile>
 
 #include <cstdio>
 
 namespace {
-
-const QStringList modes{"to", "cc", "bcc"};
 
 int printBatches(const QStringList& batches)
 {
@@ -23,44 +19,6 @@ int printBatches(const QStringList& batches)
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         printError(QStringLiteral("cannot write standard output"));
-        return 2;
-    }
-    return 0;
-}
-
-int makeDrafts(const BatchOptions& options, const QStringList& batches)
-{
-    QFile messageFile(*options.messageFile);
-    if (!messageFile.open(QIODevice::ReadOnly)) {
-        printError(QStringLiteral("cannot read %1: %2").arg(*options.messageFile, messageFile.errorString()));
-        return 2;
-    }
-    BatchMessage message;
-    message.content = platform::decodePlainText(messageFile.readAll());
-    message.subject = *options.subject;
-    message.sender = *options.from;
-    message.recipientMode = int(modes.indexOf(options.mode)) + int(RecipientMode::To);
-    message.toAddress = options.toAddress;
-
-    const auto mail =
-        platform::MailApplication::applicationWithBundleIdentifier(platform::MailApplication::bundleIdentifier);
-    if (!mail->isRunning()) {
-        printError(QStringLiteral("the mail stores of Mail's accounts cannot be opened"));
-        return 2;
-    }
-    const SenderAddresses senders = senderAddresses(*mail);
-    if (senders.failure) {
-        printError(QStringLiteral("cannot read Mail's accounts: %1").arg(*senders.failure));
-        return 2;
-    }
-    if (!senders.addresses.contains(message.sender)) {
-        printError(QStringLiteral("%1 is not an address of Mail's accounts").arg(message.sender));
-        return 1;
-    }
-    const BatchCreationResult result = createBatchMessages(*mail, message, batches);
-    if (result.failure) {
-        printError(
-            QStringLiteral("%1 of %2 drafts made: %3").arg(result.created).arg(batches.size()).arg(*result.failure));
         return 2;
     }
     return 0;
@@ -86,7 +44,7 @@ bool parseBatchOption(int argc, char* argv[], int& i, std::optional<BatchOptions
         options.emplace().batchSize = size;
     } else if (arg == "--drafts") {
         options->drafts = true;
-    } else if (arg == "--mode" && modes.contains(value)) {
+    } else if (arg == "--mode" && batchModes.contains(value)) {
         options->mode = value;
     } else if (arg == "--to") {
         options->toAddress = value;
@@ -117,5 +75,10 @@ bool batchOptionsComplete(const std::optional<BatchOptions>& options)
 int runBatch(const BatchOptions& options, const QStringList& addresses)
 {
     const QStringList batches = groupedEmails(addresses, options.batchSize);
-    return options.drafts ? makeDrafts(options, batches) : printBatches(batches);
+    if (!options.drafts)
+        return printBatches(batches);
+    const ExtractFormats::Outcome made = extractFormats().makeDrafts(options, batches);
+    if (made.status != 0)
+        printError(made.reason);
+    return made.status;
 }

@@ -8,6 +8,9 @@
 
 #include <optional>
 
+// The values of --mode, in the order of the recipient modes of a draft.
+inline const QStringList batchModes{"to", "cc", "bcc"};
+
 struct BatchOptions {
     int batchSize = 0;
     bool drafts = false;

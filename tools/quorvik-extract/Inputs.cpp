@@ -1,7 +1,7 @@
 // Reading the inputs of quorvik-extract.
 #include "Inputs.h"
 
-#include "WorkSetFiles.h"
+#include "Formats.h"
 #include "documents/DocumentReader.h"
 
 #include <QFile>
@@ -140,11 +140,11 @@ Input readInput(const QByteArray& path)
     // Documents are read as the import reads them; their text goes on as UTF-8. Plain text and
     // files of other names stay as they are.
     const QString extension = extensionOf(path);
-    if (input.error.isEmpty() && extension == "qvdc")
-        return workSetText(std::move(input));
-    if (!input.error.isEmpty() || extension == "txt" || !platform::isReadableDocumentExtension(extension))
+    const bool workSet = extension == "qvdc";
+    if (!input.error.isEmpty() || extension == "txt" || !(workSet || platform::isReadableDocumentExtension(extension)))
         return input;
-    const platform::DocumentText document = platform::readDocumentBytes(input.bytes, extension);
+    const platform::DocumentText document =
+        workSet ? extractFormats().readWorkSet(input.bytes) : extractFormats().readDocument(input.bytes, extension);
     input.mapping.reset();
     input.bytes = document.ok() ? document.text.toUtf8() : QByteArray();
     input.error = document.error;

@@ -2,9 +2,8 @@
 // consecutive imports do, scans them with the content pane's rules and prints the address list,
 // one address per line; optionally filtered by a second source's addresses.
 #include "Batch.h"
+#include "Formats.h"
 #include "Inputs.h"
-#include "MailInput.h"
-#include "WorkSetFiles.h"
 
 #include "extraction/AddressScanner.h"
 #include "extraction/ScanUtf8.h"
@@ -59,6 +58,16 @@ struct Options {
     bool help = false;
     std::optional<BatchOptions> batch;
 };
+
+// The harvest "senders" or "bodies" names; nullopt for any other word.
+std::optional<extraction::MailHarvest> mailHarvestNamed(const QByteArray& word)
+{
+    if (word == "senders")
+        return extraction::MailHarvest::Senders;
+    if (word == "bodies")
+        return extraction::MailHarvest::Bodies;
+    return std::nullopt;
+}
 
 // The options, or nullopt for a command line that is not understood.
 std::optional<Options> parseOptions(int argc, char* argv[])
@@ -215,8 +224,13 @@ int run(const Options& options)
     bool ok = true;
     if (options.mail) {
         // A mail store that cannot be read gives no list at all.
-        if (!readMailSelection(*options.mail, inputs, totalBytes))
+        const platform::DocumentText mail = extractFormats().readMail(*options.mail);
+        if (!mail.ok()) {
+            printError(mail.error);
             return 2;
+        }
+        inputs.push_back({"the mail accounts' flagged messages", mail.text.toUtf8(), {}, {}});
+        totalBytes += std::size_t(inputs.back().bytes.size());
     } else {
         ok = readAll(options.files, inputs, totalBytes);
     }
@@ -254,15 +268,18 @@ int run(const Options& options)
     } else if (const int status = runBatch(*options.batch, lists.good.list())) {
         return status;
     }
-    if (options.badFile) {
-        const QString reason = platform::writeFileBytes(*options.badFile, lists.bad.lines);
+    // A file that cannot be written is reported with the system's reason.
+    const auto written = [](const QByteArray& path, const QString& reason) {
         if (!reason.isEmpty()) {
-            std::fprintf(stderr, "quorvik-extract: cannot write %s: %s\n", options.badFile->constData(),
+            std::fprintf(stderr, "quorvik-extract: cannot write %s: %s\n", path.constData(),
                          reason.toLocal8Bit().constData());
-            ok = false;
         }
-    }
-    if (options.saveSet && !saveCleanedWorkSet(*options.saveSet, lists.good.list()))
+        return reason.isEmpty();
+    };
+    if (options.badFile && !written(*options.badFile, platform::writeFileBytes(*options.badFile, lists.bad.lines)))
+        ok = false;
+    if (options.saveSet &&
+        !written(*options.saveSet, extractFormats().saveCleanedWorkSet(*options.saveSet, lists.good.list())))
         ok = false;
     const double outputMs = millisecondsSince(phase);
 

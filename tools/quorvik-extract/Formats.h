@@ -1,0 +1,46 @@
+// The parts of quorvik-extract that need large libraries (poppler, libzip, vmime, GnuTLS, libsecret,
+// libplist): the readers of documents, work sets and mail, and the writer of drafts. They live in a
+// module that the tool loads when a command first needs one of them, so that a scan of plain text
+// starts as fast as a program on Qt Core alone.
+#pragma once
+
+#include "Batch.h"
+
+#include "documents/DocumentText.h"
+#include "extraction/MailHarvest.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class ExtractFormats
+{
+public:
+    // The outcome of a command that fails with an exit status (1 or 2) and a reason.
+    struct Outcome {
+        int status = 0;
+        QString reason;
+    };
+
+    virtual ~ExtractFormats() = default;
+
+    // A document's text as the import reads it; extension as in the file name, without the dot.
+    virtual platform::DocumentText readDocument(const QByteArray& bytes, const QString& extension) const = 0;
+    // The main pane's text of the work set the bytes hold.
+    virtual platform::DocumentText readWorkSet(const QByteArray& bytes) const = 0;
+    // Writes the work set of a main pane cleaned into these addresses; the reason when it fails.
+    virtual QString saveCleanedWorkSet(const QByteArray& nativePath, const QStringList& addresses) const = 0;
+    // The senders or the bodies of the mail accounts' flagged messages, joined as the window's
+    // harvest joins them; the reason names the account whose mail cannot be read.
+    virtual platform::DocumentText readMail(extraction::MailHarvest what) const = 0;
+    // Makes one draft per batch through the mail component, after the window's sender check.
+    virtual Outcome makeDrafts(const BatchOptions& options, const QStringList& batches) const = 0;
+};
+
+// The module's parts, loaded on the first call. When the module cannot be loaded, the reason is
+// printed and the program ends with status 2.
+const ExtractFormats& extractFormats();
+
+// The function the module exports by this name returns its parts.
+using ExtractFormatsEntry = const ExtractFormats* (*)();
+inline constexpr const char* extractFormatsEntryName = "quorvikExtractFormats";

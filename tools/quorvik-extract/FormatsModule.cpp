@@ -1,0 +1,84 @@
+// quorvik-extract's module of documents, work sets and mail: the tool's commands on the program's
+// own readers, work-set archive and mail component.
+#include "Formats.h"
+
+#include "documents/DocumentReader.h"
+#include "mail/BatchCreation.h"
+#include "mail/SenderAddresses.h"
+#include "mailcomponent/MailScriptingError.h"
+#include "main/WorkSet.h"
+#include "platform/PlainText.h"
+#include "platform/TextFile.h"
+
+#include <QFile>
+
+namespace {
+
+class Formats final : public ExtractFormats
+{
+public:
+    platform::DocumentText readDocument(const QByteArray& bytes, const QString& extension) const override
+    {
+        return platform::readDocumentBytes(bytes, extension);
+    }
+
+    platform::DocumentText readWorkSet(const QByteArray& bytes) const override
+    {
+        const WorkSetReading reading = ::readWorkSet(bytes);
+        if (!reading.ok())
+            return platform::DocumentText::refused(QStringLiteral("not a work set (%1)").arg(reading.error));
+        return {reading.set.mainContent, QString()};
+    }
+
+    QString saveCleanedWorkSet(const QByteArray& nativePath, const QStringList& addresses) const override
+    {
+        return platform::writeFileBytes(nativePath, archiveWorkSet(cleanedWorkSet(addresses)));
+    }
+
+    platform::DocumentText readMail(extraction::MailHarvest what) const override
+    {
+        try {
+            return {extraction::harvestedMailText(what), QString()};
+        } catch (const platform::MailScriptingError& failure) {
+            return platform::DocumentText::refused(failure.reason());
+        }
+    }
+
+    Outcome makeDrafts(const BatchOptions& options, const QStringList& batches) const override
+    {
+        QFile messageFile(*options.messageFile);
+        if (!messageFile.open(QIODevice::ReadOnly))
+            return {2, QStringLiteral("cannot read %1: %2").arg(*options.messageFile, messageFile.errorString())};
+        BatchMessage message;
+        message.content = platform::decodePlainText(messageFile.readAll());
+        message.subject = *options.subject;
+        message.sender = *options.from;
+        message.recipientMode = int(batchModes.indexOf(options.mode)) + int(RecipientMode::To);
+        message.toAddress = options.toAddress;
+
+        const auto mail =
+            platform::MailApplication::applicationWithBundleIdentifier(platform::MailApplication::bundleIdentifier);
+        if (!mail->isRunning())
+            return {2, QStringLiteral("the mail stores of Mail's accounts cannot be opened")};
+        const SenderAddresses senders = senderAddresses(*mail);
+        if (senders.failure)
+            return {2, QStringLiteral("cannot read Mail's accounts: %1").arg(*senders.failure)};
+        if (!senders.addresses.contains(message.sender))
+            return {1, QStringLiteral("%1 is not an address of Mail's accounts").arg(message.sender)};
+        const BatchCreationResult result = createBatchMessages(*mail, message, batches);
+        if (result.failure)
+            return {2, QStringLiteral("%1 of %2 drafts made: %3")
+                           .arg(result.created)
+                           .arg(batches.size())
+                           .arg(*result.failure)};
+        return {};
+    }
+};
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT const ExtractFormats* quorvikExtractFormats()
+{
+    static const Formats formats;
+    return &formats;
+}
