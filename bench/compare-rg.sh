@@ -40,6 +40,14 @@ seconds() {
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
 }
 
+# The same in milliseconds, for short runs.
+milliseconds() {
+  local start=$EPOCHREALTIME
+  "$@" >/dev/null
+  local end=$EPOCHREALTIME
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", (b - a) * 1000 }'
+}
+
 best() { printf '%s\n' "$@" | sort -n | head -n 1; }
 
 echo "machine: $cores cores; load before: $(uptime | sed 's/.*load average: //')"
@@ -71,6 +79,16 @@ for set in "$one" "$two" "$all"; do
   echo
 done
 echo "goals: one core at most 0.5 of rg's time, all cores at most 0.1"
+
+# A small file, where starting the program is most of the time: best of 20, alternating.
+small="$build/corpus-$seed-4096.txt"
+[ -f "$small" ] || "$build/bin/quorvik-corpus" "$seed" 4096 "$small"
+rg_t=() qv_t=()
+for ((i = 0; i < 20; i++)); do
+  rg_t+=("$(milliseconds rg -o "$pattern" "$small")")
+  qv_t+=("$(milliseconds "$extract" "$small")")
+done
+printf '\na 4 KB file: rg -o %s ms, quorvik %s ms (best of 20)\n' "$(best "${rg_t[@]}")" "$(best "${qv_t[@]}")"
 
 peak_kb=$( { /usr/bin/time -f '%M' "$extract" "$corpus" >/dev/null; } 2>&1 | tail -n 1)
 awk -v k="$peak_kb" -v n="$input_bytes" \
