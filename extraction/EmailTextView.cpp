@@ -157,14 +157,14 @@ void EmailTextView::insertSlice(qsizetype length)
     // length, or anywhere but inside a surrogate pair at twice that length; the cuts are display
     // breaks, which the plain text does not have.
     // A slice ends with the first block to end after length units, so that the next one starts a
-    // block: a display block holds at most twice its length, each of them read from at most two
-    // units of the text.
+    // block: a display block holds at most twice its length and one unit, each read from at most
+    // two units of the text.
     constexpr int linesPerParagraph = 64;
     constexpr qsizetype blockLength = displayBlockLength_k;
     const QChar* const text = pendingText_.constData();
     const qsizetype start = pendingRead_;
     const qsizetype remaining = pendingText_.size() - start;
-    const qsizetype available = remaining <= length ? remaining : std::min(remaining, length + 4 * (blockLength + 1));
+    const qsizetype available = remaining <= length ? remaining : std::min(remaining, length + 8 * blockLength);
     const qsizetype end = start + available;
     QString shown(available + available / blockLength + 2, Qt::Uninitialized);
     QChar* const data = shown.data();
@@ -192,7 +192,7 @@ void EmailTextView::insertSlice(qsizetype length)
                 blockStart = out + 1;
                 blockEnds = true;
             }
-        } else if (out - blockStart >= 2 * blockLength && !c.isLowSurrogate()) {
+        } else if (out - blockStart >= 2 * blockLength && !(c.isLowSurrogate() && text[i - 1].isHighSurrogate())) {
             displayBreak();
             if (i - start >= length)
                 break;

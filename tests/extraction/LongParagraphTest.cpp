@@ -61,6 +61,8 @@ const LongText longTexts[] = {
     {"no break at all", QString(5 * blockLength + 3, QLatin1Char('x'))},
     // Surrogate pairs where a cut without a space would fall.
     {"surrogate pairs", repeated(QString::fromUtf8("\xF0\x9F\x98\x80") + "ab", 5 * blockLength)},
+    // Low surrogates without a high one before them, which are no pairs.
+    {"lone low surrogates", QString(5 * blockLength + 3, QChar(0xDC00))},
     {"space at the block's length",
      QString(blockLength - 1, QLatin1Char('y')) + " " + QString(blockLength - 1, QLatin1Char('z')) + " "},
     {"among short lines and line ends",
@@ -253,7 +255,10 @@ public:
         ASSERT_TRUE(view->isShowingText()) << "the text goes in over several turns of the event loop";
     }
 
-    bool allIn() { return waitUntil([&] { return !view->isShowingText(); }); }
+    bool allIn()
+    {
+        return waitUntil([&] { return !view->isShowingText(); });
+    }
 
     const QString before = "before@ab.test";
     const QString text = textOfSlices();
@@ -306,8 +311,7 @@ TEST_F(TextShownInSlicesTest, EditsDuringTheSetActOnTheWholeTextAndUndoTakesThem
         std::function<QString(const QString&)> expected; // of the text set
     };
     const Edit edits[] = {
-        {"typing", [](QPlainTextEdit* v) { QTest::keyClicks(v, "abc"); },
-         [](const QString& t) { return "abc" + t; }},
+        {"typing", [](QPlainTextEdit* v) { QTest::keyClicks(v, "abc"); }, [](const QString& t) { return "abc" + t; }},
         {"typing at the end",
          [](QPlainTextEdit* v) {
              QTest::keyClick(v, Qt::Key_End, Qt::ControlModifier);
