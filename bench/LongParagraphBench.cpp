@@ -3,6 +3,7 @@
 #include "Corpus.h"
 #include "EventLoopGap.h"
 #include "extraction/ContainerView.h"
+#include "extraction/EmailTextView.h"
 #include "main/MainInterface.h"
 #include "main/QVController.h"
 #include "platform/StringTable.h"
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
@@ -61,13 +63,24 @@ int main(int argc, char* argv[])
                 static_cast<long long>(text.size()));
     std::printf("longest the UI thread went without turning its event loop (goal: at most 100 ms):\n");
     const auto report = [](const char* what, double ms) { std::printf("  %-34s %9.1f ms\n", what, ms); };
+    // The text goes in slice by slice: when the last one is in.
+    QElapsedTimer sinceSet;
+    qint64 allInMs = -1;
+    const auto* shownView = qobject_cast<EmailTextView*>(view);
+    const QMetaObject::Connection allIn = QObject::connect(view->document(), &QTextDocument::contentsChanged, [&] {
+        if (allInMs < 0 && sinceSet.isValid() && !shownView->isShowingText())
+            allInMs = sinceSet.elapsed();
+    });
     report("set and shown",
            longestGapMs(
                [&] {
+                   sinceSet.start();
                    pane->setString(text);
                    pane->setContentIsDirty(true);
                },
                1500));
+    QObject::disconnect(allIn);
+    std::printf("  (all of the text in %lld ms after the set)\n", static_cast<long long>(allInMs));
     report("typing 3 characters at the start",
            longestGapMs(
                [&] {

@@ -3,6 +3,7 @@
 #include "Corpus.h"
 #include "extraction/AddressScanner.h"
 #include "extraction/ContainerView.h"
+#include "extraction/EmailTextView.h"
 #include "extraction/ScanUtf8.h"
 #include "main/MainInterface.h"
 #include "main/QVController.h"
@@ -30,6 +31,12 @@ int main(int argc, char* argv[])
     window->show();
     (void)QTest::qWaitForWindowExposed(window.get());
     ContainerView* pane = QVController::shared()->mainContent();
+    const auto* view = qobject_cast<EmailTextView*>(pane->content());
+    // A long text goes into the pane over several turns of the event loop.
+    const auto showAll = [view] {
+        while (view->isShowingText())
+            QApplication::processEvents();
+    };
 
     // The three in turn, best of runs each, so that all see the same machine.
     double scanMs = 1e300, paneScanMs = 1e300, toolMs = 1e300, cleanMs = 1e300;
@@ -54,11 +61,13 @@ int main(int argc, char* argv[])
 
         pane->setString(text);
         pane->setContentIsDirty(true);
+        showAll();
         QApplication::processEvents();
         timer.restart();
         pane->clean(nullptr);
         while (pane->contentIsDirty())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        showAll();
         QApplication::processEvents(); // the list is drawn
         cleanMs = std::min(cleanMs, timer.nsecsElapsed() / 1e6);
     }

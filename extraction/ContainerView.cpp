@@ -12,8 +12,6 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QPlainTextEdit>
-#include <QSignalBlocker>
-#include <QTextCursor>
 #include <QTimer>
 
 namespace {
@@ -236,62 +234,8 @@ void ContainerView::textDidChange()
 
 void ContainerView::setTextSilently(const QString& text)
 {
-    // The text document's cost is per paragraph, so lines are shown in paragraphs of
-    // linesPerParagraph: all but every last line of a paragraph end in a line separator instead
-    // of a line feed. It looks the same, and toPlainText() gives line feeds for both, but a list
-    // of hundreds of thousands of addresses appears some thirty times faster.
-    // A carriage return, alone or before a line feed, ends a line as a line feed does, so it is
-    // shown the same way.
-    // A paragraph longer than the view's display block is cut after a space once the block has
-    // that length, or anywhere but inside a surrogate pair at twice that length; the cuts are
-    // display breaks, which the plain text does not have.
-    constexpr int linesPerParagraph = 64;
-    constexpr qsizetype blockLength = EmailTextView::displayBlockLength_k;
-    QString shown(text.size() + text.size() / blockLength + 1, Qt::Uninitialized);
-    QChar* out = shown.data();
-    const QChar* blockStart = out;
-    QList<int> displayBreaks;
-    int lines = 0;
-    const auto displayBreak = [&] {
-        displayBreaks.append(int(out - shown.constData()));
-        *out++ = QChar(QChar::ParagraphSeparator);
-        blockStart = out;
-        lines = 0;
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        QChar c = text[i];
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
-                ++i;
-            c = ++lines % linesPerParagraph != 0 && out - blockStart < blockLength ? QChar(QChar::LineSeparator)
-                                                                                   : QChar(QLatin1Char('\n'));
-            if (c == QLatin1Char('\n')) {
-                lines = 0;
-                blockStart = out + 1;
-            }
-        } else if (out - blockStart >= 2 * blockLength && !c.isLowSurrogate()) {
-            displayBreak();
-        }
-        *out++ = c;
-        if (c == QLatin1Char(' ') && out - blockStart >= blockLength)
-            displayBreak();
-    }
-    shown.truncate(out - shown.constData());
-
-    // A change made by the program is not a user edit: the caller sets the state itself. It is
-    // one undoable edit, shown from its start as a new text is. The new text's paragraphs start
-    // from the default block format, whatever the old first block had.
-    const QSignalBlocker blocker(content_m);
-    QTextCursor cursor(content_m->document());
-    cursor.beginEditBlock();
-    cursor.select(QTextCursor::Document);
-    cursor.removeSelectedText();
-    cursor.setBlockFormat(QTextBlockFormat());
-    cursor.insertText(shown);
-    for (const int separator : std::as_const(displayBreaks))
-        EmailTextView::markContinuation(cursor, separator + 1);
-    cursor.endEditBlock();
-    content_m->moveCursor(QTextCursor::Start);
+    // A change made by the program is not a user edit: the caller sets the state itself.
+    content_m->showText(text);
 }
 
 void ContainerView::showBadEmailsReport()

@@ -1,14 +1,17 @@
 // Drops of local files become a request to import them; text and other drops are inserted. Display
 // blocks of a long paragraph are joined in the plain text, in copies and drags, and a user's edit
-// keeps them apart from the paragraphs it makes.
+// keeps them apart from the paragraphs it makes. A text the program sets is turned into display
+// text and inserted slice by slice, from the event loop, as one undoable edit.
 #include "extraction/EmailTextView.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QSignalBlocker>
 #include <QTextDocument>
 #include <QUrl>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 EmailTextView::EmailTextView(QWidget* parent) : QPlainTextEdit(parent)
@@ -20,6 +23,8 @@ EmailTextView::EmailTextView(QWidget* parent) : QPlainTextEdit(parent)
              block.isValid() && block.position() <= position + added; block = block.next())
             madeBlocks_.append(block);
     });
+    sliceTimer_.setInterval(0);
+    connect(&sliceTimer_, &QTimer::timeout, this, [this] { insertSlice(sliceLength_k); });
 }
 
 QStringList EmailTextView::localFiles(const QMimeData* source)
@@ -90,14 +95,15 @@ void removeAt(QString& text, const QList<int>& positions, int offset)
 }
 } // namespace
 
-QString EmailTextView::rawText() const
+QString EmailTextView::rawText()
 {
+    finishShowingText();
     QString text = document()->toRawText();
     removeAt(text, continuationSeparators(0, int(text.size())), 0);
     return text;
 }
 
-QString EmailTextView::plainText() const
+QString EmailTextView::plainText()
 {
     QString text = rawText();
     plainTextInPlace(text);
@@ -106,6 +112,8 @@ QString EmailTextView::plainText() const
 
 QMimeData* EmailTextView::createMimeDataFromSelection() const
 {
+    // A selection up to the end of the text goes up to the end of the text being shown.
+    const_cast<EmailTextView*>(this)->finishShowingText();
     const QTextCursor cursor = textCursor();
     const QList<int> separators = continuationSeparators(cursor.selectionStart(), cursor.selectionEnd());
     if (separators.isEmpty())
@@ -116,6 +124,161 @@ QMimeData* EmailTextView::createMimeDataFromSelection() const
     auto* data = new QMimeData;
     data->setText(text);
     return data;
+}
+
+void EmailTextView::showText(const QString& text)
+{
+    finishShowingText();
+    pendingText_ = text;
+    pendingRead_ = 0;
+    pendingBlockLength_ = 0;
+    pendingLines_ = 0;
+    pendingContinuation_ = false;
+    insertSlice(sliceLength_k);
+    const QSignalBlocker blocker(this);
+    moveCursor(QTextCursor::Start);
+}
+
+void EmailTextView::finishShowingText()
+{
+    if (isShowingText())
+        insertSlice(std::numeric_limits<qsizetype>::max());
+}
+
+void EmailTextView::insertSlice(qsizetype length)
+{
+    // The text document's cost is per paragraph, so lines are shown in paragraphs of
+    // linesPerParagraph: all but every last line of a paragraph end in a line separator instead
+    // of a line feed. It looks the same, and toPlainText() gives line feeds for both, but a list
+    // of hundreds of thousands of addresses appears some thirty times faster.
+    // A carriage return, alone or before a line feed, ends a line as a line feed does, so it is
+    // shown the same way.
+    // A paragraph longer than a display block is cut after a space once the block has that
+    // length, or anywhere but inside a surrogate pair at twice that length; the cuts are display
+    // breaks, which the plain text does not have.
+    // A slice ends with the first block to end after length units, so that the next one starts a
+    // block: a display block holds at most twice its length and one unit, each read from at most
+    // two units of the text.
+    constexpr int linesPerParagraph = 64;
+    constexpr qsizetype blockLength = displayBlockLength_k;
+    const QChar* const text = pendingText_.constData();
+    const qsizetype start = pendingRead_;
+    const qsizetype remaining = pendingText_.size() - start;
+    const qsizetype available = remaining <= length ? remaining : std::min(remaining, length + 8 * blockLength);
+    const qsizetype end = start + available;
+    QString shown(available + available / blockLength + 2, Qt::Uninitialized);
+    QChar* const data = shown.data();
+    qsizetype out = 0;
+    qsizetype blockStart = -pendingBlockLength_;
+    int lines = pendingLines_;
+    QList<int> displayBreaks;
+    const auto displayBreak = [&] {
+        displayBreaks.append(int(out));
+        data[out++] = QChar(QChar::ParagraphSeparator);
+        blockStart = out;
+        lines = 0;
+    };
+    qsizetype i = start;
+    while (i < end) {
+        QChar c = text[i];
+        bool blockEnds = false;
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (c == QLatin1Char('\r') && i + 1 < pendingText_.size() && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            c = ++lines % linesPerParagraph != 0 && out - blockStart < blockLength ? QChar(QChar::LineSeparator)
+                                                                                   : QChar(QLatin1Char('\n'));
+            if (c == QLatin1Char('\n')) {
+                lines = 0;
+                blockStart = out + 1;
+                blockEnds = true;
+            }
+        } else if (out - blockStart >= 2 * blockLength && !(c.isLowSurrogate() && text[i - 1].isHighSurrogate())) {
+            displayBreak();
+            if (i - start >= length)
+                break;
+        }
+        data[out++] = c;
+        ++i;
+        if (c == QLatin1Char(' ') && out - blockStart >= blockLength) {
+            displayBreak();
+            blockEnds = true;
+        }
+        if (blockEnds && i - start >= length)
+            break;
+    }
+    shown.truncate(out);
+    pendingRead_ = i;
+    pendingBlockLength_ = out - blockStart;
+    pendingLines_ = lines;
+    const bool first = start == 0;
+    const bool last = i == pendingText_.size();
+
+    // A change made by the program is not a user edit. The first slice replaces the text, its
+    // paragraphs starting from the default block format whatever the old first block had; the
+    // others join its undoable edit.
+    const QSignalBlocker blocker(this);
+    QTextCursor cursor(document());
+    const int at = first ? 0 : document()->characterCount() - 1;
+    if (first) {
+        cursor.beginEditBlock();
+        cursor.select(QTextCursor::Document);
+        cursor.removeSelectedText();
+        cursor.setBlockFormat(QTextBlockFormat());
+    } else {
+        cursor.joinPreviousEditBlock();
+        cursor.setPosition(at);
+    }
+    cursor.insertText(shown);
+    if (std::exchange(pendingContinuation_, false))
+        markContinuation(cursor, at);
+    for (const int separator : std::as_const(displayBreaks)) {
+        if (separator + 1 == shown.size() && !last)
+            pendingContinuation_ = true;
+        else
+            markContinuation(cursor, at + separator + 1);
+    }
+    // Read-only from before the first slice's change is seen to after the last one's.
+    if (first && !last) {
+        readOnlyBefore_ = isReadOnly();
+        setReadOnly(true);
+        sliceTimer_.start();
+    } else if (!first && last) {
+        setReadOnly(readOnlyBefore_);
+        sliceTimer_.stop();
+    }
+    if (last)
+        pendingText_ = QString();
+    cursor.endEditBlock();
+}
+
+namespace {
+// Events after which the user may edit, or read the text beyond what is in.
+bool startsInput(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter: return true;
+    default: return false;
+    }
+}
+} // namespace
+
+bool EmailTextView::event(QEvent* event)
+{
+    if (startsInput(event))
+        finishShowingText();
+    return QPlainTextEdit::event(event);
+}
+
+bool EmailTextView::viewportEvent(QEvent* event)
+{
+    if (startsInput(event))
+        finishShowingText();
+    return QPlainTextEdit::viewportEvent(event);
 }
 
 bool EmailTextView::canInsertFromMimeData(const QMimeData* source) const

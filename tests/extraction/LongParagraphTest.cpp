@@ -1,6 +1,8 @@
 // A pane holding paragraphs far longer than a display block, offscreen: its plain text, the scan,
 // copies and drops, and the text after typing, Enter, paste, deletions and undo and redo inside
-// them are those of the text as given, wherever the display breaks fall.
+// them are those of the text as given, wherever the display breaks fall. A text of several slices,
+// which goes in over several turns of the event loop, reads, scans, edits and undoes as a whole
+// from the moment it is set.
 #include "extraction/ContainerView.h"
 #include "extraction/EmailTextView.h"
 #include "extraction/ProgerssWindowController.h"
@@ -9,10 +11,12 @@
 #include "support/Interface.h"
 #include "support/PrintQString.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QDialog>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -57,6 +61,8 @@ const LongText longTexts[] = {
     {"no break at all", QString(5 * blockLength + 3, QLatin1Char('x'))},
     // Surrogate pairs where a cut without a space would fall.
     {"surrogate pairs", repeated(QString::fromUtf8("\xF0\x9F\x98\x80") + "ab", 5 * blockLength)},
+    // Low surrogates without a high one before them, which are no pairs.
+    {"lone low surrogates", QString(5 * blockLength + 3, QChar(0xDC00))},
     {"space at the block's length",
      QString(blockLength - 1, QLatin1Char('y')) + " " + QString(blockLength - 1, QLatin1Char('z')) + " "},
     {"among short lines and line ends",
@@ -213,6 +219,187 @@ TEST_P(LongParagraphTest, EditsInsideTheParagraphsKeepThePlainTextAndUndoRestore
     while (document()->isRedoAvailable() && pane->contentString() != edited)
         view->redo();
     EXPECT_EQ(firstDifference(pane->contentString(), edited), -1) << "and redo the edits";
+}
+
+// A text of a little over three slices whose slices end at a display break after a space, at one
+// in a run without a space, and at the end of a paragraph of lines.
+QString textOfSlices()
+{
+    constexpr qsizetype slice = EmailTextView::sliceLength_k;
+    QString text = repeated("word ", slice + slice / 10);
+    text += QString(slice, QLatin1Char('x'));
+    text += ' ';
+    while (text.size() < 3 * slice + slice / 10)
+        text += "a@b.test\r\n";
+    return text + "last@b.test";
+}
+
+class TextShownInSlicesTest : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        ui = showMainInterface();
+        pane = ui.controller->mainContent();
+        view = qobject_cast<EmailTextView*>(pane->content());
+        view->setFocus();
+        pane->setString(before);
+        pane->setContentIsDirty(true);
+    }
+
+    // Sets the text as the program does; it is still going in when this returns.
+    void set(const QString& text)
+    {
+        pane->setString(text);
+        pane->setContentIsDirty(true);
+        ASSERT_TRUE(view->isShowingText()) << "the text goes in over several turns of the event loop";
+    }
+
+    bool allIn()
+    {
+        return waitUntil([&] { return !view->isShowingText(); });
+    }
+
+    const QString before = "before@ab.test";
+    const QString text = textOfSlices();
+    LoadedInterface ui;
+    ContainerView* pane = nullptr;
+    EmailTextView* view = nullptr;
+};
+
+TEST_F(TextShownInSlicesTest, PlainTextIsTheWholeTextWhetherReadAtOnceOrAfterTheSlices)
+{
+    for (const bool atOnce : {true, false}) {
+        SCOPED_TRACE(atOnce ? "read at once" : "read after the slices");
+        set(text);
+        if (!atOnce) {
+            EXPECT_TRUE(view->isReadOnly()) << "no edit reaches a text partly in";
+            pane->setContentIsDirty(false);
+            ASSERT_TRUE(allIn());
+            EXPECT_FALSE(pane->contentIsDirty()) << "the slices are no user edit";
+        }
+        EXPECT_EQ(firstDifference(pane->contentString(), plain(text)), -1);
+        EXPECT_FALSE(view->isShowingText());
+        EXPECT_FALSE(view->isReadOnly());
+        for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next())
+            ASSERT_LE(block.length(), 2 * blockLength + 1);
+        view->undo();
+        EXPECT_EQ(firstDifference(pane->contentString(), before), -1) << "the set is one undoable edit";
+        view->redo();
+        EXPECT_EQ(firstDifference(pane->contentString(), plain(text)), -1);
+        view->undo();
+    }
+}
+
+TEST_F(TextShownInSlicesTest, CleanRightAfterTheSetScansTheWholeText)
+{
+    const extraction::ScannedLists reference = extraction::scanTextOnEveryCore(
+        plain(text), [] { return false; }, [](qsizetype) {});
+    set(text);
+    auto* progressSheet = qobject_cast<QDialog*>(ui.controller->progressWindowController()->window());
+    pane->findChild<QPushButton*>("clean_m")->click();
+    ASSERT_TRUE(waitUntil([&] { return !pane->contentIsDirty() && !progressSheet->isVisible(); }));
+    EXPECT_TRUE(pane->arrayOfEmails() == reference.good);
+    EXPECT_TRUE(pane->arrayOfEmails().contains("last@b.test"));
+}
+
+TEST_F(TextShownInSlicesTest, EditsDuringTheSetActOnTheWholeTextAndUndoTakesThemBackAlone)
+{
+    struct Edit {
+        const char* name;
+        std::function<void(QPlainTextEdit*)> keys;
+        std::function<QString(const QString&)> expected; // of the text set
+    };
+    const Edit edits[] = {
+        {"typing", [](QPlainTextEdit* v) { QTest::keyClicks(v, "abc"); }, [](const QString& t) { return "abc" + t; }},
+        {"typing at the end",
+         [](QPlainTextEdit* v) {
+             QTest::keyClick(v, Qt::Key_End, Qt::ControlModifier);
+             QTest::keyClicks(v, "yz");
+         },
+         [](const QString& t) { return t + "yz"; }},
+        {"select all and cut",
+         [](QPlainTextEdit* v) {
+             QTest::keyClick(v, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(v, Qt::Key_X, Qt::ControlModifier);
+         },
+         [](const QString&) { return QString(); }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        set(text);
+        edit.keys(view);
+        const QString edited = edit.expected(plain(text));
+        EXPECT_EQ(firstDifference(pane->contentString(), edited), -1);
+        view->undo();
+        EXPECT_EQ(firstDifference(pane->contentString(), plain(text)), -1);
+        view->undo();
+        EXPECT_EQ(firstDifference(pane->contentString(), before), -1);
+        view->redo();
+        view->redo();
+        EXPECT_EQ(firstDifference(pane->contentString(), edited), -1);
+        EXPECT_FALSE(view->isShowingText());
+        EXPECT_FALSE(view->isReadOnly());
+        pane->setString(before);
+    }
+    EXPECT_EQ(firstDifference(QApplication::clipboard()->text(), plain(text)), -1) << "the cut took the whole text";
+}
+
+TEST_F(TextShownInSlicesTest, UndoAndCopyDuringTheSetTakeTheWholeText)
+{
+    const auto action = [&](const char* name) { return ui.window->findChild<QAction*>(name); };
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == view; }));
+
+    // The Edit menu's Undo waits for the text to be in.
+    set(text);
+    EXPECT_FALSE(action("actionUndo")->isEnabled());
+    action("actionUndo")->trigger();
+    EXPECT_EQ(firstDifference(pane->contentString(), plain(text)), -1);
+    EXPECT_TRUE(action("actionUndo")->isEnabled());
+
+    // Its shortcut puts the rest in and undoes the whole set.
+    set(text);
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(firstDifference(pane->contentString(), plain(text)), -1);
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(firstDifference(pane->contentString(), before), -1);
+    view->redo();
+    EXPECT_EQ(firstDifference(pane->contentString(), plain(text)), -1);
+
+    // Select All and Copy from the menu copy all of it.
+    set(text.mid(1));
+    action("actionSelectAll")->trigger();
+    action("actionCopy")->trigger();
+    EXPECT_EQ(firstDifference(QApplication::clipboard()->text(), plain(text.mid(1))), -1);
+}
+
+TEST_F(TextShownInSlicesTest, ASecondSetDuringTheFirstFollowsIt)
+{
+    const QString second = text.mid(7) + " second@ab.test";
+    for (const QString& next : {second, QStringLiteral("short@ab.test")}) {
+        set(text);
+        pane->setString(next);
+        EXPECT_EQ(firstDifference(pane->contentString(), plain(next)), -1);
+        ASSERT_TRUE(allIn());
+        EXPECT_EQ(firstDifference(pane->contentString(), plain(next)), -1);
+        view->undo();
+        EXPECT_EQ(firstDifference(pane->contentString(), plain(text)), -1) << "undo brings back the first set whole";
+        view->undo();
+        EXPECT_EQ(firstDifference(pane->contentString(), before), -1);
+        view->redo();
+        view->redo();
+        EXPECT_EQ(firstDifference(pane->contentString(), plain(next)), -1);
+        pane->setString(before);
+    }
+}
+
+TEST_F(TextShownInSlicesTest, AWindowClosedDuringTheSetGoesCleanly)
+{
+    set(text);
+    const QPointer<EmailTextView> gone = view;
+    ui.window.reset();
+    QTest::qWait(50);
+    EXPECT_TRUE(gone.isNull());
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, LongParagraphTest, ::testing::ValuesIn(longTexts), [](const auto& info) {
