@@ -199,6 +199,13 @@ public:
         return unsigned((std::uint64_t(hash) * shares) >> 32);
     }
 
+    // Fetches entry i and its hash ahead of reading them.
+    void prefetchEntry(std::size_t i) const
+    {
+        __builtin_prefetch(&entries_[i]);
+        __builtin_prefetch(&hashes_[i]);
+    }
+
     std::uint32_t size() const { return std::uint32_t(entries_.size()); }
     std::uint32_t hashAt(std::size_t i) const { return hashes_[i]; }
     rules::View<Unit> at(std::size_t i) const
@@ -330,9 +337,14 @@ Joined<Unit> joinInOrder(const std::vector<FoundList<Unit>*>& lists, const std::
             const std::span<const std::uint32_t> mine = list.share(unsigned(s));
             std::size_t& c = cursors[slice.list];
             for (; c < mine.size() && mine[c] < slice.end; ++c) {
-                // The slot of a text a few ahead is fetched meanwhile.
-                if (c + 8 < mine.size())
+                // What the lookups a few texts ahead read is fetched meanwhile: their entries and
+                // hashes, then their texts and slots.
+                if (c + 16 < mine.size())
+                    list.prefetchEntry(mine[c + 16]);
+                if (c + 8 < mine.size()) {
+                    __builtin_prefetch(list.at(mine[c + 8]).data());
                     __builtin_prefetch(seen.slotAddress(list.hashAt(mine[c + 8])));
+                }
                 const std::uint32_t i = mine[c];
                 const rules::View<Unit> text = list.at(i);
                 if (seen.insert(text, list.hashAt(i), std::uint32_t(share.texts.size()), entryAt)) {

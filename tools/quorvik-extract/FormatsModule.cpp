@@ -67,10 +67,11 @@ public:
             return {1, QStringLiteral("%1 is not an address of Mail's accounts").arg(message.sender)};
         const BatchCreationResult result = createBatchMessages(*mail, message, batches);
         if (result.failure)
-            return {2, QStringLiteral("%1 of %2 drafts made: %3")
-                           .arg(result.created)
-                           .arg(batches.size())
-                           .arg(*result.failure)};
+            return {2,
+                    QStringLiteral("%1 of %2 drafts made: %3")
+                        .arg(result.created)
+                        .arg(batches.size())
+                        .arg(*result.failure)};
         return {};
     }
 };
