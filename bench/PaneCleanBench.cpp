@@ -56,7 +56,7 @@ int main(int argc, char* argv[])
         paneScanMs = std::min(paneScanMs, timer.nsecsElapsed() / 1e6);
 
         timer.restart();
-        const extraction::Utf8Lists found = extraction::scanUtf8({utf8});
+        const extraction::Utf8Lists found = extraction::scanUtf8({utf8}).value();
         toolMs = std::min(toolMs, timer.nsecsElapsed() / 1e6);
 
         pane->setString(text);

@@ -51,7 +51,7 @@ void scanUtf8(benchmark::State& state)
 {
     const std::string_view text = corpus();
     for (auto _ : state) {
-        const extraction::Utf8Lists lists = extraction::scanUtf8({text}, unsigned(state.range(0)));
+        const extraction::Utf8Lists lists = extraction::scanUtf8({text}, unsigned(state.range(0))).value();
         benchmark::DoNotOptimize(lists.good.count);
         state.counters["good"] = double(lists.good.count);
     }

@@ -611,10 +611,11 @@ namespace {
 // scanned at once, their lists joined in order. stop() is asked before each candidate of every piece;
 // the lists are then those of the pieces before the first one stopped and of that one up to its
 // stop, the lists of one pass stopped there. scanned(n) is told, from any thread, that n more units
-// have been scanned. Both are called from several threads at once.
-template <class Unit, class Stop, class Scanned>
+// have been scanned. accept(piece) is asked before a piece is scanned; false counts as a stop at
+// its start. All three are called from several threads at once.
+template <class Unit, class Stop, class Scanned, class Accept>
 std::pair<Joined<Unit>, Joined<Unit>> scanPieces(const std::vector<rules::View<Unit>>& texts, unsigned threads,
-                                                 Stop&& stop, Scanned&& scanned)
+                                                 Stop&& stop, Scanned&& scanned, Accept&& accept)
 {
     Workers workers(threads);
     threads = workers.count();
@@ -639,16 +640,18 @@ std::pair<Joined<Unit>, Joined<Unit>> scanPieces(const std::vector<rules::View<U
         piece.badFirst = lists.bad.size();
         // Written to the piece once at the end: the pieces lie side by side and other threads'
         // pieces share their cache lines.
-        bool stopped = false;
+        bool stopped = !accept(piece.text);
         std::size_t reported = 0;
-        rules::scan(
-            piece.text, lists, [&] { return stopped = stopped || stop(); },
-            [&](std::size_t cursor) {
-                if (cursor - reported >= reportStep) {
-                    scanned(cursor - reported);
-                    reported = cursor;
-                }
-            });
+        if (!stopped) {
+            rules::scan(
+                piece.text, lists, [&] { return stopped = stopped || stop(); },
+                [&](std::size_t cursor) {
+                    if (cursor - reported >= reportStep) {
+                        scanned(cursor - reported);
+                        reported = cursor;
+                    }
+                });
+        }
         if (!stopped)
             scanned(piece.text.size() - reported);
         lists.flush();
@@ -678,11 +681,24 @@ std::pair<Joined<Unit>, Joined<Unit>> scanPieces(const std::vector<rules::View<U
 
 } // namespace
 
-Utf8Lists scanUtf8(const std::vector<std::string_view>& texts, unsigned threads)
+std::optional<Utf8Lists> scanUtf8(const std::vector<std::string_view>& texts, unsigned threads)
 {
+    // Each piece is checked as its scan begins, while the other threads scan theirs: the pieces
+    // start before an ASCII byte and end before one or at the end of a text, so each is judged on
+    // its own. A piece that is not UTF-8 stops the others.
+    std::atomic<bool> invalid{false};
     auto [good, bad] = scanPieces(
-        texts, threads, [] { return false; }, [](std::size_t) {});
-    return {{std::move(good.lines), good.count}, {std::move(bad.lines), bad.count}};
+        texts, threads, [&] { return invalid.load(std::memory_order_relaxed); }, [](std::size_t) {},
+        [&](std::string_view piece) {
+            const auto* begin = reinterpret_cast<const unsigned char*>(piece.data());
+            if (validUtf8Chunk(begin, begin + piece.size()))
+                return true;
+            invalid.store(true, std::memory_order_relaxed);
+            return false;
+        });
+    if (invalid.load())
+        return std::nullopt;
+    return Utf8Lists{{std::move(good.lines), good.count}, {std::move(bad.lines), bad.count}};
 }
 
 ScannedLists scanTextOnEveryCore(QStringView text, const std::function<bool()>& shouldStop,
@@ -696,7 +712,8 @@ ScannedLists scanTextOnEveryCore(QStringView text, const std::function<bool()>& 
             const qsizetype now = scanned.fetch_add(qsizetype(more), std::memory_order_relaxed) + qsizetype(more);
             if (reached)
                 reached(now);
-        });
+        },
+        [](rules::View<char16_t>) { return true; });
     const auto list = [](QString& lines) {
         QStringList result = lines.split(QLatin1Char('\n'));
         result.removeLast();
@@ -732,7 +749,7 @@ bool isValidUtf8(std::string_view bytes, unsigned threads)
     return valid.load();
 }
 
-std::optional<Utf8PlainText> utf8PlainText(std::string_view bytes, unsigned threads)
+std::optional<Utf8PlainText> utf8PlainText(std::string_view bytes, unsigned threads, Utf8Check check)
 {
     if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
         const QString text = platform::decodePlainText(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())));
@@ -740,7 +757,7 @@ std::optional<Utf8PlainText> utf8PlainText(std::string_view bytes, unsigned thre
             return std::nullopt;
         return Utf8PlainText(text.toStdString());
     }
-    if (isValidUtf8(bytes, threads)) {
+    if (check == Utf8Check::ByTheScan || isValidUtf8(bytes, threads)) {
         // decodePlainText drops one leading byte-order mark.
         if (bytes.starts_with("\xEF\xBB\xBF"))
             bytes.remove_prefix(3);

@@ -38,9 +38,10 @@ struct Utf8Lists {
     Utf8Lines bad;
 };
 
-// Scans the texts, each valid UTF-8, as one text in which they follow each other separated by
-// spaces. threads 0 means one per core.
-Utf8Lists scanUtf8(const std::vector<std::string_view>& texts, unsigned threads = 0);
+// Scans the texts as one text in which they follow each other separated by spaces; nullopt when
+// one of them is not valid UTF-8 (as isValidUtf8() judges), which the scan checks as it goes.
+// threads 0 means one per core.
+std::optional<Utf8Lists> scanUtf8(const std::vector<std::string_view>& texts, unsigned threads = 0);
 
 // The good and the bad list of a scan of UTF-16 text.
 struct ScannedLists {
@@ -76,7 +77,12 @@ private:
     std::optional<std::string> converted_;
 };
 
+// Whether utf8PlainText() checks that bytes without a UTF-16 mark are UTF-8 (ISO 8859-1 otherwise),
+// or takes them as UTF-8 for scanUtf8() to check.
+enum class Utf8Check { Now, ByTheScan };
+
 // nullopt when the decoded text has no exact UTF-8 form: UTF-16 holding a lone surrogate.
-std::optional<Utf8PlainText> utf8PlainText(std::string_view bytes, unsigned threads = 0);
+std::optional<Utf8PlainText> utf8PlainText(std::string_view bytes, unsigned threads = 0,
+                                           Utf8Check check = Utf8Check::Now);
 
 } // namespace extraction

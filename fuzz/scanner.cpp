@@ -74,7 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string_view utf8 = plain->text();
 
     const unsigned every = size ? 1 + data[0] % 4 : 1;
-    const extraction::Utf8Lists found = extraction::scanUtf8(cutAtBreaks(utf8, every), 4);
+    // The scan's own check of the bytes taken as UTF-8 agrees with the decoder.
+    if (!utf16) {
+        check(extraction::scanUtf8(cutAtBreaks(raw, every), 4).has_value() == !utf8Decoder.hasError(),
+              "the scan's UTF-8 check differs from the decoder's");
+    }
+    const extraction::Utf8Lists found = extraction::scanUtf8(cutAtBreaks(utf8, every), 4).value();
     check(found.good.list() == lists.good(), "the UTF-8 and UTF-16 scans differ in the good list");
     check(found.bad.list() == lists.bad(), "the UTF-8 and UTF-16 scans differ in the bad list");
     return 0;

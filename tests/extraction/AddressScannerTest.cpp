@@ -50,7 +50,7 @@ QString fromUtf8(std::string_view utf8)
 
 Lists scannedUtf8(const std::vector<std::string_view>& texts, unsigned threads)
 {
-    const extraction::Utf8Lists lists = extraction::scanUtf8(texts, threads);
+    const extraction::Utf8Lists lists = extraction::scanUtf8(texts, threads).value();
     return {fromLines(lists.good), fromLines(lists.bad)};
 }
 
@@ -380,6 +380,7 @@ TEST(AddressScanner, Utf8PlainTextAgreesWithPlainTextDecoding)
         const QString decodedText = utf8.decode(bytes);
         const std::string_view view(bytes.constData(), std::size_t(bytes.size()));
         EXPECT_EQ(extraction::isValidUtf8(view, 8), !utf8.hasError());
+        EXPECT_EQ(extraction::scanUtf8({view}, 8).has_value(), !utf8.hasError());
         const std::optional<extraction::Utf8PlainText> text = extraction::utf8PlainText(view, 8);
         ASSERT_TRUE(text);
         EXPECT_EQ(fromUtf8(text->text()), platform::decodePlainText(bytes));
@@ -395,6 +396,31 @@ TEST(AddressScanner, Utf8PlainTextAgreesWithPlainTextDecoding)
                                    "b\0",
                                    8);
     EXPECT_FALSE(extraction::utf8PlainText(std::string_view(loneSurrogate.constData(), 8)));
+}
+
+// The scan on every core checks each of its pieces as it scans them: a fault next to the word
+// break where a piece begins is found as well as one inside a piece.
+TEST(AddressScanner, ScanOnEveryCoreChecksUtf8AcrossPieces)
+{
+    const std::string_view pattern = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 "; // a é € 😀, a space
+    std::string large;
+    while (large.size() < (std::size_t(5) << 20))
+        large += pattern;
+    EXPECT_TRUE(extraction::scanUtf8({large}, 8).has_value());
+    EXPECT_FALSE(extraction::scanUtf8({large, std::string_view(large).substr(0, large.size() - 2)}, 8));
+    // A piece ends at the first word break a mebibyte or more after the one before it ended.
+    std::size_t cut = 0;
+    for (int piece = 0; piece < 3; ++piece) {
+        cut = large.find(' ', cut + (std::size_t(1) << 20));
+        for (std::size_t position : {cut - 1, cut + 1, cut + 4096}) {
+            // An ASCII byte made a stray continuation byte, or a byte of a sequence made ASCII.
+            char& byte = large[position];
+            const char kept = byte;
+            byte = (static_cast<unsigned char>(kept) < 0x80) ? '\x80' : 'a';
+            EXPECT_FALSE(extraction::scanUtf8({large}, 8)) << position;
+            byte = kept;
+        }
+    }
 }
 
 // Large inputs are checked in chunks on several threads: characters of one to four bytes lie

@@ -134,30 +134,45 @@ double millisecondsSince(std::chrono::steady_clock::time_point start)
 // exact UTF-8 form. form tells which way the texts were scanned.
 extraction::Utf8Lists scanInputs(std::vector<Input>& inputs, const char*& form)
 {
-    // Each text as UTF-8, unless one has no exact UTF-8 form.
+    const auto bytesOf = [](const Input& input) {
+        return std::string_view(input.bytes.constData(), std::size_t(input.bytes.size()));
+    };
+    // Each text as UTF-8, unless one has no exact UTF-8 form. A text without a UTF-16 mark is
+    // taken as UTF-8, which the scan checks.
     std::vector<extraction::Utf8PlainText> plainTexts;
     for (const Input& input : inputs) {
         std::optional<extraction::Utf8PlainText> text =
-            extraction::utf8PlainText(std::string_view(input.bytes.constData(), std::size_t(input.bytes.size())));
+            extraction::utf8PlainText(bytesOf(input), 0, extraction::Utf8Check::ByTheScan);
         if (!text) {
-            plainTexts.clear();
-            break;
+            form = "decoded";
+            return scanDecoded(inputs);
         }
         plainTexts.push_back(std::move(*text));
     }
-    const bool allUtf8 = plainTexts.size() == inputs.size();
-    form = allUtf8 ? "UTF-8" : "decoded";
-    std::vector<std::string_view> texts;
-    for (std::size_t i = 0; i < plainTexts.size(); ++i) {
-        texts.push_back(plainTexts[i].text());
-        if (plainTexts[i].isConverted()) {
-            // The converted text no longer needs the file's bytes.
-            form = "converted to UTF-8";
-            inputs[i].bytes = QByteArray();
-            inputs[i].mapping.reset();
+    form = "UTF-8";
+    // A converted text no longer needs its file's bytes.
+    const auto scanTexts = [&] {
+        std::vector<std::string_view> texts;
+        for (std::size_t i = 0; i < plainTexts.size(); ++i) {
+            texts.push_back(plainTexts[i].text());
+            if (plainTexts[i].isConverted()) {
+                form = "converted to UTF-8";
+                inputs[i].bytes = QByteArray();
+                inputs[i].mapping.reset();
+            }
         }
+        return extraction::scanUtf8(texts);
+    };
+    std::optional<extraction::Utf8Lists> lists = scanTexts();
+    if (!lists) {
+        // A text that is not UTF-8 is ISO 8859-1: such texts are converted, and all scanned again.
+        for (std::size_t i = 0; i < plainTexts.size(); ++i) {
+            if (!plainTexts[i].isConverted())
+                plainTexts[i] = *extraction::utf8PlainText(bytesOf(inputs[i]));
+        }
+        lists = scanTexts();
     }
-    return allUtf8 ? extraction::scanUtf8(texts) : scanDecoded(inputs);
+    return std::move(*lists);
 }
 
 bool writeStandardOutput(QByteArrayView bytes)
