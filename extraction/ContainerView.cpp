@@ -16,8 +16,29 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include <algorithm>
+#include <span>
+#include <vector>
+
 namespace {
 constexpr int completionPollMs = 100;
+
+// The plain text of a copy of the document's raw text, made on every core: one pass over
+// megabytes of characters, each looked at on its own.
+void plainTextOnEveryCore(QString& text)
+{
+    constexpr qsizetype minimumPart = 1 << 20;
+    const qsizetype parts =
+        std::clamp<qsizetype>(text.size() / minimumPart, 1, std::max(1u, std::thread::hardware_concurrency()));
+    const std::span<QChar> all(text);
+    const auto part = [&](qsizetype k) {
+        return all.subspan(all.size() * k / parts, all.size() * (k + 1) / parts - all.size() * k / parts);
+    };
+    std::vector<std::jthread> others;
+    for (qsizetype k = 1; k < parts; ++k)
+        others.emplace_back([part = part(k)] { EmailTextView::plainTextInPlace(part); });
+    EmailTextView::plainTextInPlace(part(0));
+}
 } // namespace
 
 ContainerView::ContainerView(QWidget* parent) : QWidget(parent)
@@ -85,10 +106,22 @@ void ContainerView::clean(QObject*)
 void ContainerView::extractEmailsInThread()
 {
     ProgerssWindowController* progress = controller_m->progressWindowController();
-    EmailTextView::plainTextInPlace(scanText_);
+    // The copy is the worker's alone from here: it goes when the worker ends, while the UI thread
+    // shows the list.
+    QString text = std::move(scanText_);
+    plainTextOnEveryCore(text);
+    // Every core reports its progress after each candidate; the sheet's value is written only once
+    // a thousandth of the text more has been scanned, so that the cores do not contend for it.
+    const qsizetype step = std::max<qsizetype>(1, text.size() / 1000);
+    std::atomic<qsizetype> shown{0};
     scanLists_ = extraction::scanTextOnEveryCore(
-        scanText_, [progress] { return progress->stopProcess(); },
-        [progress](qsizetype scanned) { progress->setProgressValue(int(scanned)); });
+        text, [progress] { return progress->stopProcess(); },
+        [progress, step, &shown](qsizetype scanned) {
+            if (scanned - shown.load(std::memory_order_relaxed) < step)
+                return;
+            shown.store(scanned, std::memory_order_relaxed);
+            progress->setProgressValue(int(scanned));
+        });
     processingExtractingEmails_m.store(false, std::memory_order_release);
     // The poll notices the end at its next tick; this takes the lists at once, unless a tick came
     // first: the completion stops the poll, and a second one would take the emptied lists.
@@ -107,16 +140,16 @@ void ContainerView::prcossesingEnded(QTimer* timer)
         return;
     timer->stop();
     timer->deleteLater();
-    if (scanThread_.joinable())
-        scanThread_.join();
 
     // Implicitly shared: the lists change hands without being copied.
     arrayOfEmails_m = std::move(scanLists_.good);
     arrayOfbadEmails_m = std::move(scanLists_.bad);
     scanLists_ = {};
-    scanText_.clear();
 
     displayEmails();
+    // The worker's last act, freeing its copy of the text, went on while the list was shown.
+    if (scanThread_.joinable())
+        scanThread_.join();
     setContentIsDirty(false);
     controller_m->progressWindowController()->stopLoad(this);
     if (!arrayOfbadEmails_m.isEmpty())

@@ -35,9 +35,11 @@ QStringList EmailTextView::localFiles(const QMimeData* source)
     return paths;
 }
 
-void EmailTextView::plainTextInPlace(QString& text)
+void EmailTextView::plainTextInPlace(std::span<QChar> text)
 {
     for (QChar& c : text) {
+        if (c.unicode() < QChar::Nbsp) // the bulk of most texts, kept as it is
+            continue;
         switch (c.unicode()) {
         case 0xFDD0: // the start and end of a frame
         case 0xFDD1:
@@ -64,11 +66,22 @@ void EmailTextView::markContinuation(QTextCursor& cursor, int position)
 
 QList<int> EmailTextView::continuationSeparators(int from, int to) const
 {
+    // A document has few formats and may have many blocks: each block's format is looked up by its
+    // index, and only a continuing block's position is asked for.
+    const QList<QTextFormat> formats = document()->allFormats();
     QList<int> separators;
-    for (QTextBlock block = document()->findBlock(from).next(); block.isValid() && block.position() <= to;
-         block = block.next()) {
-        if (block.position() - 1 >= from && block.position() - 1 < to && continuesPrevious(block))
-            separators.append(block.position() - 1);
+    const QTextBlock first = document()->findBlock(from);
+    const QTextBlock last = document()->findBlock(to);
+    if (first == last)
+        return separators;
+    for (QTextBlock block = first.next(); block.isValid(); block = block.next()) {
+        if (formats.at(block.blockFormatIndex()).boolProperty(continuationProperty_k)) {
+            const int separator = block.position() - 1;
+            if (separator >= from && separator < to)
+                separators.append(separator);
+        }
+        if (block == last)
+            break;
     }
     return separators;
 }
