@@ -14,31 +14,14 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
-#include <span>
-#include <vector>
+#include <utility>
 
 namespace {
 constexpr int completionPollMs = 100;
-
-// The plain text of a copy of the document's raw text, made on every core: one pass over
-// megabytes of characters, each looked at on its own.
-void plainTextOnEveryCore(QString& text)
-{
-    constexpr qsizetype minimumPart = 1 << 20;
-    const qsizetype parts =
-        std::clamp<qsizetype>(text.size() / minimumPart, 1, std::max(1u, std::thread::hardware_concurrency()));
-    const std::span<QChar> all(text);
-    const auto part = [&](qsizetype k) {
-        return all.subspan(all.size() * k / parts, all.size() * (k + 1) / parts - all.size() * k / parts);
-    };
-    std::vector<std::jthread> others;
-    for (qsizetype k = 1; k < parts; ++k)
-        others.emplace_back([part = part(k)] { EmailTextView::plainTextInPlace(part); });
-    EmailTextView::plainTextInPlace(part(0));
-}
 } // namespace
 
 ContainerView::ContainerView(QWidget* parent) : QWidget(parent)
@@ -53,6 +36,7 @@ ContainerView::ContainerView(QWidget* parent) : QWidget(parent)
     emailInfo_m->setTextFormat(Qt::PlainText);
 
     connect(content_m, &QPlainTextEdit::textChanged, this, &ContainerView::textDidChange);
+    connect(content_m->document(), &QTextDocument::contentsChange, this, [this] { textSet_ = QString(); });
     connect(ui.content_m, &EmailTextView::filesDropped, this,
             [this](const QStringList& paths) { controller_m->importFiles(paths, this); });
     connect(clean_m, &QAbstractButton::clicked, this, [this] { clean(clean_m); });
@@ -91,9 +75,12 @@ void ContainerView::clean(QObject*)
     poll->start();
     checkExtractingFinished_m = poll;
 
-    // The worker reads its own copy of the text, taken here before it starts; it turns the
-    // document's raw text into the plain text itself.
-    scanText_ = content_m->rawText();
+    // The worker reads its own copy of the text, taken here before it starts: the text the program
+    // set, while the document holds it unchanged, else the document's raw text. Either is scanned as
+    // it is: the plain text differs from both only in word breaks (a line feed for a carriage
+    // return, alone or before a line feed, and for a separator; a space for a no-break space), and
+    // candidates lie between word breaks, whichever they are.
+    scanText_ = textSet_.isNull() ? content_m->rawText() : textSet_;
     ProgerssWindowController* progress = controller_m->progressWindowController();
     progress->setupProgressSheetWithTitle(qtTrId("extractingEmails"));
     progress->setProgressMaxValue(int(scanText_.size()), true);
@@ -108,8 +95,7 @@ void ContainerView::extractEmailsInThread()
     ProgerssWindowController* progress = controller_m->progressWindowController();
     // The copy is the worker's alone from here: it goes when the worker ends, while the UI thread
     // shows the list.
-    QString text = std::move(scanText_);
-    plainTextOnEveryCore(text);
+    const QString text = std::exchange(scanText_, QString());
     // Every core reports its progress after each candidate; the sheet's value is written only once
     // a thousandth of the text more has been scanned, so that the cores do not contend for it.
     const qsizetype step = std::max<qsizetype>(1, text.size() / 1000);
@@ -285,6 +271,7 @@ void ContainerView::setTextSilently(const QString& text)
     const QChar* blockStart = out;
     QList<int> displayBreaks;
     int lines = 0;
+    bool frameMarks = false;
     const auto displayBreak = [&] {
         displayBreaks.append(int(out - shown.constData()));
         *out++ = QChar(QChar::ParagraphSeparator);
@@ -305,6 +292,7 @@ void ContainerView::setTextSilently(const QString& text)
         } else if (out - blockStart >= 2 * blockLength && !c.isLowSurrogate()) {
             displayBreak();
         }
+        frameMarks = frameMarks || c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1;
         *out++ = c;
         if (c == QLatin1Char(' ') && out - blockStart >= blockLength)
             displayBreak();
@@ -325,6 +313,9 @@ void ContainerView::setTextSilently(const QString& text)
         EmailTextView::markContinuation(cursor, separator + 1);
     cursor.endEditBlock();
     content_m->moveCursor(QTextCursor::Start);
+    // A frame mark, which the document makes a line end, is no word break: Clean then scans the
+    // document's text.
+    textSet_ = frameMarks ? QString() : text;
 }
 
 void ContainerView::showBadEmailsReport()

@@ -98,6 +98,9 @@ private:
     QLabel* emailInfo_m = nullptr;
     QStringList arrayOfEmails_m;
     QString tempString_m;
+    // The text the program last set, null once anything else changed the document. Implicitly
+    // shared, it is Clean's copy of the text without a copy out of the document.
+    QString textSet_;
     QStringList arrayOfbadEmails_m;
     std::atomic<bool> processingExtractingEmails_m{false};
     bool contentIsDirty_m = false;

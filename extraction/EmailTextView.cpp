@@ -35,7 +35,7 @@ QStringList EmailTextView::localFiles(const QMimeData* source)
     return paths;
 }
 
-void EmailTextView::plainTextInPlace(std::span<QChar> text)
+void EmailTextView::plainTextInPlace(QString& text)
 {
     for (QChar& c : text) {
         if (c.unicode() < QChar::Nbsp) // the bulk of most texts, kept as it is

@@ -7,8 +7,6 @@
 #include <QStringList>
 #include <QTextBlock>
 
-#include <span>
-
 class EmailTextView : public QPlainTextEdit
 {
     Q_OBJECT
@@ -27,7 +25,7 @@ public:
 
     // The plain text of raw document text, as QTextDocument::toPlainText() makes it: paragraph and
     // line separators and frame marks become line feeds, no-break spaces spaces.
-    static void plainTextInPlace(std::span<QChar> text);
+    static void plainTextInPlace(QString& text);
     static bool continuesPrevious(const QTextBlock& block);
     // The document's raw text without the separators before continuing blocks.
     QString rawText() const;
