@@ -93,8 +93,8 @@ void ContainerView::clean(QObject*)
 void ContainerView::extractEmailsInThread()
 {
     ProgerssWindowController* progress = controller_m->progressWindowController();
-    // The copy is the worker's alone from here: it goes when the worker ends, while the UI thread
-    // shows the list.
+    // The worker takes its copy: freeing it, unless the pane still holds the text it set, is the
+    // worker's last act, while the UI thread shows the list.
     const QString text = std::exchange(scanText_, QString());
     // Every core reports its progress after each candidate; the sheet's value is written only once
     // a thousandth of the text more has been scanned, so that the cores do not contend for it.

@@ -38,8 +38,6 @@ QStringList EmailTextView::localFiles(const QMimeData* source)
 void EmailTextView::plainTextInPlace(QString& text)
 {
     for (QChar& c : text) {
-        if (c.unicode() < QChar::Nbsp) // the bulk of most texts, kept as it is
-            continue;
         switch (c.unicode()) {
         case 0xFDD0: // the start and end of a frame
         case 0xFDD1:
