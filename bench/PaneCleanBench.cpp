@@ -31,7 +31,7 @@ int main(int argc, char* argv[])
     window->show();
     (void)QTest::qWaitForWindowExposed(window.get());
     ContainerView* pane = QVController::shared()->mainContent();
-    const auto* view = qobject_cast<EmailTextView*>(pane->content());
+    auto* view = qobject_cast<EmailTextView*>(pane->content());
     // A long text goes into the pane over several turns of the event loop.
     const auto showAll = [view] {
         while (view->isShowingText())
@@ -39,7 +39,7 @@ int main(int argc, char* argv[])
     };
 
     // The three in turn, best of runs each, so that all see the same machine.
-    double scanMs = 1e300, paneScanMs = 1e300, toolMs = 1e300, cleanMs = 1e300;
+    double scanMs = 1e300, paneScanMs = 1e300, toolMs = 1e300, cleanMs = 1e300, editedCleanMs = 1e300;
     qsizetype good = 0, bad = 0;
     QElapsedTimer timer;
     for (int run = 0; run < runs; ++run) {
@@ -59,17 +59,25 @@ int main(int argc, char* argv[])
         const extraction::Utf8Lists found = extraction::scanUtf8({utf8}).value();
         toolMs = std::min(toolMs, timer.nsecsElapsed() / 1e6);
 
-        pane->setString(text);
-        pane->setContentIsDirty(true);
-        showAll();
-        QApplication::processEvents();
-        timer.restart();
-        pane->clean(nullptr);
-        while (pane->contentIsDirty())
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        showAll();
-        QApplication::processEvents(); // the list is drawn
-        cleanMs = std::min(cleanMs, timer.nsecsElapsed() / 1e6);
+        // The text as the program sets it (an import), then the same text typed into at its start.
+        for (const bool edited : {false, true}) {
+            pane->setString(text);
+            pane->setContentIsDirty(true);
+            showAll();
+            if (edited) {
+                view->moveCursor(QTextCursor::Start);
+                QTest::keyClick(view, Qt::Key_Space);
+            }
+            QApplication::processEvents();
+            timer.restart();
+            pane->clean(nullptr);
+            while (pane->contentIsDirty())
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            showAll();
+            QApplication::processEvents(); // the list is drawn
+            double& best = edited ? editedCleanMs : cleanMs;
+            best = std::min(best, timer.nsecsElapsed() / 1e6);
+        }
     }
 
     std::printf("pane text: %.1f MB of UTF-8, %lld UTF-16 units; %lld addresses, %lld bad; best of %d\n", size / 1e6,
@@ -79,5 +87,6 @@ int main(int argc, char* argv[])
     std::printf("the tool's scan (UTF-8, every core): %7.1f ms\n", toolMs);
     std::printf("clean to displayed list:             %7.1f ms = %.2f x the scanner alone (goal: at most 2)\n", cleanMs,
                 cleanMs / scanMs);
+    std::printf("the same after a key typed:          %7.1f ms = %.2f x\n", editedCleanMs, editedCleanMs / scanMs);
     return 0;
 }

@@ -14,6 +14,9 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 constexpr int completionPollMs = 100;
 } // namespace
@@ -68,9 +71,12 @@ void ContainerView::clean(QObject*)
     poll->start();
     checkExtractingFinished_m = poll;
 
-    // The worker reads its own copy of the text, taken here before it starts; it turns the
-    // document's raw text into the plain text itself.
-    scanText_ = content_m->rawText();
+    // The worker reads its own copy of the text, taken here before it starts: the text the program
+    // set, while the document holds it unchanged, else the document's raw text. Either is scanned as
+    // it is: the plain text differs from both only in word breaks (a line feed for a carriage
+    // return, alone or before a line feed, and for a separator; a space for a no-break space), and
+    // candidates lie between word breaks, whichever they are.
+    scanText_ = content_m->shownText().isNull() ? content_m->rawText() : content_m->shownText();
     ProgerssWindowController* progress = controller_m->progressWindowController();
     progress->setupProgressSheetWithTitle(qtTrId("extractingEmails"));
     progress->setProgressMaxValue(int(scanText_.size()), true);
@@ -83,10 +89,21 @@ void ContainerView::clean(QObject*)
 void ContainerView::extractEmailsInThread()
 {
     ProgerssWindowController* progress = controller_m->progressWindowController();
-    EmailTextView::plainTextInPlace(scanText_);
+    // The worker takes its copy: freeing it, unless the view still holds the text it was given, is
+    // the worker's last act, while the UI thread shows the list.
+    const QString text = std::exchange(scanText_, QString());
+    // Every core reports its progress after each candidate; the sheet's value is written only once
+    // a thousandth of the text more has been scanned, so that the cores do not contend for it.
+    const qsizetype step = std::max<qsizetype>(1, text.size() / 1000);
+    std::atomic<qsizetype> shown{0};
     scanLists_ = extraction::scanTextOnEveryCore(
-        scanText_, [progress] { return progress->stopProcess(); },
-        [progress](qsizetype scanned) { progress->setProgressValue(int(scanned)); });
+        text, [progress] { return progress->stopProcess(); },
+        [progress, step, &shown](qsizetype scanned) {
+            if (scanned - shown.load(std::memory_order_relaxed) < step)
+                return;
+            shown.store(scanned, std::memory_order_relaxed);
+            progress->setProgressValue(int(scanned));
+        });
     processingExtractingEmails_m.store(false, std::memory_order_release);
     // The poll notices the end at its next tick; this takes the lists at once, unless a tick came
     // first: the completion stops the poll, and a second one would take the emptied lists.
@@ -105,16 +122,16 @@ void ContainerView::prcossesingEnded(QTimer* timer)
         return;
     timer->stop();
     timer->deleteLater();
-    if (scanThread_.joinable())
-        scanThread_.join();
 
     // Implicitly shared: the lists change hands without being copied.
     arrayOfEmails_m = std::move(scanLists_.good);
     arrayOfbadEmails_m = std::move(scanLists_.bad);
     scanLists_ = {};
-    scanText_.clear();
 
     displayEmails();
+    // The worker's last act, freeing its copy of the text, went on while the list was shown.
+    if (scanThread_.joinable())
+        scanThread_.join();
     setContentIsDirty(false);
     controller_m->progressWindowController()->stopLoad(this);
     if (!arrayOfbadEmails_m.isEmpty())

@@ -23,6 +23,10 @@ EmailTextView::EmailTextView(QWidget* parent) : QPlainTextEdit(parent)
              block.isValid() && block.position() <= position + added; block = block.next())
             madeBlocks_.append(block);
     });
+    connect(document(), &QTextDocument::contentsChange, this, [this] {
+        if (!insertingSlice_)
+            shownText_ = QString();
+    });
     sliceTimer_.setInterval(0);
     connect(&sliceTimer_, &QTimer::timeout, this, [this] { insertSlice(sliceLength_k); });
 }
@@ -69,11 +73,22 @@ void EmailTextView::markContinuation(QTextCursor& cursor, int position)
 
 QList<int> EmailTextView::continuationSeparators(int from, int to) const
 {
+    // A document has few formats and may have many blocks: each block's format is looked up by its
+    // index, and only a continuing block's position is asked for.
+    const QList<QTextFormat> formats = document()->allFormats();
     QList<int> separators;
-    for (QTextBlock block = document()->findBlock(from).next(); block.isValid() && block.position() <= to;
-         block = block.next()) {
-        if (block.position() - 1 >= from && block.position() - 1 < to && continuesPrevious(block))
-            separators.append(block.position() - 1);
+    const QTextBlock first = document()->findBlock(from);
+    const QTextBlock last = document()->findBlock(to);
+    if (first == last)
+        return separators;
+    for (QTextBlock block = first.next(); block.isValid(); block = block.next()) {
+        if (formats.at(block.blockFormatIndex()).boolProperty(continuationProperty_k)) {
+            const int separator = block.position() - 1;
+            if (separator >= from && separator < to)
+                separators.append(separator);
+        }
+        if (block == last)
+            break;
     }
     return separators;
 }
@@ -137,6 +152,8 @@ void EmailTextView::showText(const QString& text)
     insertSlice(sliceLength_k);
     const QSignalBlocker blocker(this);
     moveCursor(QTextCursor::Start);
+    const bool frameMarks = text.contains(QChar(0xFDD0)) || text.contains(QChar(0xFDD1));
+    shownText_ = frameMarks ? QString() : text;
 }
 
 void EmailTextView::finishShowingText()
@@ -217,6 +234,7 @@ void EmailTextView::insertSlice(qsizetype length)
     // paragraphs starting from the default block format whatever the old first block had; the
     // others join its undoable edit.
     const QSignalBlocker blocker(this);
+    insertingSlice_ = true;
     QTextCursor cursor(document());
     const int at = first ? 0 : document()->characterCount() - 1;
     if (first) {
@@ -249,6 +267,7 @@ void EmailTextView::insertSlice(qsizetype length)
     if (last)
         pendingText_ = QString();
     cursor.endEditBlock();
+    insertingSlice_ = false;
 }
 
 namespace {

@@ -46,6 +46,10 @@ public:
     // click, drag or context menu in the view first puts the rest in at once.
     void showText(const QString& text);
     bool isShowingText() const { return !pendingText_.isNull(); }
+    // The text showText() was last given, while the document holds it unchanged; null once
+    // anything else changed the document, or when the text holds a frame mark (U+FDD0, U+FDD1),
+    // which the document makes a line end. Implicitly shared: a copy of the text that takes none.
+    const QString& shownText() const { return shownText_; }
     // Puts the rest of the text showText() is putting in at once.
     void finishShowingText();
 
@@ -84,4 +88,6 @@ private:
     bool pendingContinuation_ = false;
     bool readOnlyBefore_ = false;
     QTimer sliceTimer_;
+    QString shownText_;
+    bool insertingSlice_ = false; // the document's changes are showText()'s own
 };

@@ -22,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -151,6 +152,60 @@ TEST_F(ContainerViewTest, StopEndsTheScanAndKeepsWhatWasFound)
         ASSERT_EQ(found[i], QString("p%1@ex.test").arg(i)) << "what was found before the Stop, in order";
     EXPECT_EQ(pane->contentString().count('\n'), found.size()) << "the text not yet scanned is gone";
     EXPECT_EQ(pane->hasContent(), !found.isEmpty());
+}
+
+// Clean finds what a scan of the pane's plain text finds, whether the text was set by the program,
+// changed after that or typed, and whatever line ends, separators and marks the document turns
+// into other characters lie between the addresses.
+TEST_F(ContainerViewTest, CleanFindsTheAddressesOfThePlainTextHoweverItCameIn)
+{
+    const QString breaks = QString("a@b.test\r\nc@d.test\re@f.test") + QChar(QChar::LineSeparator) + "g@h.test" +
+        QChar(QChar::ParagraphSeparator) + "x..y@ab.test" + QChar(QChar::Nbsp) + "<i@j.test>" + QChar(QChar::Nbsp) +
+        "k@l.test\n\n";
+    const QString frameMarks = breaks + "m@n.test" + QChar(0xFDD0) + "o@p.test" + QChar(0xFDD1) + "q..r@ab.test";
+    const auto typeAtEnd = [&](const QString& typed) {
+        pane->content()->setFocus();
+        pane->content()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(pane->content(), typed);
+    };
+    struct Case {
+        const char* name;
+        QString text;
+        std::function<void()> change; // what happens to the text after the program set it
+    };
+    const Case cases[] = {
+        {"set", breaks, {}},
+        {"set with frame marks", frameMarks, {}},
+        {"set, then typed into", breaks, [&] { typeAtEnd(" s@t.test"); }},
+        {"set, then an edit undone", frameMarks,
+         [&] {
+             typeAtEnd(" s@t.test");
+             QTest::keyClick(pane->content(), Qt::Key_Z, Qt::ControlModifier);
+         }},
+        {"typed", QString(),
+         [&] { pane->content()->insertPlainText(frameMarks + QChar(QChar::LineSeparator) + "u@v.test"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pane->setString(c.text);
+        pane->setContentIsDirty(true);
+        if (c.change)
+            c.change();
+        const QString plain = pane->contentString();
+        extraction::AddressLists expected;
+        extraction::scanText(
+            plain, expected, [] { return false; }, [](qsizetype) {});
+        ASSERT_FALSE(expected.bad().isEmpty());
+
+        clean->click();
+        ASSERT_TRUE(waitUntil([&] { return !pane->contentIsDirty() && !progressSheet->isVisible(); }));
+        EXPECT_EQ(pane->arrayOfEmails(), expected.good());
+        EXPECT_EQ(pane->listOfBadEmailsShowAll(true), expected.bad().join('\n') + '\n');
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (box = report()) != nullptr; }));
+        box->button(QMessageBox::Ok)->click();
+        ASSERT_TRUE(waitUntil([&] { return report() == nullptr; }));
+    }
 }
 
 TEST_F(ContainerViewTest, CleanIsRefusedUntilTheScanIsDoneAndStopLosesNoText)
