@@ -14,7 +14,6 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -92,18 +91,9 @@ void ContainerView::extractEmailsInThread()
     // The worker takes its copy: freeing it, unless the view still holds the text it was given, is
     // the worker's last act, while the UI thread shows the list.
     const QString text = std::exchange(scanText_, QString());
-    // Every core reports its progress after each candidate; the sheet's value is written only once
-    // a thousandth of the text more has been scanned, so that the cores do not contend for it.
-    const qsizetype step = std::max<qsizetype>(1, text.size() / 1000);
-    std::atomic<qsizetype> shown{0};
     scanLists_ = extraction::scanTextOnEveryCore(
         text, [progress] { return progress->stopProcess(); },
-        [progress, step, &shown](qsizetype scanned) {
-            if (scanned - shown.load(std::memory_order_relaxed) < step)
-                return;
-            shown.store(scanned, std::memory_order_relaxed);
-            progress->setProgressValue(int(scanned));
-        });
+        [progress](qsizetype scanned) { progress->setProgressValue(int(scanned)); });
     processingExtractingEmails_m.store(false, std::memory_order_release);
     // The poll notices the end at its next tick; this takes the lists at once, unless a tick came
     // first: the completion stops the poll, and a second one would take the emptied lists.

@@ -52,7 +52,8 @@ struct ScannedLists {
 // The lists scanText() gives for the text, from a scan on every core (threads 0: one per core).
 // shouldStop() is asked before each candidate, from several threads at once; true ends the scan,
 // with the lists of one pass over the text up to a point before which everything was scanned.
-// reached(n) is told, from any of the threads, that n code units have been scanned so far.
+// reached(n) is told, from any of the threads, that n code units have been scanned so far, every
+// few tens of thousands of units.
 ScannedLists scanTextOnEveryCore(QStringView text, const std::function<bool()>& shouldStop,
                                  const std::function<void(qsizetype)>& reached, unsigned threads = 0);
 
