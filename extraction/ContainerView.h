@@ -104,9 +104,9 @@ private:
     QPointer<QTimer> checkExtractingFinished_m;
 
     // The scan's working state: the copy of the text it reads (which the worker takes at its start,
-    // and which may share its characters with the text the view was given) and the lists it fills. The worker is their
-    // only user until it lowers processingExtractingEmails_m; the thread stays joinable
-    // until the completion has taken the lists, and no second scan starts before.
+    // and which may share its characters with the text the view was given) and the lists it fills.
+    // The worker is their only user until it lowers processingExtractingEmails_m; the thread stays
+    // joinable until the completion has taken the lists, and no second scan starts before.
     QString scanText_;
     extraction::ScannedLists scanLists_;
     std::thread scanThread_;
