@@ -13,8 +13,14 @@ namespace {
 
 const ExtractFormats* load()
 {
+    // Never a path relative to the working folder: without the program's own path nothing is loaded.
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || !program.is_absolute()) {
+        printError(QStringLiteral("cannot find its module of documents and mail: %1")
+                       .arg(QString::fromStdString(error.message())));
+        std::exit(2);
+    }
     const QString path =
         QString::fromStdString((program.parent_path() / QV_FORMATS_MODULE).lexically_normal().string());
     QLibrary module(path);
