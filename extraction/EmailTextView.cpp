@@ -149,11 +149,21 @@ void EmailTextView::showText(const QString& text)
     pendingBlockLength_ = 0;
     pendingLines_ = 0;
     pendingContinuation_ = false;
+    shownText_ = text; // until a slice finds a frame mark
     insertSlice(sliceLength_k);
     const QSignalBlocker blocker(this);
     moveCursor(QTextCursor::Start);
-    const bool frameMarks = text.contains(QChar(0xFDD0)) || text.contains(QChar(0xFDD1));
-    shownText_ = frameMarks ? QString() : text;
+}
+
+const QString& EmailTextView::shownText()
+{
+    // The slices look for frame marks as they go in; the part not yet in is looked at now.
+    if (isShowingText()) {
+        const QStringView rest = QStringView(pendingText_).sliced(pendingRead_);
+        if (rest.contains(QChar(0xFDD0)) || rest.contains(QChar(0xFDD1)))
+            shownText_ = QString();
+    }
+    return shownText_;
 }
 
 void EmailTextView::finishShowingText()
@@ -195,9 +205,11 @@ void EmailTextView::insertSlice(qsizetype length)
         blockStart = out;
         lines = 0;
     };
+    bool frameMark = false;
     qsizetype i = start;
     while (i < end) {
         QChar c = text[i];
+        frameMark = frameMark || (c.unicode() | 1) == 0xFDD1;
         bool blockEnds = false;
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
             if (c == QLatin1Char('\r') && i + 1 < pendingText_.size() && text[i + 1] == QLatin1Char('\n'))
@@ -224,6 +236,8 @@ void EmailTextView::insertSlice(qsizetype length)
             break;
     }
     shown.truncate(out);
+    if (frameMark)
+        shownText_ = QString();
     pendingRead_ = i;
     pendingBlockLength_ = out - blockStart;
     pendingLines_ = lines;

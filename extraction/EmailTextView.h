@@ -49,7 +49,7 @@ public:
     // The text showText() was last given, while the document holds it unchanged; null once
     // anything else changed the document, or when the text holds a frame mark (U+FDD0, U+FDD1),
     // which the document makes a line end. Implicitly shared: a copy of the text that takes none.
-    const QString& shownText() const { return shownText_; }
+    const QString& shownText();
     // Puts the rest of the text showText() is putting in at once.
     void finishShowingText();
 

@@ -2,6 +2,7 @@
 // button to displayed list, Stop, one scan at a time, Undo after each command that replaces the
 // text, dropped files and text, the bad-address report and the saving of the bad list.
 #include "extraction/ContainerView.h"
+#include "extraction/EmailTextView.h"
 #include "extraction/ProgerssWindowController.h"
 #include "main/QVController.h"
 #include "support/Files.h"
@@ -206,6 +207,31 @@ TEST_F(ContainerViewTest, CleanFindsTheAddressesOfThePlainTextHoweverItCameIn)
         box->button(QMessageBox::Ok)->click();
         ASSERT_TRUE(waitUntil([&] { return report() == nullptr; }));
     }
+}
+
+// A Clean while a long text is still going in reads the text the program set, unless a part not
+// yet shown holds a frame mark, which the document makes a line end.
+TEST_F(ContainerViewTest, CleanDuringALongSetSeesAFrameMarkNotYetShown)
+{
+    const QString text = QString("word ").repeated(int(EmailTextView::sliceLength_k / 5) + 1000) + "m@n.test" +
+        QChar(0xFDD0) + "o@p.test" + QChar(0xFDD1) + "q..r@ab.test";
+    QString plain = text;
+    plain.replace(QChar(0xFDD0), '\n').replace(QChar(0xFDD1), '\n');
+    extraction::AddressLists expected;
+    extraction::scanText(
+        plain, expected, [] { return false; }, [](qsizetype) {});
+    ASSERT_EQ(expected.good(), QStringList({"m@n.test", "o@p.test"}));
+
+    pane->setString(text);
+    pane->setContentIsDirty(true);
+    ASSERT_TRUE(qobject_cast<EmailTextView*>(pane->content())->isShowingText());
+    clean->click();
+    ASSERT_TRUE(waitUntil([&] { return !pane->contentIsDirty() && !progressSheet->isVisible(); }));
+    EXPECT_EQ(pane->arrayOfEmails(), expected.good());
+    EXPECT_EQ(pane->listOfBadEmailsShowAll(true), expected.bad().join('\n') + '\n');
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (box = report()) != nullptr; }));
+    box->button(QMessageBox::Ok)->click();
 }
 
 TEST_F(ContainerViewTest, CleanIsRefusedUntilTheScanIsDoneAndStopLosesNoText)
