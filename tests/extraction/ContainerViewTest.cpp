@@ -79,6 +79,24 @@ protected:
 
     QMessageBox* report() { return visibleSheet<QMessageBox>(ui.window.get()); }
 
+    // Cleans the pane's text and expects the lists of the scan of the plain text, the bad ones in
+    // the report, which it closes.
+    void expectCleanOfPlainText(const QString& plain)
+    {
+        extraction::AddressLists expected;
+        extraction::scanText(
+            plain, expected, [] { return false; }, [](qsizetype) {});
+        ASSERT_FALSE(expected.bad().isEmpty());
+        clean->click();
+        ASSERT_TRUE(waitUntil([&] { return !pane->contentIsDirty() && !progressSheet->isVisible(); }));
+        EXPECT_EQ(pane->arrayOfEmails(), expected.good());
+        EXPECT_EQ(pane->listOfBadEmailsShowAll(true), expected.bad().join('\n') + '\n');
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (box = report()) != nullptr; }));
+        box->button(QMessageBox::Ok)->click();
+        ASSERT_TRUE(waitUntil([&] { return report() == nullptr; }));
+    }
+
     LoadedInterface ui;
     ContainerView* pane = nullptr;
     QPushButton* clean = nullptr;
@@ -192,20 +210,7 @@ TEST_F(ContainerViewTest, CleanFindsTheAddressesOfThePlainTextHoweverItCameIn)
         pane->setContentIsDirty(true);
         if (c.change)
             c.change();
-        const QString plain = pane->contentString();
-        extraction::AddressLists expected;
-        extraction::scanText(
-            plain, expected, [] { return false; }, [](qsizetype) {});
-        ASSERT_FALSE(expected.bad().isEmpty());
-
-        clean->click();
-        ASSERT_TRUE(waitUntil([&] { return !pane->contentIsDirty() && !progressSheet->isVisible(); }));
-        EXPECT_EQ(pane->arrayOfEmails(), expected.good());
-        EXPECT_EQ(pane->listOfBadEmailsShowAll(true), expected.bad().join('\n') + '\n');
-        QMessageBox* box = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (box = report()) != nullptr; }));
-        box->button(QMessageBox::Ok)->click();
-        ASSERT_TRUE(waitUntil([&] { return report() == nullptr; }));
+        expectCleanOfPlainText(pane->contentString());
     }
 }
 
@@ -217,21 +222,11 @@ TEST_F(ContainerViewTest, CleanDuringALongSetSeesAFrameMarkNotYetShown)
         QChar(0xFDD0) + "o@p.test" + QChar(0xFDD1) + "q..r@ab.test";
     QString plain = text;
     plain.replace(QChar(0xFDD0), '\n').replace(QChar(0xFDD1), '\n');
-    extraction::AddressLists expected;
-    extraction::scanText(
-        plain, expected, [] { return false; }, [](qsizetype) {});
-    ASSERT_EQ(expected.good(), QStringList({"m@n.test", "o@p.test"}));
-
     pane->setString(text);
     pane->setContentIsDirty(true);
     ASSERT_TRUE(qobject_cast<EmailTextView*>(pane->content())->isShowingText());
-    clean->click();
-    ASSERT_TRUE(waitUntil([&] { return !pane->contentIsDirty() && !progressSheet->isVisible(); }));
-    EXPECT_EQ(pane->arrayOfEmails(), expected.good());
-    EXPECT_EQ(pane->listOfBadEmailsShowAll(true), expected.bad().join('\n') + '\n');
-    QMessageBox* box = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (box = report()) != nullptr; }));
-    box->button(QMessageBox::Ok)->click();
+    expectCleanOfPlainText(plain);
+    EXPECT_EQ(pane->arrayOfEmails(), QStringList({"m@n.test", "o@p.test"}));
 }
 
 TEST_F(ContainerViewTest, CleanIsRefusedUntilTheScanIsDoneAndStopLosesNoText)
