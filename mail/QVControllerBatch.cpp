@@ -43,6 +43,8 @@ void QVController::createMessages(QObject*)
         alert.addButtonWithTitle(qtTrId("later"));
         alert.setInformativeText(qtTrId("cleanMainContent"));
         alert.setAlertStyle(platform::Alert::Style::Critical);
+        // Clean starts a scan: Escape means Later.
+        alert.setEscapeReturnCode(0);
         alert.beginSheetModalForWindow(window(),
                                        [this](int returnCode) { cleanMainContentAlert(nullptr, returnCode, nullptr); });
         return;

@@ -296,7 +296,8 @@ TEST_F(QVControllerBatchTest, ADirtyMainPaneGetsTheCleanOffer)
     ContainerView* main = controller->mainContent();
     main->setString("write to ann@example.org and bob@example.org");
     main->setContentIsDirty(true);
-    for (const QString& button : {qtTrId("later"), qtTrId("clean")}) {
+    // An empty title stands for Escape.
+    for (const QString& button : {QString(), qtTrId("later"), qtTrId("clean")}) {
         SCOPED_TRACE(button.toStdString());
         createButton->click();
         QMessageBox* box = alert();
@@ -305,9 +306,15 @@ TEST_F(QVControllerBatchTest, ADirtyMainPaneGetsTheCleanOffer)
         EXPECT_EQ(box->informativeText(), qtTrId("cleanMainContent"));
         EXPECT_EQ(box->icon(), QMessageBox::Critical);
         EXPECT_EQ(box->defaultButton()->text(), qtTrId("clean"));
-        dismissAlert(button);
+        if (button.isEmpty()) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            ASSERT_TRUE(waitUntil([&] { return alert() == nullptr; }));
+            EXPECT_TRUE(main->canClean()) << "Escape is Later: no scan started";
+        } else {
+            dismissAlert(button);
+        }
     }
-    // "later" left the pane as it was; "clean" started the scan, and no message follows it.
+    // Escape and "later" left the pane as it was; "clean" started the scan, and no message follows it.
     ASSERT_TRUE(waitUntil([main] { return !main->contentIsDirty(); }));
     EXPECT_EQ(main->arrayOfEmails(), (QStringList{"ann@example.org", "bob@example.org"}));
     EXPECT_TRUE(mailtest::draftsOnceThere(store, 0).isEmpty());
