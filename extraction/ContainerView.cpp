@@ -75,7 +75,8 @@ void ContainerView::clean(QObject*)
     // it is: the plain text differs from both only in word breaks (a line feed for a carriage
     // return, alone or before a line feed, and for a separator; a space for a no-break space), and
     // candidates lie between word breaks, whichever they are.
-    scanText_ = content_m->shownText().isNull() ? content_m->rawText() : content_m->shownText();
+    const QString& shown = content_m->shownText();
+    scanText_ = shown.isNull() ? content_m->rawText() : shown;
     ProgerssWindowController* progress = controller_m->progressWindowController();
     progress->setupProgressSheetWithTitle(qtTrId("extractingEmails"));
     progress->setProgressMaxValue(int(scanText_.size()), true);

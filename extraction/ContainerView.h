@@ -5,7 +5,6 @@
 // text is one undoable edit, so that Undo brings back what the user had.
 #pragma once
 
-#include "extraction/AddressScanner.h"
 #include "extraction/MailHarvest.h"
 #include "extraction/ScanUtf8.h"
 

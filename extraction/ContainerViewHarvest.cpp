@@ -10,7 +10,6 @@
 
 #include <QDialog>
 #include <QLabel>
-#include <QPlainTextEdit>
 
 #include <stop_token>
 

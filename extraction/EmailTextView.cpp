@@ -14,6 +14,50 @@
 #include <limits>
 #include <utility>
 
+namespace {
+
+// The local files a drop or paste carries, in its order; empty when it carries anything else.
+QStringList localFiles(const QMimeData* source)
+{
+    QStringList paths;
+    if (!source || !source->hasUrls())
+        return paths;
+    for (const QUrl& url : source->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        paths += url.toLocalFile();
+    }
+    return paths;
+}
+
+// The plain text of raw document text, as QTextDocument::toPlainText() makes it: paragraph and
+// line separators and frame marks become line feeds, no-break spaces spaces.
+void plainTextInPlace(QString& text)
+{
+    for (QChar& c : text) {
+        switch (c.unicode()) {
+        case 0xFDD0: // the start and end of a frame
+        case 0xFDD1:
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator: c = QLatin1Char('\n'); break;
+        case QChar::Nbsp: c = QLatin1Char(' '); break;
+        default: break;
+        }
+    }
+}
+
+// Marks the block that begins at position as continuing the one before it, within the edit
+// block the cursor has open.
+void markContinuation(QTextCursor& cursor, int position)
+{
+    cursor.setPosition(position);
+    QTextBlockFormat format;
+    format.setProperty(EmailTextView::continuationProperty_k, true);
+    cursor.mergeBlockFormat(format);
+}
+
+} // namespace
+
 EmailTextView::EmailTextView(QWidget* parent) : QPlainTextEdit(parent)
 {
     connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int added) {
@@ -31,44 +75,9 @@ EmailTextView::EmailTextView(QWidget* parent) : QPlainTextEdit(parent)
     connect(&sliceTimer_, &QTimer::timeout, this, [this] { insertSlice(sliceLength_k); });
 }
 
-QStringList EmailTextView::localFiles(const QMimeData* source)
-{
-    QStringList paths;
-    if (!source || !source->hasUrls())
-        return paths;
-    for (const QUrl& url : source->urls()) {
-        if (!url.isLocalFile())
-            return {};
-        paths += url.toLocalFile();
-    }
-    return paths;
-}
-
-void EmailTextView::plainTextInPlace(QString& text)
-{
-    for (QChar& c : text) {
-        switch (c.unicode()) {
-        case 0xFDD0: // the start and end of a frame
-        case 0xFDD1:
-        case QChar::ParagraphSeparator:
-        case QChar::LineSeparator: c = QLatin1Char('\n'); break;
-        case QChar::Nbsp: c = QLatin1Char(' '); break;
-        default: break;
-        }
-    }
-}
-
 bool EmailTextView::continuesPrevious(const QTextBlock& block)
 {
     return block.blockNumber() > 0 && block.blockFormat().boolProperty(continuationProperty_k);
-}
-
-void EmailTextView::markContinuation(QTextCursor& cursor, int position)
-{
-    cursor.setPosition(position);
-    QTextBlockFormat format;
-    format.setProperty(continuationProperty_k, true);
-    cursor.mergeBlockFormat(format);
 }
 
 QList<int> EmailTextView::continuationSeparators(int from, int to) const

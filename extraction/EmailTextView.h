@@ -25,20 +25,12 @@ public:
 
     explicit EmailTextView(QWidget* parent = nullptr);
 
-    // The local files a drop or paste carries, in its order; empty when it carries anything else.
-    static QStringList localFiles(const QMimeData* source);
-
-    // The plain text of raw document text, as QTextDocument::toPlainText() makes it: paragraph and
-    // line separators and frame marks become line feeds, no-break spaces spaces.
-    static void plainTextInPlace(QString& text);
+    // Whether the block continues the paragraph of the one before it.
     static bool continuesPrevious(const QTextBlock& block);
     // The document's raw text without the separators before continuing blocks, once all of a text
     // being shown is in.
     QString rawText();
     QString plainText();
-    // Marks the block that begins at position as continuing the one before it, within the edit
-    // block the cursor has open.
-    static void markContinuation(QTextCursor& cursor, int position);
 
     // Replaces the whole text by text as a change made by the program: one undoable edit, which
     // the view's signals do not report, shown from its start. A text longer than a slice goes in

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -119,53 +120,25 @@ void read(benchmark::State& state, const QString& path)
     state.counters["MB/s"] = benchmark::Counter(megabytes, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void readTxt(benchmark::State& state)
-{
-    read(state, files().txt);
-}
-void readRtf(benchmark::State& state)
-{
-    read(state, files().rtf);
-}
-void readDoc(benchmark::State& state)
-{
-    read(state, files().doc);
-}
-void readDocx(benchmark::State& state)
-{
-    read(state, files().docx);
-}
-void readDocxText(benchmark::State& state)
-{
-    read(state, files().docxTxt);
-}
-void readPdf(benchmark::State& state)
-{
-    read(state, files().pdf);
-}
-void readPdfText(benchmark::State& state)
-{
-    read(state, files().pdfTxt);
-}
-void readMbox(benchmark::State& state)
-{
-    read(state, files().mbox);
-}
-void readMboxText(benchmark::State& state)
-{
-    read(state, files().mboxTxt);
-}
-
 } // namespace
 
-BENCHMARK(readTxt)->Unit(benchmark::kMillisecond);
-BENCHMARK(readRtf)->Unit(benchmark::kMillisecond);
-BENCHMARK(readDoc)->Unit(benchmark::kMillisecond);
-BENCHMARK(readDocx)->Unit(benchmark::kMillisecond);
-BENCHMARK(readDocxText)->Unit(benchmark::kMillisecond);
-BENCHMARK(readPdf)->Unit(benchmark::kMillisecond);
-BENCHMARK(readPdfText)->Unit(benchmark::kMillisecond);
-BENCHMARK(readMbox)->Unit(benchmark::kMillisecond);
-BENCHMARK(readMboxText)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();
+int main(int argc, char* argv[])
+{
+    // One benchmark a file, under its own name; the files are written when the first one runs.
+    const std::pair<const char*, QString Files::*> benchmarks[] = {
+        {"readTxt", &Files::txt},        {"readRtf", &Files::rtf},          {"readDoc", &Files::doc},
+        {"readDocx", &Files::docx},      {"readDocxText", &Files::docxTxt}, {"readPdf", &Files::pdf},
+        {"readPdfText", &Files::pdfTxt}, {"readMbox", &Files::mbox},        {"readMboxText", &Files::mboxTxt},
+    };
+    for (const auto& [name, file] : benchmarks) {
+        benchmark::RegisterBenchmark(name, [file](benchmark::State& state) {
+            read(state, files().*file);
+        })->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

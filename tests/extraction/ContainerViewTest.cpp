@@ -2,6 +2,7 @@
 // button to displayed list, Stop, one scan at a time, Undo after each command that replaces the
 // text, dropped files and text, the bad-address report and the saving of the bad list.
 #include "extraction/ContainerView.h"
+#include "extraction/AddressScanner.h"
 #include "extraction/EmailTextView.h"
 #include "extraction/ProgerssWindowController.h"
 #include "main/QVController.h"

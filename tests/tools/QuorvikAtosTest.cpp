@@ -1,10 +1,10 @@
 // quorvik-atos run on this very test process: two of its functions come back with their names,
 // module and source lines, an address outside every module as itself, and bad usage fails.
 #include "support/PrintQString.h"
+#include "support/Programs.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -33,15 +33,10 @@ struct AtosRun {
 
 AtosRun runAtos(const QStringList& arguments)
 {
-    QProcess atos;
-    atos.start(QV_BIN "/quorvik-atos", arguments);
-    EXPECT_TRUE(atos.waitForFinished(60000)) << "quorvik-atos did not end";
-    AtosRun run;
-    run.exitCode = atos.exitStatus() == QProcess::NormalExit ? atos.exitCode() : -1;
-    run.lines = QString::fromUtf8(atos.readAllStandardOutput()).split('\n');
+    const ProgramRun atos = runProgram(QV_BIN "/quorvik-atos", arguments);
+    AtosRun run{atos.exitCode, QString::fromUtf8(atos.out).split('\n'), QString::fromUtf8(atos.err)};
     if (run.lines.last().isEmpty())
         run.lines.removeLast();
-    run.errors = QString::fromUtf8(atos.readAllStandardError());
     return run;
 }
 

@@ -17,11 +17,7 @@ int printBatches(const QStringList& batches)
         const QByteArray line = batch.toUtf8() + '\n';
         std::fwrite(line.constData(), 1, std::size_t(line.size()), stdout);
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        printError(QStringLiteral("cannot write standard output"));
-        return 2;
-    }
-    return 0;
+    return writeStandardOutput({}) ? 0 : 2;
 }
 
 } // namespace

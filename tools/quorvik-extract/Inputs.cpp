@@ -162,3 +162,13 @@ void printError(const QString& text)
 {
     std::fprintf(stderr, "quorvik-extract: %s\n", text.toLocal8Bit().constData());
 }
+
+bool writeStandardOutput(QByteArrayView bytes)
+{
+    if (!bytes.isEmpty())
+        std::fwrite(bytes.data(), 1, std::size_t(bytes.size()), stdout);
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return true;
+    printError(QStringLiteral("cannot write standard output"));
+    return false;
+}

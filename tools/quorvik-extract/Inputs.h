@@ -27,6 +27,10 @@ Input readInput(const QByteArray& path);
 // Writes "quorvik-extract: " and the text, as one line, to standard error.
 void printError(const QString& text);
 
+// Writes the bytes to standard output and flushes it; false, with a message on standard error, when
+// the output cannot be written.
+bool writeStandardOutput(QByteArrayView bytes);
+
 // Whether the mapped file shrank while its bytes were being read. Its vanished pages read as
 // zero bytes rather than ending the program, so what was read of it is incomplete.
 bool changedWhileRead(const Input& input);

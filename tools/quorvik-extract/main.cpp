@@ -175,16 +175,6 @@ extraction::Utf8Lists scanInputs(std::vector<Input>& inputs, const char*& form)
     return std::move(*lists);
 }
 
-bool writeStandardOutput(QByteArrayView bytes)
-{
-    if (!bytes.isEmpty())
-        std::fwrite(bytes.data(), 1, std::size_t(bytes.size()), stdout);
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
-        return true;
-    std::fputs("quorvik-extract: cannot write standard output\n", stderr);
-    return false;
-}
-
 // The imported text itself: the inputs joined as consecutive imports join them, each text that is
 // not empty after one space.
 bool printJoinedText(const std::vector<Input>& inputs)
