@@ -30,14 +30,22 @@ QStringList localFiles(const QMimeData* source)
     return paths;
 }
 
+// The marks of the start and the end of a frame in a document's raw text.
+bool isFrameMark(QChar c)
+{
+    return c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1;
+}
+
 // The plain text of raw document text, as QTextDocument::toPlainText() makes it: paragraph and
 // line separators and frame marks become line feeds, no-break spaces spaces.
 void plainTextInPlace(QString& text)
 {
     for (QChar& c : text) {
+        if (isFrameMark(c)) {
+            c = QLatin1Char('\n');
+            continue;
+        }
         switch (c.unicode()) {
-        case 0xFDD0: // the start and end of a frame
-        case 0xFDD1:
         case QChar::ParagraphSeparator:
         case QChar::LineSeparator: c = QLatin1Char('\n'); break;
         case QChar::Nbsp: c = QLatin1Char(' '); break;
@@ -169,7 +177,7 @@ const QString& EmailTextView::shownText()
     // The slices look for frame marks as they go in; the part not yet in is looked at now.
     if (isShowingText()) {
         const QStringView rest = QStringView(pendingText_).sliced(pendingRead_);
-        if (rest.contains(QChar(0xFDD0)) || rest.contains(QChar(0xFDD1)))
+        if (std::any_of(rest.begin(), rest.end(), isFrameMark))
             shownText_ = QString();
     }
     return shownText_;
@@ -218,7 +226,7 @@ void EmailTextView::insertSlice(qsizetype length)
     qsizetype i = start;
     while (i < end) {
         QChar c = text[i];
-        frameMark = frameMark || (c.unicode() | 1) == 0xFDD1;
+        frameMark = frameMark || isFrameMark(c);
         bool blockEnds = false;
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
             if (c == QLatin1Char('\r') && i + 1 < pendingText_.size() && text[i + 1] == QLatin1Char('\n'))
