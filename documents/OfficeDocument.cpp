@@ -74,6 +74,26 @@ void skip(QXmlStreamReader& xml)
     xml.skipCurrentElement();
 }
 
+// Reads a part's XML in one pass, handing its elements' starts and ends and its text to the
+// reader of the part's kind; the reason when the part is not well-formed, otherwise empty.
+template <typename PartReader>
+QString readXmlPart(PartReader& reader, const QByteArray& bytes, const QString& part)
+{
+    QXmlStreamReader xml(bytes);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement())
+            reader.start(xml);
+        else if (xml.isEndElement())
+            reader.end(xml);
+        else if (xml.isCharacters())
+            reader.characters(xml.text());
+    }
+    if (xml.hasError())
+        return badXml(part, xml);
+    return {};
+}
+
 // Office Open XML ------------------------------------------------------------------------------
 
 constexpr QLatin1StringView wordNamespace("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
@@ -123,24 +143,17 @@ public:
     QString read(const QByteArray& bytes, const QString& part)
     {
         text_.setStory(story_);
-        QXmlStreamReader xml(bytes);
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isStartElement())
-                start(xml);
-            else if (xml.isEndElement())
-                end(xml);
-            else if (xml.isCharacters() && inText_)
-                text_.append(xml.text());
-            else if (xml.isCharacters() && inInstruction_ && !fields_.empty())
-                fields_.back().instruction += xml.text();
-        }
-        if (xml.hasError())
-            return badXml(part, xml);
-        return {};
+        return readXmlPart(*this, bytes, part);
     }
 
-private:
+    void characters(QStringView chars)
+    {
+        if (inText_)
+            text_.append(chars);
+        else if (inInstruction_ && !fields_.empty())
+            fields_.back().instruction += chars;
+    }
+
     void start(QXmlStreamReader& xml)
     {
         const QStringView name = xml.name();
@@ -240,6 +253,7 @@ private:
         }
     }
 
+private:
     void endLink()
     {
         const OpenLink link = fields_.back();
@@ -274,27 +288,13 @@ public:
     // In styles.xml only the headers and footers of the page styles hold text.
     OdtPart(StoryText& text, bool pageStyles) : text_(text), pageStyles_(pageStyles) {}
 
-    QString read(const QByteArray& bytes, const QString& part)
-    {
-        QXmlStreamReader xml(bytes);
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isStartElement())
-                start(xml);
-            else if (xml.isEndElement())
-                end(xml);
-            else if (xml.isCharacters() && depthInText_ > 0)
-                characters(xml.text());
-        }
-        if (xml.hasError())
-            return badXml(part, xml);
-        return {};
-    }
+    QString read(const QByteArray& bytes, const QString& part) { return readXmlPart(*this, bytes, part); }
 
-private:
     // White space in paragraphs collapses to one space; <text:s/> and <text:tab/> are kept.
     void characters(QStringView chars)
     {
+        if (depthInText_ == 0)
+            return;
         for (QChar c : chars) {
             const bool space = c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
             if (space && lastWasSpace_)
@@ -356,12 +356,6 @@ private:
         }
     }
 
-    void skipElement(QXmlStreamReader& xml)
-    {
-        skip(xml);
-        --depthInText_;
-    }
-
     void end(QXmlStreamReader& xml)
     {
         if (depthInText_ == 0)
@@ -386,6 +380,13 @@ private:
         } else if (ns == odfDrawing && name == u"text-box") {
             popStory();
         }
+    }
+
+private:
+    void skipElement(QXmlStreamReader& xml)
+    {
+        skip(xml);
+        --depthInText_;
     }
 
     void popStory()

@@ -43,14 +43,18 @@ QFileDialog* beginPanel(QFileDialog* panel, const QString& panelName, FilePanelE
     return panel;
 }
 
-// The readable filter, and the case-blind patterns that the panel matches with. The panel shows
-// the filter without its last parenthesis (HideNameFilterDetails), which holds the patterns.
-QString matchingFilter(const QString& shown, const QStringList& extensions)
+// The type's filter as the panel is given it: the filter shown, "Text files (*.txt)", then the
+// case-blind patterns that the panel matches with. The panel shows the filter without its last
+// parenthesis (HideNameFilterDetails), which holds the patterns.
+QString panelFilter(const FileType& type)
 {
+    QStringList patterns;
     QStringList globs;
-    for (const QString& extension : extensions)
+    for (const QString& extension : type.extensions) {
+        patterns.append("*." + extension);
         globs.append(caseInsensitiveGlob(extension));
-    return QString("%1 (%2)").arg(shown, globs.join(' '));
+    }
+    return QString("%1 (%2) (%3)").arg(type.name, patterns.join(' '), globs.join(' '));
 }
 
 } // namespace
@@ -60,14 +64,6 @@ FileType textFiles()
     return {qtTrId("fileType.text"), {QStringLiteral("txt")}};
 }
 
-QString nameFilter(const FileType& type)
-{
-    QStringList patterns;
-    for (const QString& extension : type.extensions)
-        patterns.append("*." + extension);
-    return QString("%1 (%2)").arg(type.name, patterns.join(' '));
-}
-
 QFileDialog* beginSavePanel(QWidget* window, const QString& panelName, const QString& fileName, const FileType& type,
                             FilePanelEndHandler didEnd)
 {
@@ -75,7 +71,7 @@ QFileDialog* beginSavePanel(QWidget* window, const QString& panelName, const QSt
     panel->setAcceptMode(QFileDialog::AcceptSave);
     panel->setFileMode(QFileDialog::AnyFile);
     panel->setOption(QFileDialog::HideNameFilterDetails);
-    panel->setNameFilter(matchingFilter(nameFilter(type), type.extensions));
+    panel->setNameFilter(panelFilter(type));
     if (!type.extensions.isEmpty())
         panel->setDefaultSuffix(type.extensions.constFirst());
     panel->selectFile(fileName);
@@ -89,8 +85,7 @@ QFileDialog* beginOpenPanel(QWidget* window, const QString& panelName, const QSt
     panel->setAcceptMode(QFileDialog::AcceptOpen);
     panel->setFileMode(QFileDialog::ExistingFile);
     panel->setOption(QFileDialog::HideNameFilterDetails);
-    panel->setNameFilters(
-        {matchingFilter(nameFilter(type), type.extensions), qtTrId("fileType.all") + QStringLiteral(" (*)")});
+    panel->setNameFilters({panelFilter(type), qtTrId("fileType.all") + QStringLiteral(" (*)")});
     return beginPanel(panel, panelName, std::move(didEnd));
 }
 

@@ -22,9 +22,6 @@ struct FileType {
 // Plain-text files, "txt": the type of every text file the program writes.
 FileType textFiles();
 
-// The name filter shown for the type: its name and its patterns, "Text files (*.txt)".
-QString nameFilter(const FileType& type);
-
 // Offers only the type written: its first extension is appended to a name typed without one.
 // panelName keys the folder remembered for this panel.
 QFileDialog* beginSavePanel(QWidget* window, const QString& panelName, const QString& fileName, const FileType& type,

@@ -50,10 +50,10 @@ public:
     // The window showing the pages, while it is open.
     HelpWindow* window() const;
 
+private:
     // The registered book whose folder holds the file.
     std::optional<HelpBook> bookHolding(const QString& path) const;
 
-private:
     QList<HelpBook> books_;
     QPointer<HelpWindow> window_;
 };
