@@ -30,6 +30,16 @@ void setOpacityNow(QWidget* window, float opacity)
     QGuiApplication::sync();
 }
 
+// Moves the window's opacity from the given one by the step, one pause per step.
+void fade(QWidget* window, float opacity, float step)
+{
+    for (int i = 0; i < fadeSteps; ++i) {
+        opacity += step;
+        setOpacityNow(window, opacity);
+        QThread::msleep(fadePauseMs);
+    }
+}
+
 } // namespace
 
 AboutWindowController* QVController::aboutWindowController() const
@@ -57,14 +67,9 @@ void QVController::fadeInAboutWindow()
         about->showWindow(this);
         return;
     }
-    float opacity = 0.0f;
-    aboutWindow_m->setWindowOpacity(opacity);
+    aboutWindow_m->setWindowOpacity(0.0);
     about->showWindow(this);
-    for (int step = 0; step < fadeSteps; ++step) {
-        opacity += fadeStep;
-        setOpacityNow(aboutWindow_m, opacity);
-        QThread::msleep(fadePauseMs);
-    }
+    fade(aboutWindow_m, 0.0f, fadeStep);
 }
 
 void QVController::fadeOutAboutWindow()
@@ -73,14 +78,9 @@ void QVController::fadeOutAboutWindow()
         aboutWindow_m->close();
         return;
     }
-    float opacity = 1.0f;
-    aboutWindow_m->setWindowOpacity(opacity);
+    aboutWindow_m->setWindowOpacity(1.0);
     aboutWindowController()->showWindow(this);
-    for (int step = 0; step < fadeSteps; ++step) {
-        opacity -= fadeStep;
-        setOpacityNow(aboutWindow_m, opacity);
-        QThread::msleep(fadePauseMs);
-    }
+    fade(aboutWindow_m, 1.0f, -fadeStep);
     aboutWindow_m->close();
     aboutWindow_m->setWindowOpacity(1.0);
 }

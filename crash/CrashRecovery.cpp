@@ -4,7 +4,6 @@
 #include "platform/StateFolder.h"
 #include "platform/SystemLog.h"
 
-#include <QDir>
 #include <QFile>
 
 namespace {

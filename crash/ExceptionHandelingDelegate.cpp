@@ -2,7 +2,6 @@
 
 #include "crash/CrashRecovery.h"
 #include "crash/ExceptionPanel.h"
-#include "crash/NTUtilities.h"
 #include "main/QVController.h"
 
 #include <QCoreApplication>
@@ -22,10 +21,8 @@ ExceptionHandelingDelegate::ExceptionHandelingDelegate(const QString& email) : e
     platform::ExceptionHandler* handler = platform::ExceptionHandler::defaultExceptionHandler();
     handler->setDelegate(this);
     handler->setExceptionHandlingMask(platform::ExceptionHandler::AllExceptions);
-    const QString head = QStringLiteral("Application:%1 Version: %2\r\r")
-                             .arg(NTUtilities::applicationName(), NTUtilities::applicationVersion()) +
-        QStringLiteral("System: %1\r\r").arg(NTUtilities::OSVersion());
-    handler->writeFatalReportsTo(CrashRecovery::crashReportFolder(), head.toUtf8(), ExceptionPanel::symbolizerPath());
+    handler->writeFatalReportsTo(CrashRecovery::crashReportFolder(), ExceptionPanel::reportHeading().toUtf8(),
+                                 ExceptionPanel::symbolizerPath());
     QTimer::singleShot(0, this, &ExceptionHandelingDelegate::offerSavedReports);
 }
 

@@ -103,10 +103,7 @@ void ExceptionPanel::showPanel()
 
 void ExceptionPanel::displayCrashReport(const platform::Exception& exception)
 {
-    addTextToCrashReport(QStringLiteral("Application:%1 Version: %2\r\r")
-                             .arg(NTUtilities::applicationName(), NTUtilities::applicationVersion()) +
-                         QStringLiteral("System: %1\r\r").arg(NTUtilities::OSVersion()) +
-                         QStringLiteral("%1\r\r%2\r\r").arg(exception.name(), exception.reason()));
+    addTextToCrashReport(reportHeading() + QStringLiteral("%1\r\r%2\r\r").arg(exception.name(), exception.reason()));
 
     const QStringList addresses = exception.userInfo()
                                       .value(platform::NSStackTraceKey)
@@ -120,6 +117,13 @@ void ExceptionPanel::displayCrashReport(const platform::Exception& exception)
     // A symbolizer that cannot start is an expected failure the runner catches, not a crash.
     const auto muted = ignoringExceptions();
     atosTask_m->runTask(false, symbolizerPath(), QStringLiteral("/"), arguments);
+}
+
+QString ExceptionPanel::reportHeading()
+{
+    return QStringLiteral("Application:%1 Version: %2\r\r")
+               .arg(NTUtilities::applicationName(), NTUtilities::applicationVersion()) +
+        QStringLiteral("System: %1\r\r").arg(NTUtilities::OSVersion());
 }
 
 void ExceptionPanel::addTextToCrashReport(const QString& text)

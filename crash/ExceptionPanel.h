@@ -33,6 +33,9 @@ public:
     ExceptionPanel(const QString& savedReportPath, const QString& emailAddress);
     ~ExceptionPanel() override;
 
+    // The report's first lines: the application, its version and the system. Reports that fatal
+    // signals write start with them too.
+    static QString reportHeading();
     void displayCrashReport(const platform::Exception& exception);
     void addTextToCrashReport(const QString& text);
     static QString lineDivision();

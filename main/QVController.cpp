@@ -25,7 +25,6 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTimer>
 
 QVController* QVController::QVController_s = nullptr;

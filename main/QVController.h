@@ -156,6 +156,9 @@ private:
     bool openWorkSetFile(const QString& path);
     void saveLastWorkSet();
     void connectHelpActions();
+    // Puts the announcement into the About window's new-version view and shows that view there;
+    // false, the window untouched, when there is no announcement to make.
+    bool loadNewVersionView();
 
     ContainerView* mainContent_m = nullptr;
     ContainerView* removeContent_m = nullptr;

@@ -34,6 +34,8 @@ platform::FileType workSetFiles()
     return {qtTrId("fileType.workSets"), {workSetFileType}};
 }
 
+// The work set kept from one run to the next, in the state folder.
+const QString lastWorkSetName = QStringLiteral("last.qvdc");
 const QString restoreSettingKey = QStringLiteral("restoreLastWorkSet");
 const QString recentSettingKey = QStringLiteral("recentWorkSets");
 constexpr int recentWorkSetCount = 10;
@@ -61,7 +63,7 @@ void noteRecentWorkSet(const QString& path)
 
 QString QVController::lastWorkSetPath()
 {
-    return platform::stateFolder() + QStringLiteral("/last.qvdc");
+    return platform::stateFolder() + QLatin1Char('/') + lastWorkSetName;
 }
 
 void QVController::setupWorkSetMenu()
@@ -263,7 +265,7 @@ void QVController::applicationWillTerminate()
 
 void QVController::saveLastWorkSet()
 {
-    const QString last = platform::stateFilePath(QStringLiteral("last.qvdc"));
+    const QString last = platform::stateFilePath(lastWorkSetName);
     const QString error = platform::writeFileBytes(QFile::encodeName(last), archiveContent());
     // There is no window to tell at the end, and every few minutes would be too often.
     if (!error.isEmpty())

@@ -124,15 +124,21 @@ std::unique_ptr<QTextDocument> QVController::setupVersionInfo() const
     return document;
 }
 
-void QVController::showNewVersionInfo()
+bool QVController::loadNewVersionView()
 {
     const std::unique_ptr<QTextDocument> info = setupVersionInfo();
     if (!info || info->isEmpty())
-        return;
+        return false;
     AboutWindowController* about = aboutWindowController();
     about->setNewVersionInfo(*info);
     about->setType(AboutWindowController::newVersionViewType);
-    about->showWindow(this);
+    return true;
+}
+
+void QVController::showNewVersionInfo()
+{
+    if (loadNewVersionView())
+        aboutWindowController()->showWindow(this);
 }
 
 void QVController::setSkipThisVersion(bool skip)
@@ -160,14 +166,8 @@ void QVController::infoLoaded(bool loaded)
 
 void QVController::timerBeginsIdling(platform::IdleTimer* timer)
 {
-    if (shouldShowNewVersion()) {
-        if (const std::unique_ptr<QTextDocument> info = setupVersionInfo(); info && !info->isEmpty()) {
-            AboutWindowController* about = aboutWindowController();
-            about->setNewVersionInfo(*info);
-            about->setType(AboutWindowController::newVersionViewType);
-            fadeInAboutWindow();
-        }
-    }
+    if (shouldShowNewVersion() && loadNewVersionView())
+        fadeInAboutWindow();
     // The announcement opens by itself at most once per run.
     timer->stop();
     timer->deleteLater();

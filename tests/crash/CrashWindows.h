@@ -1,8 +1,9 @@
-// Helpers of the crash-reporter tests: the crash windows on screen, closing them, and running the
-// application's loop until a window ends the program.
+// Helpers of the crash-reporter tests: the heading a report is expected to start with, the crash
+// windows on screen, closing them, and running the application's loop until a window ends the program.
 #pragma once
 
 #include "crash/ExceptionPanel.h"
+#include "crash/NTUtilities.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -11,6 +12,13 @@
 #include <functional>
 
 namespace crashtest {
+
+// The application, its version and the system, as every report starts, spelled out here.
+inline QString reportHeading()
+{
+    return "Application:" + NTUtilities::applicationName() + " Version: " + NTUtilities::applicationVersion() +
+        "\r\rSystem: " + NTUtilities::OSVersion() + "\r\r";
+}
 
 // The panels of the crash windows that are open, in no particular order.
 inline QList<ExceptionPanel*> openPanels()

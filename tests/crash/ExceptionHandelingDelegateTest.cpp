@@ -5,7 +5,6 @@
 
 #include "CrashWindows.h"
 #include "crash/CrashRecovery.h"
-#include "crash/NTUtilities.h"
 #include "main/QVController.h"
 #include "support/Interface.h"
 #include "support/PrintQString.h"
@@ -200,9 +199,7 @@ TEST(ExceptionHandelingDelegateFatal, FatalFailuresLeaveAReportThatTheNextStartO
         {"signal", "SIGSEGV\r\rSegmentation fault\r\r"},
         {"uncaught", "std::runtime_error\r\rthe worker gave up\r\r"},
     };
-    const QString head =
-        QString("Application:%1 Version: %2\r\rSystem: %3\r\r")
-            .arg(NTUtilities::applicationName(), NTUtilities::applicationVersion(), NTUtilities::OSVersion());
+    const QString head = crashtest::reportHeading();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         QProcess child;

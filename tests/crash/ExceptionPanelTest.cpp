@@ -48,8 +48,7 @@ const QString dashes = "------------------------------------------------------";
 
 QString reportHead(const QString& name, const QString& reason)
 {
-    return "Application:" + NTUtilities::applicationName() + " Version: " + NTUtilities::applicationVersion() +
-        "\r\rSystem: " + NTUtilities::OSVersion() + "\r\r" + name + "\r\r" + reason + "\r\r";
+    return crashtest::reportHeading() + name + "\r\r" + reason + "\r\r";
 }
 
 const QString additionalInformation =
