@@ -45,14 +45,6 @@ void shoot(QWidget* widget, const QString& name)
     ASSERT_TRUE(image.save(path, "PNG", 0)) << path.toStdString();
 }
 
-// Cleans the pane and waits until the scan has ended and its progress sheet has gone.
-void cleanPane(ContainerView* pane)
-{
-    auto* progress = pane->window()->findChild<QDialog*>("progressWindow_m");
-    pane->clean(nullptr);
-    ASSERT_TRUE(waitUntil([&] { return !pane->contentIsDirty() && !progress->isVisible(); }));
-}
-
 TEST(HelpScreenshots, TakeTheBooksPictures)
 {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("QV_SCREENSHOTS"));

@@ -212,8 +212,7 @@ TEST_F(ContainerViewHarvestTest, TheGatheredSendersCleanIntoTheirAddresses)
     ContainerView* view = pane(false);
     button(view, "getEmails_m")->click();
     ASSERT_TRUE(jobEnded());
-    button(view, "clean_m")->click();
-    ASSERT_TRUE(waitUntil([&] { return !view->contentIsDirty() && !progressSheet->isVisible(); }));
+    cleanPane(view);
     EXPECT_EQ(view->arrayOfEmails(),
               (QStringList{"ann@work.test", "joerg@example.de", "ivan@example.ru", "news@example.com",
                            "alt@example.com", "quiet@home.test"}));

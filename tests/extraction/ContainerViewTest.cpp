@@ -74,8 +74,7 @@ protected:
         pane->content()->setFocus();
         pane->content()->insertPlainText(text);
         ASSERT_TRUE(clean->isEnabled());
-        clean->click();
-        ASSERT_TRUE(waitUntil([&] { return !pane->contentIsDirty() && !progressSheet->isVisible(); }));
+        cleanPane(pane);
     }
 
     QMessageBox* report() { return visibleSheet<QMessageBox>(ui.window.get()); }
@@ -88,8 +87,7 @@ protected:
         extraction::scanText(
             plain, expected, [] { return false; }, [](qsizetype) {});
         ASSERT_FALSE(expected.bad().isEmpty());
-        clean->click();
-        ASSERT_TRUE(waitUntil([&] { return !pane->contentIsDirty() && !progressSheet->isVisible(); }));
+        cleanPane(pane);
         EXPECT_EQ(pane->arrayOfEmails(), expected.good());
         EXPECT_EQ(pane->listOfBadEmailsShowAll(true), expected.bad().join('\n') + '\n');
         QMessageBox* box = nullptr;

@@ -5,7 +5,6 @@
 // from the moment it is set.
 #include "extraction/ContainerView.h"
 #include "extraction/EmailTextView.h"
-#include "extraction/ProgerssWindowController.h"
 #include "extraction/ScanUtf8.h"
 #include "main/QVController.h"
 #include "support/Interface.h"
@@ -13,11 +12,9 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QDialog>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
@@ -148,11 +145,9 @@ TEST_P(LongParagraphTest, PlainTextScanAndCopyAreThoseOfTheText)
               -1);
 
     // The scan reads the plain text.
-    auto* progressSheet = qobject_cast<QDialog*>(ui.controller->progressWindowController()->window());
     const extraction::ScannedLists reference = extraction::scanTextOnEveryCore(
         expected, [] { return false; }, [](qsizetype) {});
-    pane->findChild<QPushButton*>("clean_m")->click();
-    ASSERT_TRUE(waitUntil([&] { return !pane->contentIsDirty() && !progressSheet->isVisible(); }));
+    cleanPane(pane);
     EXPECT_TRUE(pane->arrayOfEmails() == reference.good);
     EXPECT_EQ(firstDifference(pane->listOfBadEmailsShowAll(true),
                               reference.bad.join('\n') + (reference.bad.isEmpty() ? "" : "\n")),
@@ -296,9 +291,7 @@ TEST_F(TextShownInSlicesTest, CleanRightAfterTheSetScansTheWholeText)
     const extraction::ScannedLists reference = extraction::scanTextOnEveryCore(
         plain(text), [] { return false; }, [](qsizetype) {});
     set(text);
-    auto* progressSheet = qobject_cast<QDialog*>(ui.controller->progressWindowController()->window());
-    pane->findChild<QPushButton*>("clean_m")->click();
-    ASSERT_TRUE(waitUntil([&] { return !pane->contentIsDirty() && !progressSheet->isVisible(); }));
+    cleanPane(pane);
     EXPECT_TRUE(pane->arrayOfEmails() == reference.good);
     EXPECT_TRUE(pane->arrayOfEmails().contains("last@b.test"));
 }

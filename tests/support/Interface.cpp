@@ -1,8 +1,10 @@
 #include "support/Interface.h"
 
+#include "extraction/ContainerView.h"
 #include "main/MainInterface.h"
 #include "main/QVController.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -38,4 +40,11 @@ void importThroughPanel(QWidget* window, const QString& path)
     panel->selectFile(path);
     static_cast<QDialog*>(panel)->accept();
     ASSERT_TRUE(waitUntil([&] { return visibleSheet<QFileDialog>(window) == nullptr; }));
+}
+
+void cleanPane(ContainerView* pane)
+{
+    auto* progress = pane->window()->findChild<QDialog*>("progressWindow_m");
+    pane->findChild<QAbstractButton*>("clean_m")->click();
+    ASSERT_TRUE(waitUntil([&] { return !pane->contentIsDirty() && !progress->isVisible(); }));
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class ContainerView;
 class QVController;
 
 struct LoadedInterface {
@@ -27,6 +28,9 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
 
 // Runs File > Import Text… and picks the file in the open panel.
 void importThroughPanel(QWidget* window, const QString& path);
+
+// Clicks the pane's Clean button and waits until the scan has ended and its progress sheet has gone.
+void cleanPane(ContainerView* pane);
 
 // The titles of a pop-up's items, in order.
 inline QStringList itemTitles(const QComboBox* popUp)
