@@ -4,6 +4,7 @@
 // to the Drafts mailbox with \Draft, and a refused login or certificate fails the call clearly.
 #include "mailcomponent/MailApplication.h"
 
+#include "BatchDraft.h"
 #include "support/Dovecot.h"
 #include "support/MailFixtures.h"
 #include "support/PrintQString.h"
@@ -90,16 +91,7 @@ protected:
     // Makes a visible draft as batch creation does and lets the event loop write it.
     static std::shared_ptr<MailOutgoingMessage> makeDraft(const QStringList& recipients)
     {
-        const auto mail = MailApplication::applicationWithBundleIdentifier("com.apple.Mail");
-        auto message = mail->make<MailOutgoingMessage>("outgoing message",
-                                                       {{"subject", "Grüße"}, {"content", "The whole text.\n"}});
-        mail->outgoingMessages().add(message);
-        message->setSender("Me <me@example.org>");
-        message->setVisible(true);
-        for (const QString& address : recipients)
-            message->toRecipients().add(mail->make<MailRecipient>("to recipient", {{"address", address + ','}}));
-        QTest::qWait(50);
-        return message;
+        return mailtest::makeBatchDraft("Grüße", "The whole text.\n", "Me <me@example.org>", recipients, 50);
     }
 
     QTemporaryDir folder;
