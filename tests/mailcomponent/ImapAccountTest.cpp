@@ -5,6 +5,7 @@
 #include "mailcomponent/MailApplication.h"
 
 #include "BatchDraft.h"
+#include "RefusedCall.h"
 #include "support/Dovecot.h"
 #include "support/MailFixtures.h"
 #include "support/PrintQString.h"
@@ -21,7 +22,6 @@ namespace {
 using platform::MailApplication;
 using platform::MailOutgoingMessage;
 using platform::MailRecipient;
-using platform::MailScriptingError;
 
 // What an IMAP client over STARTTLS sees: the mailboxes with their attributes, and for one
 // mailbox every message's flags and bytes.
@@ -229,12 +229,7 @@ TEST_F(ImapAccountTest, ARefusedLoginOrCertificateFailsTheCallAndWritesNoDraft)
         mailtest::makeMaildir(store);
         const auto dovecot = startDovecot("Drafts", c.tls);
         mailtest::writeMailPreferences({account(dovecot->port(), c.changes)});
-        try {
-            makeDraft({"someone@example.org"});
-            ADD_FAILURE() << "no error";
-        } catch (const MailScriptingError& failure) {
-            c.check(failure.reason(), {wrong, Dovecot::password()});
-        }
+        mailtest::expectRefused(c, [] { makeDraft({"someone@example.org"}); }, {wrong, Dovecot::password()});
         QTest::qWait(50);
         EXPECT_TRUE(mailtest::filesIn(store + "/.Drafts/cur").isEmpty());
         EXPECT_TRUE(mailtest::filesIn(store + "/.Drafts/new").isEmpty());
