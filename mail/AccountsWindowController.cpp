@@ -59,6 +59,14 @@ QStringList commaSeparated(const QString& text)
     return items;
 }
 
+// An account's row: its name, and a check box that turns it on or off.
+void addAccountItem(QListWidget* list, const QString& name, bool active)
+{
+    auto* item = new QListWidgetItem(name, list);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(active ? Qt::Checked : Qt::Unchecked);
+}
+
 void setOrRemove(QVariantMap& record, const char* key, const QVariant& value, bool keep)
 {
     if (keep)
@@ -116,11 +124,9 @@ void AccountsWindowController::showAccounts()
     current_ = -1;
     loading_ = true;
     ui_->accountList->clear();
-    for (const QVariant& record : records_) {
-        auto* item = new QListWidgetItem(record.toMap().value("AccountName").toString(), ui_->accountList);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(record.toMap().value("isActive", true).toBool() ? Qt::Checked : Qt::Unchecked);
-    }
+    for (const QVariant& record : records_)
+        addAccountItem(ui_->accountList, record.toMap().value("AccountName").toString(),
+                       record.toMap().value("isActive", true).toBool());
     loading_ = false;
     ui_->testResult->clear();
     ui_->accountList->setCurrentRow(records_.isEmpty() ? -1 : 0);
@@ -213,9 +219,7 @@ void AccountsWindowController::addAccount()
         QVariantMap{{"AccountName", name}, {"AccountType", imapType}, {"isActive", true}, {"SSLEnabled", true}});
     passwords_.append(std::pair<QString, QString>());
     loading_ = true;
-    auto* item = new QListWidgetItem(name, ui_->accountList);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(Qt::Checked);
+    addAccountItem(ui_->accountList, name, true);
     loading_ = false;
     current_ = -1;
     ui_->accountList->setCurrentRow(int(records_.size() - 1));
@@ -294,9 +298,7 @@ void AccountsWindowController::testConnection()
         }
         try {
             if (account.smtpHostname.isEmpty()) {
-                lines.append(qtTrId("accounts.sendmailNotTested")
-                                 .arg(account.sendmailPath.isEmpty() ? QStringLiteral("/usr/sbin/sendmail")
-                                                                     : account.sendmailPath));
+                lines.append(qtTrId("accounts.sendmailNotTested").arg(account.sendmailProgram()));
             } else {
                 platform::testSmtpLogin(account);
                 lines.append(account.smtpUsername.isEmpty()

@@ -108,9 +108,8 @@ void QVController::alertCommunicationProblem()
     alert.beginSheetModalForWindow(window());
 }
 
-void QVController::preferences(QObject* sender)
+void QVController::preferences(QObject*)
 {
-    (void)sender;
     if (!accountsWindow_m) {
         accountsWindow_m = new AccountsWindowController(window());
         connect(accountsWindow_m, &AccountsWindowController::saved, this, [this] {

@@ -7,8 +7,6 @@
 #include "mailcomponent/MailPasswords.h"
 #include "mailcomponent/MailScriptingError.h"
 
-#include <QSettings>
-
 #include <vmime/security/cert/X509Certificate.hpp>
 #include <vmime/security/cert/certificateVerifier.hpp>
 #include <vmime/vmime.hpp>
@@ -170,11 +168,7 @@ void ImapStore::connect()
     if (account_.username.isEmpty())
         throw MailScriptingError(
             QStringLiteral("The account \"%1\" has no user name for %2").arg(account_.name, account_.hostname));
-    // A login goes over TLS, or to this machine only: the password never travels unencrypted.
-    if (!account_.sslEnabled && !isLoopbackHost(account_.hostname))
-        throw MailScriptingError(
-            QStringLiteral("The password for %1 would go unencrypted: turn on SSL for the IMAP server")
-                .arg(account_.hostname));
+    refuseUnencryptedPassword(account_.hostname, account_.sslEnabled, QStringLiteral("IMAP"));
     session_ = std::make_unique<Session>();
     session_->certificates = std::make_shared<CertificateCheck>(account_.certificateFile);
     session_->authenticator = std::make_shared<PasswordAuthenticator>(account_);

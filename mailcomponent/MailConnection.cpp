@@ -111,6 +111,14 @@ bool isLoopbackHost(const QString& host)
     return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
 }
 
+void refuseUnencryptedPassword(const QString& host, bool tls, const QString& server)
+{
+    if (!tls && !isLoopbackHost(host))
+        throw MailScriptingError(
+            QStringLiteral("The password for %1 would go unencrypted: turn on SSL for the %2 server")
+                .arg(host, server));
+}
+
 MailDeadlines::MailDeadlines()
     : command(timeoutSetting("mailCommandTimeout", 30)), whole(Clock::now() + timeoutSetting("mailMessageTimeout", 300))
 {}

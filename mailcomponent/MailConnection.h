@@ -23,6 +23,9 @@ QString certificateProblem(const QList<QByteArray>& derChain, const QString& hos
 // Whether the host is this machine (localhost, 127.0.0.0/8, ::1): the one place a password may go
 // without TLS, since it never leaves the machine.
 bool isLoopbackHost(const QString& host);
+// Throws MailScriptingError when a password for the host would go to another machine without TLS;
+// `server` ("IMAP", "SMTP") names the server whose SSL setting to turn on.
+void refuseUnencryptedPassword(const QString& host, bool tls, const QString& server);
 
 // The exchange deadlines of the mailCommandTimeout and mailMessageTimeout settings (seconds; 30
 // and 300 when unset): each command with its reply, and the whole exchange.
@@ -51,7 +54,6 @@ public:
     // Starts TLS on the connection and checks the server's certificate for the host; a
     // certificate that fails ends the connection with the reason.
     void startTls(const QString& certificateFile, Clock::time_point deadline);
-    bool encrypted() const { return session_ != nullptr; }
 
     void write(QByteArrayView bytes, Clock::time_point deadline);
     // The next line without its CR LF. Lines longer than maxLine fail.
@@ -59,7 +61,6 @@ public:
 
     // Throws MailScriptingError: "<what> through host:port: reason".
     [[noreturn]] void fail(const QString& reason) const;
-    QString host() const { return host_; }
 
 private:
     static bool waitFor(int socket, short events, Clock::time_point deadline);

@@ -1,12 +1,12 @@
 // Mail account passwords: a password command run without a shell, libsecret, the user's prompt.
 #include "mailcomponent/MailPasswords.h"
 
+#include "mailcomponent/MailConnection.h"
 #include "mailcomponent/MailPreferences.h"
 #include "mailcomponent/MailScriptingError.h"
 
 #include <QHash>
 #include <QProcess>
-#include <QSettings>
 
 // GLib names a field "signals", which Qt defines as a keyword.
 #pragma push_macro("signals")
@@ -113,7 +113,7 @@ QString commandPassword(const QString& account, const QString& command)
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start(program, arguments);
     process.closeWriteChannel();
-    const int timeout = int(QSettings().value("mailCommandTimeout", 30).toDouble() * 1000);
+    const int timeout = int(MailDeadlines().command.count());
     if (!process.waitForStarted(timeout))
         return fail(QStringLiteral("cannot be started: %1").arg(process.errorString()));
     if (!process.waitForFinished(timeout)) {

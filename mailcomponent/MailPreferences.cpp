@@ -17,6 +17,8 @@
 namespace platform {
 namespace {
 
+const QString defaultSendmail = QStringLiteral("/usr/sbin/sendmail");
+
 QVariant readPreferences(const QString& path)
 {
     // Far more than any account list takes; a pipe or device in the file's place is not read.
@@ -106,6 +108,11 @@ bool MailAccountSettings::owns(const QString& address) const
     return addresses.contains(address, Qt::CaseInsensitive) || aliases.contains(address, Qt::CaseInsensitive);
 }
 
+QString MailAccountSettings::sendmailProgram() const
+{
+    return sendmailPath.isEmpty() ? defaultSendmail : sendmailPath;
+}
+
 QList<MailAccountSettings> readMailAccounts()
 {
     const QString path = mailPreferencesPath();
@@ -134,7 +141,7 @@ MailAccountSettings writeDefaultMailPreferences()
     account.type = QStringLiteral("MaildirAccount");
     account.addresses = {login + '@' + QSysInfo::machineHostName()};
     account.path = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/quorvik/Mail";
-    account.sendmailPath = QStringLiteral("/usr/sbin/sendmail");
+    account.sendmailPath = defaultSendmail;
     const QVariantMap record{
         {"AccountName", account.name},         {"AccountType", account.type}, {"isActive", account.active},
         {"EmailAddresses", account.addresses}, {"AccountPath", account.path}, {"SendmailPath", account.sendmailPath},

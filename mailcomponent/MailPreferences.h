@@ -42,6 +42,8 @@ struct MailAccountSettings {
     QString sendmailPath;        // SendmailPath: ... else by this sendmail program
 
     bool isImap() const { return type == QLatin1String("IMAPAccount"); }
+    // The program that sends without SMTP: SendmailPath, else /usr/sbin/sendmail.
+    QString sendmailProgram() const;
 
     // Whether the address (letter case aside) is one of the account's addresses or aliases.
     bool owns(const QString& address) const;

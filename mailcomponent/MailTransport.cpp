@@ -11,7 +11,6 @@
 #include "platform/SigpipeGuard.h"
 
 #include <QProcess>
-#include <QSettings>
 #include <QSysInfo>
 #include <QUrl>
 
@@ -52,7 +51,6 @@ public:
     }
 
     void startTls(const QString& certificateFile) { connection_.startTls(certificateFile, deadlines_.forCommand()); }
-    bool encrypted() const { return connection_.encrypted(); }
 
     // The message after DATA: dot-stuffed, ended by a line with a dot.
     void data(const QByteArray& message)
@@ -177,10 +175,8 @@ SmtpConnection::Reply openSession(SmtpConnection& smtp, const MailAccountSetting
 // A login goes over TLS, or to this machine only: the password never travels unencrypted.
 void refuseUnencryptedLogin(const MailAccountSettings& account)
 {
-    if (!account.smtpUsername.isEmpty() && !account.smtpSslEnabled && !isLoopbackHost(account.smtpHostname))
-        throw MailScriptingError(
-            QStringLiteral("The password for %1 would go unencrypted: turn on SSL for the SMTP server")
-                .arg(account.smtpHostname));
+    if (!account.smtpUsername.isEmpty())
+        refuseUnencryptedPassword(account.smtpHostname, account.smtpSslEnabled, QStringLiteral("SMTP"));
 }
 
 void sendBySmtp(const QByteArray& message, const MailEnvelope& envelope, const MailAccountSettings& account)
@@ -206,8 +202,7 @@ void sendBySmtp(const QByteArray& message, const MailEnvelope& envelope, const M
 void sendBySendmail(QByteArray message, const MailEnvelope& envelope, const MailAccountSettings& account)
 {
     const MailDeadlines deadlines;
-    const QString program =
-        account.sendmailPath.isEmpty() ? QStringLiteral("/usr/sbin/sendmail") : account.sendmailPath;
+    const QString program = account.sendmailProgram();
     QStringList arguments{"-i"};
     if (!envelope.sender.isEmpty())
         arguments << "-f" << QString::fromUtf8(envelope.sender);

@@ -243,8 +243,7 @@ void MaildirStore::deliverDrafts(QList<Draft>& drafts)
             done += std::max<ssize_t>(count, 0);
         }
         if (descriptor < 0 || done < draft.message.size()) {
-            draft.error = QStringLiteral("The draft cannot be written to %1: %2")
-                              .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+            draft.error = QStringLiteral("The draft cannot be written to %1: %2").arg(folder, errorText());
             if (descriptor >= 0) {
                 ::close(descriptor);
                 ::unlink(temporary.constData());

@@ -3,20 +3,16 @@
 // time), and a poller in Python reads every draft it is shown and checks that it is whole.
 #include "mailcomponent/MailApplication.h"
 
+#include "BatchDraft.h"
 #include "mailcomponent/MaildirStore.h"
 #include "support/Dovecot.h"
 #include "support/MailFixtures.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
-
-using platform::MailApplication;
-using platform::MailOutgoingMessage;
-using platform::MailRecipient;
 
 // Polls Drafts until told to stop, then looks once more. Every message it fetches must have the
 // size the server gives, every expected recipient and the body; the last look must find them all.
@@ -93,18 +89,9 @@ TEST(DraftsOverImapTest, AClientPollingDraftsOnlyEverSeesWholeDrafts)
     ASSERT_EQ(client.readLine().trimmed(), "ready") << client.readAllStandardError().constData();
 
     const int draftCount = 60;
-    for (int n = 0; n < draftCount; ++n) {
-        const auto mail = MailApplication::applicationWithBundleIdentifier("com.apple.Mail");
-        auto message = mail->make<MailOutgoingMessage>(
-            "outgoing message", {{"subject", QStringLiteral("Draft %1").arg(n)}, {"content", body}});
-        mail->outgoingMessages().add(message);
-        message->setSender("me@example.org");
-        message->setVisible(true);
-        for (const QString& address : recipients)
-            message->toRecipients().add(mail->make<MailRecipient>("to recipient", {{"address", address + ','}}));
-        // The event loop's turn between drafts, as between two commands of the user.
-        QTest::qWait(20);
-    }
+    // The event loop's turn between drafts, as between two commands of the user.
+    for (int n = 0; n < draftCount; ++n)
+        mailtest::makeBatchDraft(QStringLiteral("Draft %1").arg(n), body, "me@example.org", recipients, 20);
     mailtest::writeFile(stop, "");
     ASSERT_TRUE(client.waitForFinished(120000));
     const QJsonObject seen = QJsonDocument::fromJson(client.readAllStandardOutput()).object();

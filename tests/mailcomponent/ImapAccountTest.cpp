@@ -4,6 +4,8 @@
 // to the Drafts mailbox with \Draft, and a refused login or certificate fails the call clearly.
 #include "mailcomponent/MailApplication.h"
 
+#include "BatchDraft.h"
+#include "RefusedCall.h"
 #include "support/Dovecot.h"
 #include "support/MailFixtures.h"
 #include "support/PrintQString.h"
@@ -20,7 +22,6 @@ namespace {
 using platform::MailApplication;
 using platform::MailOutgoingMessage;
 using platform::MailRecipient;
-using platform::MailScriptingError;
 
 // What an IMAP client over STARTTLS sees: the mailboxes with their attributes, and for one
 // mailbox every message's flags and bytes.
@@ -90,16 +91,7 @@ protected:
     // Makes a visible draft as batch creation does and lets the event loop write it.
     static std::shared_ptr<MailOutgoingMessage> makeDraft(const QStringList& recipients)
     {
-        const auto mail = MailApplication::applicationWithBundleIdentifier("com.apple.Mail");
-        auto message = mail->make<MailOutgoingMessage>("outgoing message",
-                                                       {{"subject", "Grüße"}, {"content", "The whole text.\n"}});
-        mail->outgoingMessages().add(message);
-        message->setSender("Me <me@example.org>");
-        message->setVisible(true);
-        for (const QString& address : recipients)
-            message->toRecipients().add(mail->make<MailRecipient>("to recipient", {{"address", address + ','}}));
-        QTest::qWait(50);
-        return message;
+        return mailtest::makeBatchDraft("Grüße", "The whole text.\n", "Me <me@example.org>", recipients, 50);
     }
 
     QTemporaryDir folder;
@@ -237,12 +229,7 @@ TEST_F(ImapAccountTest, ARefusedLoginOrCertificateFailsTheCallAndWritesNoDraft)
         mailtest::makeMaildir(store);
         const auto dovecot = startDovecot("Drafts", c.tls);
         mailtest::writeMailPreferences({account(dovecot->port(), c.changes)});
-        try {
-            makeDraft({"someone@example.org"});
-            ADD_FAILURE() << "no error";
-        } catch (const MailScriptingError& failure) {
-            c.check(failure.reason(), {wrong, Dovecot::password()});
-        }
+        mailtest::expectRefused(c, [] { makeDraft({"someone@example.org"}); }, {wrong, Dovecot::password()});
         QTest::qWait(50);
         EXPECT_TRUE(mailtest::filesIn(store + "/.Drafts/cur").isEmpty());
         EXPECT_TRUE(mailtest::filesIn(store + "/.Drafts/new").isEmpty());

@@ -4,6 +4,7 @@
 // untrusted certificate or a missing STARTTLS fails clearly and sends nothing.
 #include "mailcomponent/MailApplication.h"
 
+#include "RefusedCall.h"
 #include "mailcomponent/MailTransport.h"
 #include "support/MailFixtures.h"
 #include "support/TlsCertificate.h"
@@ -16,7 +17,6 @@ namespace {
 using platform::MailApplication;
 using platform::MailOutgoingMessage;
 using platform::MailRecipient;
-using platform::MailScriptingError;
 
 const QString password = QStringLiteral("s3cret-submission");
 
@@ -110,12 +110,7 @@ TEST_F(SubmissionTest, ARefusedLoginOrCertificateOrMissingTlsSendsNothing)
                                   : std::make_unique<mailtest::SmtpServer>(received);
         ASSERT_TRUE(server->listening());
         useAccount(server->port(), c.changes);
-        try {
-            send("Report", "me@example.org");
-            ADD_FAILURE() << "sent";
-        } catch (const MailScriptingError& failure) {
-            c.check(failure.reason(), {wrong, password});
-        }
+        mailtest::expectRefused(c, [] { send("Report", "me@example.org"); }, {wrong, password});
         EXPECT_TRUE(server->received().isEmpty());
     }
 }
