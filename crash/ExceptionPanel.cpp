@@ -3,8 +3,10 @@
 #include "crash/CrashRecovery.h"
 #include "crash/NTUtilities.h"
 #include "mailcomponent/MailApplication.h"
+#include "main/IgnoringExceptions.h"
 #include "main/QVController.h"
 #include "platform/Alert.h"
+#include "platform/PlainText.h"
 #include "platform/PopUpButton.h"
 #include "ui_CrashPanel.h"
 
@@ -14,7 +16,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QSettings>
 #include <QTextCursor>
 
@@ -22,27 +23,7 @@
 
 #include <unistd.h>
 
-namespace {
-
-// The window shows the report's CR line ends as line breaks; the report itself keeps them.
-QString displayed(QString text)
-{
-    return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-}
-
-// Raises the main controller's flag that mutes the crash reporter until the guard goes.
-auto ignoringExceptions()
-{
-    QVController* controller = QVController::shared();
-    if (controller)
-        controller->setIgnoreException(true);
-    return qScopeGuard([controller] {
-        if (controller)
-            controller->setIgnoreException(false);
-    });
-}
-
-} // namespace
+namespace {} // namespace
 
 ExceptionPanel::ExceptionPanel(const QString& emailAddress)
     : platform::WindowController(new QWidget), displayFont_m(QStringLiteral("Monaco"), 10), emailAddress_m(emailAddress)
@@ -115,7 +96,7 @@ void ExceptionPanel::displayCrashReport(const platform::Exception& exception)
         QStringList{QStringLiteral("-p"), QString::number(applicationProcessID())} + addresses;
     atosTask_m = std::make_unique<NTTaskController>(this);
     // A symbolizer that cannot start is an expected failure the runner catches, not a crash.
-    const auto muted = ignoringExceptions();
+    const IgnoringExceptions muted(QVController::shared());
     atosTask_m->runTask(false, symbolizerPath(), QStringLiteral("/"), arguments);
 }
 
@@ -133,7 +114,7 @@ void ExceptionPanel::addTextToCrashReport(const QString& text)
     end.movePosition(QTextCursor::End);
     QTextCharFormat format;
     format.setFont(displayFont_m);
-    end.insertText(displayed(text), format);
+    end.insertText(platform::withLineFeeds(text), format);
     updateMailPreview();
 }
 
@@ -200,7 +181,7 @@ void ExceptionPanel::updateMailPreview()
 {
     const QString sender = fromEmails_m->indexOfSelectedItem() >= 0 ? fromEmails_m->titleOfSelectedItem() : QString();
     mailPreview_m->setPlainText(qtTrId("crashMailHeaders").arg(emailAddress_m, sender, mailSubject()) +
-                                QLatin1String("\n\n") + displayed(mailBody()));
+                                QLatin1String("\n\n") + platform::withLineFeeds(mailBody()));
 }
 
 void ExceptionPanel::send(QObject*)
@@ -211,7 +192,7 @@ void ExceptionPanel::send(QObject*)
     std::optional<QString> failure;
     {
         // The mail component throws and catches inside its own calls; those are not crashes.
-        const auto muted = ignoringExceptions();
+        const IgnoringExceptions muted(QVController::shared());
         try {
             const auto mail = MailApplication::applicationWithBundleIdentifier(MailApplication::bundleIdentifier);
             if (mail->isRunning()) {

@@ -2,12 +2,12 @@
 // window does not know stay as they were; the fields map to keys through one table.
 #include "mail/AccountsWindowController.h"
 
-#include "mail/IgnoringExceptions.h"
 #include "mail/PasswordPrompt.h"
 #include "mailcomponent/LocalMailApplication.h"
 #include "mailcomponent/MailPasswords.h"
 #include "mailcomponent/MailPreferences.h"
 #include "mailcomponent/MailTransport.h"
+#include "main/IgnoringExceptions.h"
 #include "platform/Alert.h"
 #include "ui_AccountsWindow.h"
 

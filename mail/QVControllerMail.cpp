@@ -4,10 +4,10 @@
 #include "main/QVController.h"
 
 #include "mail/AccountsWindowController.h"
-#include "mail/IgnoringExceptions.h"
 #include "mail/SenderAddresses.h"
 #include "mailcomponent/MailApplication.h"
 #include "mailcomponent/MailPreferences.h"
+#include "main/IgnoringExceptions.h"
 #include "platform/Alert.h"
 #include "platform/PopUpButton.h"
 #include "platform/Workspace.h"

@@ -2,6 +2,7 @@
 #include "mailcomponent/MessageText.h"
 
 #include "platform/HtmlText.h"
+#include "platform/PlainText.h"
 #include "platform/Windows1252.h"
 
 #include <QStringDecoder>
@@ -137,8 +138,8 @@ QString unflowed(const QString& text, bool deleteSpace)
 
 QString decodedText(const vmime::bodyPart& part)
 {
-    QString text = fromCharset(bodyBytes(part), parameterOf(part, vmime::fields::CONTENT_TYPE, "charset"));
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace('\r', '\n');
+    const QString text = platform::withLineFeeds(
+        fromCharset(bodyBytes(part), parameterOf(part, vmime::fields::CONTENT_TYPE, "charset")));
     if (lower(parameterOf(part, vmime::fields::CONTENT_TYPE, "format")) == QLatin1String("flowed"))
         return unflowed(text, lower(parameterOf(part, vmime::fields::CONTENT_TYPE, "delsp")) == QLatin1String("yes"));
     return text;

@@ -5,6 +5,7 @@
 #include "mailcomponent/OutgoingMime.h"
 
 #include "mailcomponent/MailScriptingError.h"
+#include "platform/PlainText.h"
 
 #include <vmime/contentTypeField.hpp>
 #include <vmime/vmime.hpp>
@@ -278,8 +279,7 @@ void setAddresses(vmime::header& header, const char* fieldName, const QStringLis
 
 QString withCrLf(QString text)
 {
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace('\r', '\n');
-    return text.replace('\n', QLatin1String("\r\n"));
+    return platform::withLineFeeds(std::move(text)).replace('\n', QLatin1String("\r\n"));
 }
 
 vmime::datetime vmimeDate(const QDateTime& date)

@@ -1,6 +1,8 @@
 // Builds the report text from the panes' and the message's texts; they go in as they are.
 #include "main/Report.h"
 
+#include "platform/PlainText.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -66,8 +68,5 @@ QString reportText(const QString& heading, const ReportSeparators& separators, c
 
 QString exportFileText(const QString& report)
 {
-    QString text = report;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(lineBreak, u'\n');
-    return text;
+    return platform::withLineFeeds(report);
 }

@@ -18,4 +18,9 @@ QString decodePlainText(const QByteArray& bytes)
     return QString::fromLatin1(bytes);
 }
 
+QString withLineFeeds(QString text)
+{
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
 } // namespace platform

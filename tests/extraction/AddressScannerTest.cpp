@@ -337,8 +337,9 @@ TEST(AddressScanner, StopOnEveryCoreKeepsTheListsOfAScannedStart)
         EXPECT_EQ(stopped.good, onePass.good.mid(0, stopped.good.size()));
         EXPECT_EQ(stopped.bad, onePass.bad.mid(0, stopped.bad.size()));
         EXPECT_LE(reached.load(), text.size());
-        if (allowed == 0)
+        if (allowed == 0) {
             EXPECT_TRUE(stopped.good.isEmpty() && stopped.bad.isEmpty());
+        }
     }
 }
 

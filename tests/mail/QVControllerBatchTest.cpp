@@ -168,8 +168,9 @@ TEST_F(QVControllerBatchTest, OneDraftPerBatchWithTheBatchInTheChosenField)
             const QStringList batch = texts(draft[c.batchField]);
             sizes.append(batch.size());
             all += batch;
-            if (QLatin1String(c.batchField) != QLatin1String("To"))
+            if (QLatin1String(c.batchField) != QLatin1String("To")) {
                 EXPECT_EQ(texts(draft["To"]), c.to);
+            }
         }
         EXPECT_EQ(sizes, c.sizes);
         EXPECT_EQ(all, list);
