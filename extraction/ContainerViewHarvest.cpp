@@ -79,11 +79,12 @@ void ContainerView::harvestInThread(extraction::MailHarvest what)
         progress->stopLoad(this);
         QMetaObject::invokeMethod(
             this, [this] { setString(contentString() + tempString_m); }, Qt::QueuedConnection);
-    } catch (const platform::MailScriptingError&) {
+    } catch (const platform::MailScriptingError& failure) {
         // What was gathered is dropped; the text stays as it was.
         progress->stopLoad(this);
         QMetaObject::invokeMethod(
-            controller_m, [controller = controller_m] { controller->alertCommunicationProblem(); },
+            controller_m,
+            [controller = controller_m, reason = failure.reason()] { controller->alertCommunicationProblem(reason); },
             Qt::QueuedConnection);
     }
     controller_m->setIgnoreException(false);

@@ -3,11 +3,15 @@
 
 #include "mailcomponent/MailPreferences.h"
 
+#include <utility>
+
 namespace {
 
 const QString toRecipient = QStringLiteral("to recipient");
 const QString ccRecipient = QStringLiteral("cc recipient");
 const QString bccRecipient = QStringLiteral("bcc recipient");
+// How many drafts are made before they are saved together.
+constexpr qsizetype draftsSavedTogether = 50;
 
 // The preferences record of the first enabled account that has the address among its addresses
 // or aliases (letter case aside), as the mail component chooses the account of a sender.
@@ -64,21 +68,60 @@ BatchCreationResult createBatchMessages(platform::MailApplication& mail, const B
         return result;
     const QString sender = senderWithFullName(message.sender);
     const QVariantMap properties{{"subject", message.subject}, {"content", message.content}};
-    try {
-        for (const QString& batch : batches) {
-            // The message is let go at the end of each round.
-            const auto outgoing =
-                mail.make<platform::MailOutgoingMessage>(QStringLiteral("outgoing message"), properties);
-            mail.outgoingMessages().add(outgoing);
-            outgoing->setSender(sender);
-            outgoing->setVisible(true);
-            addRecipients(mail, *outgoing, message, batch);
-            ++result.created;
+    qsizetype next = 0;
+    while (next < batches.size() && !result.failure) {
+        // The drafts of a run of batches are delivered together: one flush to disk, one exchange
+        // with the server.
+        const qsizetype first = next;
+        QList<std::shared_ptr<platform::MailOutgoingMessage>> made;
+        std::shared_ptr<platform::MailOutgoingMessage> outgoing;
+        try {
+            for (; next < batches.size() && next - first < draftsSavedTogether; ++next) {
+                outgoing = mail.make<platform::MailOutgoingMessage>(QStringLiteral("outgoing message"), properties);
+                mail.outgoingMessages().add(outgoing);
+                outgoing->setSender(sender);
+                outgoing->setVisible(true);
+                addRecipients(mail, *outgoing, message, batches.at(next));
+                made.append(std::exchange(outgoing, nullptr));
+            }
+        } catch (const platform::MailScriptingError& failure) {
+            // An invisible message has no draft.
+            if (outgoing)
+                outgoing->setVisible(false);
+            result.failure = failure.reason();
         }
-    } catch (const platform::MailScriptingError& failure) {
-        result.failure = failure.reason();
+        const QStringList errors = mail.saveOutgoingMessages(made);
+        std::optional<QString> refused;
+        for (qsizetype i = 0; i < made.size(); ++i) {
+            if (errors.value(i).isEmpty()) {
+                ++result.created;
+            } else {
+                result.notCreated.append(first + i + 1);
+                refused = refused.value_or(errors.at(i));
+            }
+        }
+        // A refused draft comes before the batch whose making failed.
+        if (refused)
+            result.failure = refused;
     }
+    if (result.failure)
+        for (; next < batches.size(); ++next)
+            result.notCreated.append(next + 1);
     return result;
+}
+
+QString batchRanges(const QList<qsizetype>& numbers)
+{
+    QStringList runs;
+    for (qsizetype i = 0; i < numbers.size();) {
+        qsizetype last = i;
+        while (last + 1 < numbers.size() && numbers.at(last + 1) == numbers.at(last) + 1)
+            ++last;
+        runs.append(last == i ? QString::number(numbers.at(i))
+                              : QStringLiteral("%1–%2").arg(numbers.at(i)).arg(numbers.at(last)));
+        i = last + 1;
+    }
+    return runs.join(QLatin1String(", "));
 }
 
 QString senderAccountName(const QString& address)

@@ -5,6 +5,7 @@
 
 #include "mailcomponent/MailApplication.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -25,19 +26,25 @@ struct BatchMessage {
 };
 
 struct BatchCreationResult {
-    // The messages made, in batch order; each is complete.
+    // The drafts their store confirmed, in batch order.
     qsizetype created = 0;
-    // Why the call into Mail that ended the loop failed; none when every batch got its message.
+    // The batches, numbered from 1, that have no stored draft: those their store refused, and
+    // every batch after the failure that ended the loop.
+    QList<qsizetype> notCreated;
+    // Why the first of them failed; none when every batch got its draft.
     std::optional<QString> failure;
 };
 
 // Makes one outgoing message per batch, in order, from the sender with the full name of the
-// account that holds it where Mail's preferences give one ("FullUserName"). A failing call into
-// Mail ends the loop: the messages made before it stay, and the one being made may stay
-// incomplete. Failures other than Mail's are passed on. Each message is let go once it is
-// complete, so that Mail can finish it.
+// account that holds it where Mail's preferences give one ("FullUserName"), and saves their drafts
+// a run of batches at a time. A failing call into Mail, or a draft its store refuses, ends the
+// loop: the drafts stored before it stay, and a message whose making failed is put away unsaved,
+// so that no half-made draft is stored. Failures other than Mail's are passed on.
 BatchCreationResult createBatchMessages(platform::MailApplication& mail, const BatchMessage& message,
                                         const QStringList& batches);
+
+// Batch numbers as the user reads them: runs of consecutive numbers joined, "3, 5, 11–20".
+QString batchRanges(const QList<qsizetype>& numbers);
 
 // The name of the enabled account whose Drafts mailbox receives the sender's messages, as Mail's
 // preferences file gives it; empty when no account holds the address.

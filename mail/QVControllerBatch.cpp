@@ -70,14 +70,22 @@ void QVController::createMessages(QObject*)
         const auto mail =
             platform::MailApplication::applicationWithBundleIdentifier(platform::MailApplication::bundleIdentifier);
         result = createBatchMessages(*mail, message, batches);
-        if (result.failure)
-            alertCommunicationProblem();
     }
-    if (result.created > 0) {
-        const QString account = senderAccountName(sender);
-        if (auto* main = qobject_cast<QMainWindow*>(window()))
-            main->statusBar()->showMessage(
-                qtTrId("draftsCreated", int(result.created)).arg(account.isEmpty() ? sender : account));
+    QString account = senderAccountName(sender);
+    if (account.isEmpty())
+        account = sender;
+    // The status line counts what the store confirmed.
+    if (auto* main = qobject_cast<QMainWindow*>(window()); main && result.created > 0)
+        main->statusBar()->showMessage(qtTrId("draftsCreated", int(result.created)).arg(account));
+    if (result.failure) {
+        platform::Alert alert;
+        alert.setMessageText(
+            qtTrId("draftsPartlyCreated", int(batches.size())).arg(QString::number(result.created), account));
+        alert.setInformativeText(qtTrId("draftsNotCreatedDetail", int(result.notCreated.size()))
+                                     .arg(batchRanges(result.notCreated), *result.failure));
+        alert.addButtonWithTitle();
+        alert.setAlertStyle(platform::Alert::Style::Critical);
+        alert.beginSheetModalForWindow(window());
     }
 }
 

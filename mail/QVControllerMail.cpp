@@ -5,6 +5,7 @@
 
 #include "mail/AccountsWindowController.h"
 #include "mail/SenderAddresses.h"
+#include "mailcomponent/LocalMailApplication.h"
 #include "mailcomponent/MailApplication.h"
 #include "mailcomponent/MailPreferences.h"
 #include "main/IgnoringExceptions.h"
@@ -12,16 +13,12 @@
 #include "platform/PopUpButton.h"
 #include "platform/Workspace.h"
 
-#include <QTimer>
-
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 const QString mailApplicationName = QStringLiteral("Mail");
-// After Open, how often and how many times to look whether the accounts open.
-constexpr int mailStartPollMs = 1000;
-constexpr int mailStartPolls = 60;
 
 } // namespace
 
@@ -34,7 +31,7 @@ QStringList QVController::emailAccounts()
         platform::MailApplication::applicationWithBundleIdentifier(platform::MailApplication::bundleIdentifier);
     const SenderAddresses senders = senderAddresses(*mail);
     if (senders.failure)
-        alertCommunicationProblem();
+        alertCommunicationProblem(*senders.failure);
     return senders.addresses;
 }
 
@@ -62,7 +59,9 @@ bool QVController::isMailRunningWithAlert(bool showAlert)
         alert.setMessageText(qtTrId("mailNotRunning"));
         alert.addButtonWithTitle(qtTrId("later"));
         alert.addButtonWithTitle(qtTrId("openMail"));
-        alert.setInformativeText(qtTrId("mailRunningComment").arg(platform::mailPreferencesPath()));
+        alert.setInformativeText(
+            qtTrId("mailRunningComment")
+                .arg(platform::LocalMailApplication::storeProblems().join('\n'), platform::mailPreferencesPath()));
         alert.setAlertStyle(platform::Alert::Style::Critical);
         alert.beginSheetModalForWindow(window(),
                                        [this](int returnCode) { mailnotRunningEnd(nullptr, returnCode, nullptr); });
@@ -72,37 +71,18 @@ bool QVController::isMailRunningWithAlert(bool showAlert)
 
 void QVController::mailnotRunningEnd(QObject*, int returnCode, void*)
 {
-    if (returnCode != 0)
-        return;
-    {
-        const IgnoringExceptions muted(this);
-        platform::Workspace::sharedWorkspace().launchApplication(mailApplicationName);
-    }
-    fillSendersOnceMailRuns();
+    // Open Accounts: the accounts are mended there, and saving them fills the sender pop-up.
+    if (returnCode == 0)
+        preferences(nullptr);
+    if (std::exchange(reminderAfterMailAlert_m, false))
+        showReminderIfDue();
 }
 
-void QVController::fillSendersOnceMailRuns()
-{
-    // The command that asked is not resumed, but the sender pop-up fills as soon as the accounts
-    // open: at once for local mailboxes, after a while for a mail program that is starting.
-    if (isMailRunningWithAlert(false))
-        return;
-    auto* poll = new QTimer(this);
-    poll->setInterval(mailStartPollMs);
-    connect(poll, &QTimer::timeout, this, [this, poll, polls = 0]() mutable {
-        if (isMailRunningWithAlert(false) || ++polls == mailStartPolls) {
-            poll->stop();
-            poll->deleteLater();
-        }
-    });
-    poll->start();
-}
-
-void QVController::alertCommunicationProblem()
+void QVController::alertCommunicationProblem(const QString& reason)
 {
     platform::Alert alert;
     alert.setMessageText(qtTrId("alertCreatingEmails"));
-    alert.setInformativeText(qtTrId("alertCreatingEmailsSolution").arg(platform::mailPreferencesPath()));
+    alert.setInformativeText(qtTrId("alertCreatingEmailsSolution").arg(reason, platform::mailPreferencesPath()));
     alert.addButtonWithTitle();
     alert.setAlertStyle(platform::Alert::Style::Critical);
     alert.beginSheetModalForWindow(window());

@@ -92,15 +92,6 @@ private:
     mutable std::optional<ReceivedMessage> message_;
 };
 
-QList<MaildirStore> enabledStores(const QList<MailAccountSettings>& accounts)
-{
-    QList<MaildirStore> stores;
-    for (const MailAccountSettings& account : accounts)
-        if (account.active && !account.isImap() && !account.path.isEmpty())
-            stores.append(MaildirStore(account.path, account.draftsMailbox));
-    return stores;
-}
-
 } // namespace
 
 LocalMailApplication::LocalMailApplication()
@@ -123,7 +114,7 @@ LocalMailApplication::~LocalMailApplication()
     std::vector<std::shared_ptr<LocalOutgoingMessage>> messages;
     for (const auto& message : outgoingMessages_)
         messages.push_back(std::static_pointer_cast<LocalOutgoingMessage>(message));
-    LocalOutgoingMessage::writeDrafts(messages);
+    LocalOutgoingMessage::writeDraftsLogging(messages);
 }
 
 QList<MailAccountSettings> LocalMailApplication::accountSettings()
@@ -145,20 +136,33 @@ void LocalMailApplication::openStore(const MailAccountSettings& account)
         throw MailScriptingError(QStringLiteral("The Maildir folder \"%1\" does not open").arg(account.path));
 }
 
+QStringList LocalMailApplication::storeProblems()
+{
+    QStringList problems;
+    try {
+        for (const MailAccountSettings& account : accountSettings()) {
+            if (!account.active || account.isImap())
+                continue;
+            const QString problem = MaildirStore(account.path, account.draftsMailbox).problem();
+            if (!problem.isEmpty())
+                problems.append(QStringLiteral("The account \"%1\": %2").arg(account.name, problem));
+        }
+    } catch (const MailScriptingError& failure) {
+        problems.append(failure.reason());
+    }
+    return problems;
+}
+
 bool LocalMailApplication::isRunning()
 {
-    try {
-        const QList<MaildirStore> stores = enabledStores(accountSettings());
-        return std::all_of(stores.begin(), stores.end(), [](const MaildirStore& store) { return store.opens(); });
-    } catch (const MailScriptingError&) {
-        return false;
-    }
+    return storeProblems().isEmpty();
 }
 
 void LocalMailApplication::activate()
 {
-    for (const MaildirStore& store : enabledStores(accountSettings()))
-        store.create();
+    for (const MailAccountSettings& account : accountSettings())
+        if (account.active && !account.isImap() && !account.path.isEmpty())
+            MaildirStore(account.path, account.draftsMailbox).create();
     const QString client = QSettings().value("mailClient").toString();
     QStringList arguments = QProcess::splitCommand(client);
     if (arguments.isEmpty())
@@ -208,6 +212,18 @@ QList<std::shared_ptr<MailAccount>> LocalMailApplication::accounts()
 ElementArray<MailOutgoingMessage>& LocalMailApplication::outgoingMessages()
 {
     return outgoingMessages_;
+}
+
+QStringList LocalMailApplication::saveOutgoingMessages(const QList<std::shared_ptr<MailOutgoingMessage>>& messages)
+{
+    std::vector<std::shared_ptr<LocalOutgoingMessage>> local;
+    for (const auto& message : messages) {
+        auto ours = std::dynamic_pointer_cast<LocalOutgoingMessage>(message);
+        if (!ours)
+            throw MailScriptingError(QStringLiteral("Only outgoing messages made by Mail can be saved"));
+        local.push_back(std::move(ours));
+    }
+    return LocalOutgoingMessage::writeDrafts(local);
 }
 
 std::shared_ptr<ScriptingObject> LocalMailApplication::makeObject(const QString& scriptingClass,

@@ -16,6 +16,9 @@ public:
 
     // Mail runs while the store of every enabled account opens.
     bool isRunning() override;
+    // Why it does not: a text for each enabled account whose store does not open, naming the
+    // account, its folder and what is wrong; or why the accounts cannot be read.
+    static QStringList storeProblems();
     // Makes the stores of the enabled accounts and starts the desktop mail program named by the
     // "mailClient" setting, if any.
     void activate() override;
@@ -24,6 +27,7 @@ public:
     QList<std::shared_ptr<MailMessage>> selection() override;
     QList<std::shared_ptr<MailAccount>> accounts() override;
     ElementArray<MailOutgoingMessage>& outgoingMessages() override;
+    QStringList saveOutgoingMessages(const QList<std::shared_ptr<MailOutgoingMessage>>& messages) override;
     std::shared_ptr<ScriptingObject> makeObject(const QString& scriptingClass, const QVariantMap& properties) override;
 
     // The accounts of Mail's preferences file. On first use, when there is no file, it is written

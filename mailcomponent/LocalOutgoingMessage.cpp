@@ -76,28 +76,37 @@ thread_local std::vector<std::weak_ptr<LocalOutgoingMessage>> pendingDrafts;
 
 } // namespace
 
-void LocalOutgoingMessage::writeDrafts(const std::vector<std::shared_ptr<LocalOutgoingMessage>>& messages)
+QStringList LocalOutgoingMessage::writeDrafts(const std::vector<std::shared_ptr<LocalOutgoingMessage>>& messages)
 {
-    std::vector<LocalOutgoingMessage*> writing;
+    QStringList errors(qsizetype(messages.size()));
+    std::vector<size_t> writing;
     QList<PendingDraft> drafts;
-    for (const auto& message : messages) {
+    for (size_t i = 0; i < messages.size(); ++i) {
         try {
-            if (auto draft = message->draftToWrite()) {
-                writing.push_back(message.get());
+            if (auto draft = messages[i]->draftToWrite()) {
+                writing.push_back(i);
                 drafts.append(std::move(*draft));
             }
         } catch (const MailScriptingError& failure) {
-            systemLog(failure.reason());
+            errors[qsizetype(i)] = failure.reason();
         }
     }
     deliverDrafts(drafts);
-    for (size_t i = 0; i < writing.size(); ++i) {
+    for (size_t j = 0; j < writing.size(); ++j) {
         try {
-            writing[i]->draftDelivered(drafts[qsizetype(i)]);
+            messages[writing[j]]->draftDelivered(drafts[qsizetype(j)]);
         } catch (const MailScriptingError& failure) {
-            systemLog(failure.reason());
+            errors[qsizetype(writing[j])] = failure.reason();
         }
     }
+    return errors;
+}
+
+void LocalOutgoingMessage::writeDraftsLogging(const std::vector<std::shared_ptr<LocalOutgoingMessage>>& messages)
+{
+    for (const QString& error : writeDrafts(messages))
+        if (!error.isEmpty())
+            systemLog(error);
 }
 
 void LocalOutgoingMessage::deliverDrafts(QList<PendingDraft>& drafts)
@@ -145,7 +154,7 @@ void writePendingDrafts()
     for (const auto& pending : std::exchange(pendingDrafts, {}))
         if (auto message = pending.lock())
             messages.push_back(std::move(message));
-    LocalOutgoingMessage::writeDrafts(messages);
+    LocalOutgoingMessage::writeDraftsLogging(messages);
 }
 
 void scheduleDraft(std::weak_ptr<LocalOutgoingMessage> message)
@@ -171,7 +180,10 @@ bool LocalRecipient::isRecipientClass(const QString& scriptingClass)
 LocalRecipient::LocalRecipient(QString scriptingClass, const QVariantMap& properties)
     : scriptingClass_(std::move(scriptingClass)),
       address_(knownProperties(scriptingClass_, properties, {"address"}).value("address"))
-{}
+{
+    // A recipient the message could not carry fails here, not in the draft written later.
+    checkRecipients(address_);
+}
 
 LocalOutgoingMessage::LocalOutgoingMessage(const QVariantMap& properties)
     : to_(acceptOnly(toRecipient), [this](const auto&) { draftChanged(); }),
@@ -271,9 +283,8 @@ void LocalOutgoingMessage::writeDraft()
 
 std::optional<LocalOutgoingMessage::PendingDraft> LocalOutgoingMessage::draftToWrite()
 {
-    if (!draftPending_)
+    if (!std::exchange(draftPending_, false) || !visible_)
         return std::nullopt;
-    draftPending_ = false;
     const MailAccountSettings account = draftAccount_;
     const QByteArray message =
         reportingMailFailures([&] { return QByteArray::fromStdString(buildOutgoingMessage(fields())->generate()); });
@@ -298,9 +309,12 @@ MailAccountSettings LocalOutgoingMessage::draftAccount() const
         imapStore(account)->connect();
         return account;
     }
-    if (account.path.isEmpty())
-        throw MailScriptingError(QStringLiteral("The account %1 has no mailbox folder for drafts").arg(account.name));
-    MaildirStore(account.path, account.draftsMailbox).create();
+    try {
+        MaildirStore(account.path, account.draftsMailbox).create();
+    } catch (const MailScriptingError& failure) {
+        throw MailScriptingError(
+            QStringLiteral("The account \"%1\" cannot take drafts: %2").arg(account.name, failure.reason()));
+    }
     return account;
 }
 

@@ -21,7 +21,8 @@ public:
     // "to recipient", "cc recipient" or "bcc recipient"
     static bool isRecipientClass(const QString& scriptingClass);
 
-    // Properties: "address". Throws MailScriptingError for any other.
+    // Properties: "address", one or more e-mail addresses separated by commas. Throws
+    // MailScriptingError for any other property, and for an entry that is no e-mail address.
     LocalRecipient(QString scriptingClass, const QVariantMap& properties);
 
     QString scriptingClass() const override { return scriptingClass_; }
@@ -57,9 +58,12 @@ public:
     // Writes the draft now if changes wait for it: delivered under a new name, the earlier file
     // removed after. Throws MailScriptingError.
     void writeDraft();
-    // Writes the drafts of the messages whose changes wait, delivered together; a failure goes to
-    // the system log, as no caller waits for it.
-    static void writeDrafts(const std::vector<std::shared_ptr<LocalOutgoingMessage>>& messages);
+    // Writes the drafts of the messages whose changes wait, delivered together, and gives for each
+    // message why its draft is not stored (empty once its store confirmed it, or when nothing waited).
+    static QStringList writeDrafts(const std::vector<std::shared_ptr<LocalOutgoingMessage>>& messages);
+    // The same where no caller waits for the outcome (the end of an event-loop turn, the
+    // application object let go): a draft not stored goes to the system log.
+    static void writeDraftsLogging(const std::vector<std::shared_ptr<LocalOutgoingMessage>>& messages);
     // A draft to write, and what writing it gave.
     struct PendingDraft {
         MailAccountSettings account;
@@ -69,7 +73,8 @@ public:
         QString error;
     };
     // The same in two steps, so that many drafts can be delivered together: the draft to write
-    // if changes wait for it, then what its delivery gave.
+    // if changes wait for it (none for a message made invisible: it has no draft), then what its
+    // delivery gave.
     std::optional<PendingDraft> draftToWrite();
     void draftDelivered(const PendingDraft& draft);
     // Delivers the drafts: into their Maildir stores together, and by IMAP APPEND over one

@@ -93,6 +93,10 @@ public:
     virtual QList<std::shared_ptr<MailMessage>> selection() = 0;
     virtual QList<std::shared_ptr<MailAccount>> accounts() = 0;
     virtual ElementArray<MailOutgoingMessage>& outgoingMessages() = 0;
+    // Saves the drafts of these outgoing messages now, delivered together, and gives for each
+    // message why its draft is not stored: an empty text once its store confirmed it (or when it
+    // had nothing to save). A failing store fails its drafts, not the call.
+    virtual QStringList saveOutgoingMessages(const QList<std::shared_ptr<MailOutgoingMessage>>& messages) = 0;
     // An object of the scripting class ("outgoing message", "to recipient", "cc recipient",
     // "bcc recipient") with the properties given at creation.
     virtual std::shared_ptr<ScriptingObject> makeObject(const QString& scriptingClass,

@@ -37,11 +37,36 @@ bool isMaildir(const QString& folder)
     });
 }
 
+QString errorText(int error = errno)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Makes the folder and the folders above it that are missing; throws with the one that cannot be
+// made and the system's reason.
+void makeFolder(const QString& folder)
+{
+    if (QFileInfo(folder).isDir())
+        return;
+    const QString parent = QFileInfo(folder).path();
+    if (parent != folder)
+        makeFolder(parent);
+    if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0 && errno != EEXIST)
+        throw MailScriptingError(QStringLiteral("The folder %1 cannot be made: %2").arg(folder, errorText()));
+    if (!QFileInfo(folder).isDir())
+        throw MailScriptingError(QStringLiteral("%1 is in the way of a mailbox folder: it is no folder").arg(folder));
+}
+
+// A folder of the user's that is still empty: it becomes a Maildir when the first draft goes in.
+bool isEmptyFolder(const QString& folder)
+{
+    return QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
 void makeMaildir(const QString& folder)
 {
     for (const char* part : maildirParts)
-        if (!QDir().mkpath(folder + '/' + part))
-            throw MailScriptingError(QStringLiteral("The mailbox %1 cannot be made").arg(folder));
+        makeFolder(folder + '/' + part);
 }
 
 void makeDrafts(const QString& drafts)
@@ -49,7 +74,7 @@ void makeDrafts(const QString& drafts)
     makeMaildir(drafts);
     QFile marker(drafts + "/maildirfolder");
     if (!marker.exists() && !marker.open(QIODevice::WriteOnly))
-        throw MailScriptingError(QStringLiteral("The mailbox %1 cannot be made").arg(drafts));
+        throw MailScriptingError(QStringLiteral("The mailbox %1 cannot be made: %2").arg(drafts, marker.errorString()));
 }
 
 // The delivery time a unique name starts with; names without one sort first.
@@ -58,11 +83,6 @@ qint64 deliveryTime(const QByteArray& name)
     const qsizetype digits =
         std::find_if(name.begin(), name.end(), [](char c) { return c < '0' || c > '9'; }) - name.begin();
     return name.left(digits).toLongLong();
-}
-
-QString errorText()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 class Descriptor
@@ -130,25 +150,46 @@ QString MaildirStore::draftsFolder(const QString& root, const QString& draftsMai
     return root + '/' + name;
 }
 
+QString MaildirStore::problem() const
+{
+    if (root_.isEmpty())
+        return QStringLiteral("no mailbox folder is set");
+    const QFileInfo folder(root_);
+    if (!folder.exists())
+        return QStringLiteral("the folder %1 does not exist").arg(root_);
+    if (!folder.isDir())
+        return QStringLiteral("%1 is not a folder").arg(root_);
+    if (::access(QFile::encodeName(root_).constData(), R_OK | X_OK) != 0)
+        return QStringLiteral("the folder %1 cannot be read: %2").arg(root_, errorText());
+    if (isMaildir(root_) || isEmptyFolder(root_))
+        return {};
+    return QStringLiteral("the folder %1 is not a Maildir: it has no cur, new and tmp folders").arg(root_);
+}
+
 bool MaildirStore::opens() const
 {
-    return !root_.isEmpty() && isMaildir(root_);
+    return problem().isEmpty();
 }
 
 void MaildirStore::create() const
 {
     if (root_.isEmpty())
-        throw MailScriptingError(QStringLiteral("The account has no mailbox folder"));
+        throw MailScriptingError(QStringLiteral("no mailbox folder is set"));
     makeMaildir(root_);
     makeDrafts(draftsFolder(root_, draftsMailbox_));
 }
 
 QList<QByteArray> MaildirStore::flaggedInboxMessages() const
 {
+    if (const QString why = problem(); !why.isEmpty())
+        throw MailScriptingError(QStringLiteral("The mailbox cannot be opened: %1").arg(why));
+    // A new folder, not yet a Maildir, holds no message.
+    if (isEmptyFolder(root_))
+        return {};
     // Only messages in cur/ carry flags, after ":2," in their names.
-    const auto names = opens() ? regularFiles(QFile::encodeName(root_ + "/cur")) : std::nullopt;
+    const auto names = regularFiles(QFile::encodeName(root_ + "/cur"));
     if (!names)
-        throw MailScriptingError(QStringLiteral("The mailbox %1 cannot be opened").arg(root_));
+        throw MailScriptingError(QStringLiteral("The mailbox %1 cannot be opened: %2").arg(root_, errorText()));
     QList<QByteArray> flagged;
     for (const QByteArray& name : *names) {
         const qsizetype info = name.lastIndexOf(":2,");

@@ -16,9 +16,13 @@ public:
     // The Drafts mailbox is the dot-folder named by the account's DraftsMailbox key.
     explicit MaildirStore(QString root, QString draftsMailbox = QString());
 
-    // Whether the inbox opens: cur/, new/ and tmp/ are folders that can be read.
+    // Why the store does not open (its folder is missing, no folder, cannot be read, or holds
+    // something but no Maildir); empty when it does: cur/, new/ and tmp/ are folders that can be
+    // read, or the folder is still empty and becomes a Maildir with the first draft.
+    QString problem() const;
     bool opens() const;
-    // Makes the inbox and the Drafts mailbox where they are missing. Throws MailScriptingError.
+    // Makes the inbox and the Drafts mailbox where they are missing. Throws MailScriptingError
+    // naming the folder that cannot be made and why.
     void create() const;
     // The file names in cur/ (the bytes the file system holds) of the inbox messages flagged 'F'
     // and not deleted ('T'), regular files only, in delivery order. Throws MailScriptingError.

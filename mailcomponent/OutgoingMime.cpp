@@ -156,13 +156,22 @@ std::optional<Mailbox> parsedMailbox(const QString& entry)
     return mailbox;
 }
 
+// The mailboxes of address texts; an empty entry (the one after a batch's last comma) is none.
+// Throws MailScriptingError naming an entry that is no address, which would otherwise be left
+// out of the message in silence.
 QList<Mailbox> mailboxesOf(const QStringList& texts)
 {
     QList<Mailbox> mailboxes;
     for (const QString& text : texts)
-        for (const QString& entry : entries(text))
-            if (const auto mailbox = parsedMailbox(entry))
-                mailboxes.append(*mailbox);
+        for (const QString& entry : entries(text)) {
+            if (headerText(entry).trimmed().isEmpty())
+                continue;
+            const auto mailbox = parsedMailbox(entry);
+            if (!mailbox)
+                throw MailScriptingError(
+                    QStringLiteral("The recipient \"%1\" is not an e-mail address").arg(entry.trimmed()));
+            mailboxes.append(*mailbox);
+        }
     return mailboxes;
 }
 
@@ -329,6 +338,11 @@ MailEnvelope envelopeOf(const OutgoingFields& fields)
     envelope.international =
         needsUtf8(envelope.sender) || std::any_of(envelope.recipients.begin(), envelope.recipients.end(), needsUtf8);
     return envelope;
+}
+
+void checkRecipients(const QString& text)
+{
+    mailboxesOf({text});
 }
 
 QString senderAddress(const QString& sender)

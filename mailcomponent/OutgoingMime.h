@@ -43,6 +43,10 @@ struct MailEnvelope {
 };
 MailEnvelope envelopeOf(const OutgoingFields& fields);
 
+// Throws MailScriptingError naming the first entry of a recipient text (addresses separated by
+// commas) that is not an e-mail address.
+void checkRecipients(const QString& text);
+
 // The bare address of a sender text ("Name <address>" or an address); empty for an empty text.
 // Throws MailScriptingError when the text is not one address.
 QString senderAddress(const QString& sender);

@@ -174,14 +174,20 @@ void QVController::awakeFromNib()
 void QVController::activationSetup(QTimer* timer)
 {
     // Fills the sender pop-up when the mail component runs, or shows its alert; start-up goes on.
-    isMailRunningWithAlert(true);
-    if (RememberWindowController::perpareToShowWindow(rememberWindow_m))
-        platform::beginSheet(rememberWindow_m, window());
+    reminderAfterMailAlert_m = !isMailRunningWithAlert(true);
+    if (!reminderAfterMailAlert_m)
+        showReminderIfDue();
     checkForUpDates_m->versionCheck();
     timer->stop();
     timer->deleteLater();
     // Its first notice may announce a new version; timerBeginsIdling() then ends it.
     new platform::IdleTimer(1.0, this, this);
+}
+
+void QVController::showReminderIfDue()
+{
+    if (RememberWindowController::perpareToShowWindow(rememberWindow_m))
+        platform::beginSheet(rememberWindow_m, window());
 }
 
 bool QVController::ignoreException() const

@@ -95,7 +95,9 @@ public:
     QStringList emailAccounts();
     bool isMailRunningWithAlert(bool showAlert);
     void mailnotRunningEnd(QObject* alert, int returnCode, void* contextInfo);
-    void alertCommunicationProblem();
+    // The one alert of a failed exchange with the mail accounts, with the reason the store, the
+    // server or the system gave (naming the account and the server).
+    void alertCommunicationProblem(const QString& reason);
     // The Accounts window; saving it refills the sender pop-up.
     void preferences(QObject* sender);
 
@@ -151,7 +153,9 @@ public:
 private:
     void connectOutlets();
     void connectActions();
-    void fillSendersOnceMailRuns();
+    // The start-up reminder, when it is due; after the mail accounts' alert when that is up, so
+    // that one sheet at a time is on the window.
+    void showReminderIfDue();
     void setupWorkSetMenu();
     bool openWorkSetFile(const QString& path);
     void saveLastWorkSet();
@@ -170,6 +174,7 @@ private:
     QLineEdit* toField_m = nullptr;
     platform::RadioMatrix* whichField_m = nullptr;
     QDialog* rememberWindow_m = nullptr;
+    bool reminderAfterMailAlert_m = false;
     QLabel* mainMiddleBkg_m = nullptr;
     QLabel* mainBottomBkg_m = nullptr;
     QLabel* filterBkg_m = nullptr;

@@ -154,11 +154,15 @@
     <message id="pageSetup.landscape"><source>pageSetup.landscape</source><translation>Landscape</translation></message>
     <!-- Sender accounts and the check that the mail accounts open -->
     <message id="mailNotRunning"><source>mailNotRunning</source><translation>Your mail accounts cannot be opened.</translation></message>
-    <message id="mailRunningComment"><source>mailRunningComment</source><translation>Quorvik reads the flagged messages of your mail accounts and saves the new messages in them as drafts. Check the accounts in %1: the mailbox folder of each, or its server and user name. Open Accounts creates missing mailbox folders and starts your mail program, if one is set.</translation></message>
+    <message id="mailRunningComment"><source>mailRunningComment</source><translation>%1
+
+Quorvik reads the flagged messages of your mail accounts and saves the new messages in them as drafts. Open Accounts to mend the mailbox folder or the server of each account (the settings are kept in %2).</translation></message>
     <message id="openMail"><source>openMail</source><translation>Open Accounts</translation></message>
     <message id="later"><source>later</source><translation>Later</translation></message>
     <message id="alertCreatingEmails"><source>alertCreatingEmails</source><translation>Quorvik could not work with your mail accounts.</translation></message>
-    <message id="alertCreatingEmailsSolution"><source>alertCreatingEmailsSolution</source><translation>Check that the account settings in %1 can be read and that the mailbox folder or the server of each account can be reached, then try again.</translation></message>
+    <message id="alertCreatingEmailsSolution"><source>alertCreatingEmailsSolution</source><translation>%1
+
+Check the account in Edit ▸ Preferences… (the settings are kept in %2), then try again.</translation></message>
     <!-- Batch creation -->
     <message id="selectFromEmail"><source>selectFromEmail</source><translation>Choose the sender of the messages.</translation></message>
     <message id="selectFromEmailDetail"><source>selectFromEmailDetail</source><translation>The sender is no longer an address of your mail accounts. The From menu now lists their addresses: choose one, then try again.</translation></message>
@@ -166,6 +170,12 @@
     <message id="cleanMainContent"><source>cleanMainContent</source><translation>The text of the list has changed since its addresses were extracted. Clean it, check the list, then try again.</translation></message>
     <message id="clean"><source>clean</source><translation>Clean</translation></message>
     <message id="draftsCreated" numerus="yes"><source>draftsCreated</source><translation><numerusform>%n draft in %1 ▸ Drafts</numerusform><numerusform>%n drafts in %1 ▸ Drafts</numerusform></translation></message>
+    <message id="draftsPartlyCreated" numerus="yes"><source>draftsPartlyCreated</source><translation><numerusform>%1 of %n draft was saved in %2 ▸ Drafts.</numerusform><numerusform>%1 of %n drafts were saved in %2 ▸ Drafts.</numerusform></translation></message>
+    <message id="draftsNotCreatedDetail" numerus="yes"><source>draftsNotCreatedDetail</source><translation><numerusform>Batch %1 has no draft: make it again once the cause is mended.
+
+%2</numerusform><numerusform>Batches %1 have no draft: make them again once the cause is mended.
+
+%2</numerusform></translation></message>
     <!-- Crash reporter -->
     <message id="crashReporterTitle"><source>crashReporterTitle</source><translation>Crash Reporter : %1</translation></message>
     <message id="crashMailHeaders"><source>crashMailHeaders</source><translation>To: %1

@@ -3,21 +3,26 @@
 // it up; its texts stay readable in light and dark palettes.
 #include "about/RememberWindowController.h"
 
+#include "mailcomponent/MailPreferences.h"
 #include "main/QVController.h"
 #include "platform/Bundle.h"
 #include "platform/Help.h"
 #include "platform/HelpWindow.h"
 #include "support/Contrast.h"
 #include "support/Interface.h"
+#include "support/MailFixtures.h"
 #include "support/PrintQString.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStyleOptionButton>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
 
@@ -83,6 +88,26 @@ TEST_F(RememberWindowControllerTest, ShownAtEachStartUntilClosedWithTheBoxTicked
         EXPECT_TRUE(QSettings().contains(preference));
         EXPECT_EQ(QSettings().value(preference).toBool(), run.tick);
     }
+}
+
+TEST_F(RememberWindowControllerTest, WaitsForTheMailAccountsAlertAtStartUp)
+{
+    QTemporaryDir folder;
+    const QString missing = folder.filePath("missing");
+    mailtest::writeMailPreferences({mailtest::maildirAccount("Home", missing, {"me@example.org"})});
+    // The other tests start with the default account.
+    const auto restore = qScopeGuard([] { QFile::remove(platform::mailPreferencesPath()); });
+    Start start;
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (box = visibleSheet<QMessageBox>(start.ui.window.get())) != nullptr; }));
+    EXPECT_TRUE(box->informativeText().contains(QStringLiteral("\"Home\": the folder %1 does not exist").arg(missing)))
+        << box->informativeText().toStdString();
+    QTest::qWait(200);
+    EXPECT_FALSE(start.sheet->isVisible()) << "one sheet at a time";
+    for (QAbstractButton* button : box->buttons())
+        if (button->text() == qtTrId("later"))
+            button->click();
+    EXPECT_TRUE(waitUntil([&] { return start.sheet->isVisible(); }));
 }
 
 TEST_F(RememberWindowControllerTest, NotOfferedAgainInARunOnceClosed)

@@ -71,6 +71,10 @@ public:
     {
         return real_.outgoingMessages();
     }
+    QStringList saveOutgoingMessages(const QList<std::shared_ptr<platform::MailOutgoingMessage>>& messages) override
+    {
+        return real_.saveOutgoingMessages(messages);
+    }
     std::shared_ptr<platform::ScriptingObject> makeObject(const QString& scriptingClass,
                                                           const QVariantMap& properties) override
     {

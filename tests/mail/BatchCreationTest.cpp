@@ -12,10 +12,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <functional>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -225,18 +230,97 @@ TEST_F(BatchCreationTest, NoBatchMakesNothing)
 TEST_F(BatchCreationTest, AFailingCallEndsTheLoopAndKeepsTheMessagesMadeBefore)
 {
     // In the To mode each message takes three calls on Mail: make it, reach the outgoing
-    // messages, make its recipient. Call 3k + 1 fails on making message k + 1.
-    for (int kept : {0, 1, 3}) {
-        SCOPED_TRACE(kept);
+    // messages, make its recipient. Call 3k + 1 fails on making message k + 1, call 3k + 3 on its
+    // recipient, when the message is half made: it is put away without a draft.
+    struct Case {
+        int failAt;
+        qsizetype kept;
+    };
+    for (const Case c : {Case{1, 0}, Case{4, 1}, Case{10, 3}, Case{6, 1}, Case{15, 4}}) {
+        SCOPED_TRACE(c.failAt);
         QDir(home + "/.Drafts/cur").removeRecursively();
         QDir().mkpath(home + "/.Drafts/cur");
-        MailFailingAtCall mail(3 * kept + 1);
+        MailFailingAtCall mail(c.failAt);
         const BatchCreationResult result =
             createBatchMessages(mail, message, groupedEmails(mailtest::numberedAddresses(10), 2));
-        EXPECT_EQ(result.created, kept);
+        EXPECT_EQ(result.created, c.kept);
         EXPECT_EQ(result.failure, QString("Mail stopped answering"));
-        EXPECT_EQ(mailtest::draftsOnceThere(home, kept).size(), kept);
+        QList<qsizetype> rest;
+        for (qsizetype batch = c.kept + 1; batch <= 5; ++batch)
+            rest.append(batch);
+        EXPECT_EQ(result.notCreated, rest);
+        EXPECT_EQ(mailtest::draftsOnceThere(home, c.kept).size(), c.kept);
     }
+}
+
+// Runs the call with the size of a file this process writes limited, as a full disk limits it:
+// a write past the limit fails with EFBIG instead of raising SIGXFSZ.
+template <typename Call>
+auto withFileSizeLimit(rlim_t bytes, Call&& call)
+{
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = old;
+    limited.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+    const auto restore = qScopeGuard([&] {
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    });
+    return call();
+}
+
+TEST_F(BatchCreationTest, ADraftTheStoreDoesNotTakeIsNotCountedAndEndsTheLoop)
+{
+    // Four batches of three; the addresses of the last two batches are long, their drafts large.
+    QStringList list = mailtest::numberedAddresses(6);
+    for (int i = 0; i < 6; ++i)
+        list.append(QStringLiteral("long%1@%2.example").arg(i).arg(QString(1500, 'x')));
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        rlim_t fileSizeLimit;
+        qsizetype created;
+        QList<qsizetype> notCreated;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"the disk takes no more at the third draft", [] {}, 3000, 2, {3, 4}, "File too large"},
+        {"the Drafts mailbox cannot be made",
+         [this] {
+             QDir(home + "/.Drafts").removeRecursively();
+             QDir().mkpath(home + "/.Drafts");
+             QFile(home + "/.Drafts/tmp").open(QIODevice::WriteOnly);
+         },
+         RLIM_INFINITY,
+         0,
+         {1, 2, 3, 4},
+         home + "/.Drafts/tmp"},
+        {"a recipient that is no address", [&list] { list[4] = "@x.org"; }, RLIM_INFINITY, 1, {2, 3, 4}, "\"@x.org\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(home).removeRecursively();
+        mailtest::makeMaildir(home);
+        c.prepare();
+        const BatchCreationResult result =
+            withFileSizeLimit(c.fileSizeLimit, [&] { return create(groupedEmails(list, 3)); });
+        EXPECT_EQ(result.created, c.created);
+        EXPECT_EQ(result.notCreated, c.notCreated);
+        ASSERT_TRUE(result.failure);
+        EXPECT_TRUE(result.failure->contains(c.reason)) << result.failure->toStdString();
+        EXPECT_EQ(mailtest::draftsIn(home).size(), c.created);
+        // A draft that failed leaves nothing half-written behind.
+        EXPECT_TRUE(mailtest::filesIn(home + "/.Drafts/tmp").isEmpty());
+    }
+}
+
+TEST_F(BatchCreationTest, BatchNumbersReadAsRuns)
+{
+    EXPECT_EQ(batchRanges({}), "");
+    EXPECT_EQ(batchRanges({7}), "7");
+    EXPECT_EQ(batchRanges({3, 5, 11, 12, 13, 20}), QString::fromUtf8("3, 5, 11–13, 20"));
 }
 
 } // namespace

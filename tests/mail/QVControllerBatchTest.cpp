@@ -341,7 +341,11 @@ TEST_F(QVControllerBatchTest, AFailureAtMessageKKeepsTheMessagesBeforeItAndShows
         EXPECT_FALSE(controller->ignoreException());
         QMessageBox* box = alert();
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->text(), qtTrId("alertCreatingEmails"));
+        EXPECT_EQ(box->text(), qtTrId("draftsPartlyCreated", 4).arg(QString::number(kept), "Home"));
+        // The batches that have no draft, for the user to make again, and Mail's own reason.
+        EXPECT_EQ(box->informativeText(),
+                  qtTrId("draftsNotCreatedDetail", 4 - kept)
+                      .arg(QStringLiteral("%1–4").arg(kept + 1), "Mail stopped answering"));
         dismissAlert();
         const QList<QJsonObject> made = drafts(kept, "To", mailtest::numberedAddresses(20));
         ASSERT_EQ(made.size(), kept);

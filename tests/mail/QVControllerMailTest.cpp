@@ -162,42 +162,66 @@ TEST_F(QVControllerMailTest, WhenMailDoesNotRunThePopUpIsEmptiedAndTheAlertShown
     QMessageBox* box = alert();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), qtTrId("mailNotRunning"));
-    EXPECT_EQ(box->informativeText(), qtTrId("mailRunningComment").arg(platform::mailPreferencesPath()));
+    // The alert names the account and what is wrong with it.
+    EXPECT_EQ(box->informativeText(),
+              qtTrId("mailRunningComment")
+                  .arg(QStringLiteral("The account \"A\": the folder %1 does not exist").arg(missing),
+                       platform::mailPreferencesPath()));
     EXPECT_FALSE(box->informativeText().contains("command again")) << "it shows at start-up, when no command was given";
     EXPECT_EQ(box->icon(), QMessageBox::Critical);
     EXPECT_EQ(box->buttons().size(), 2);
     EXPECT_EQ(box->defaultButton()->text(), qtTrId("later"));
 }
 
-TEST_F(QVControllerMailTest, LaterLeavesMailAloneAndOpenMailLaunchesIt)
+TEST_F(QVControllerMailTest, LaterLeavesTheAccountsAloneAndOpenAccountsOpensTheAccountsWindow)
 {
     const QString missing = folder.filePath("missing");
     mailtest::writeMailPreferences({mailtest::maildirAccount("A", missing, {"a@example.org"})});
+    const auto accountsWindow = [this] {
+        auto* window = ui.window->findChild<QDialog*>("AccountsWindow");
+        return window && window->isVisible() ? window : nullptr;
+    };
 
     ASSERT_FALSE(controller->isMailRunningWithAlert(true));
     ASSERT_NE(alert(), nullptr);
     click(alert(), qtTrId("later"));
     EXPECT_TRUE(waitUntil([this] { return alert() == nullptr; }));
-    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_EQ(accountsWindow(), nullptr);
 
     ASSERT_FALSE(controller->isMailRunningWithAlert(true));
     ASSERT_NE(alert(), nullptr);
     click(alert(), qtTrId("openMail"));
-    EXPECT_TRUE(QFileInfo::exists(missing + "/cur"));
-    // The accounts open, so the sender pop-up fills without another check or a restart.
-    EXPECT_EQ(itemTitles(fromEmails), QStringList{"a@example.org"});
     EXPECT_TRUE(waitUntil([this] { return alert() == nullptr; }));
+    ASSERT_NE(accountsWindow(), nullptr);
+    // Nothing is made behind the user's back: the folder is mended in the Accounts window.
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    accountsWindow()->close();
+}
+
+TEST_F(QVControllerMailTest, AnEmptyFolderOfTheUsersIsAMailboxToBe)
+{
+    const QString empty = folder.filePath("new-mail");
+    ASSERT_TRUE(QDir().mkpath(empty));
+    mailtest::writeMailPreferences({mailtest::maildirAccount("A", empty, {"a@example.org"})});
     EXPECT_TRUE(controller->isMailRunningWithAlert(true));
+    EXPECT_EQ(alert(), nullptr);
     EXPECT_EQ(itemTitles(fromEmails), QStringList{"a@example.org"});
+    // Reading it finds no message and changes nothing.
+    const auto mail = platform::MailApplication::applicationWithBundleIdentifier("com.apple.Mail");
+    EXPECT_TRUE(mail->selection().isEmpty());
+    EXPECT_TRUE(QDir(empty).isEmpty());
 }
 
 TEST_F(QVControllerMailTest, TheCommunicationProblemAlert)
 {
-    controller->alertCommunicationProblem();
+    const QString reason = QStringLiteral("The IMAP server 127.0.0.1:143 refused the login of \"tester\": %2 [AUTH]");
+    controller->alertCommunicationProblem(reason);
     QMessageBox* box = alert();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), qtTrId("alertCreatingEmails"));
-    EXPECT_EQ(box->informativeText(), qtTrId("alertCreatingEmailsSolution").arg(platform::mailPreferencesPath()));
+    // The reason as given, a "%2" in it included, then where the settings are.
+    EXPECT_TRUE(box->informativeText().startsWith(reason)) << box->informativeText().toStdString();
+    EXPECT_TRUE(box->informativeText().contains(platform::mailPreferencesPath()));
     EXPECT_EQ(box->icon(), QMessageBox::Critical);
     EXPECT_EQ(box->buttons().size(), 1);
 }
@@ -245,6 +269,10 @@ public:
     QList<std::shared_ptr<platform::MailMessage>> selection() override { return {}; }
     QList<std::shared_ptr<platform::MailAccount>> accounts() override { return call(), accounts_; }
     platform::ElementArray<platform::MailOutgoingMessage>& outgoingMessages() override { return outgoing_; }
+    QStringList saveOutgoingMessages(const QList<std::shared_ptr<platform::MailOutgoingMessage>>&) override
+    {
+        return {};
+    }
     std::shared_ptr<platform::ScriptingObject> makeObject(const QString&, const QVariantMap&) override
     {
         throw MailScriptingError("no objects here");

@@ -65,7 +65,7 @@ TEST_F(QuorvikExtractMail, AStoreThatCannotBeReadNamesTheAccountAndTheReason)
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(run.err.contains("\"Gone away\"")) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(missing.toUtf8() + " cannot be opened")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("the folder " + missing.toUtf8() + " does not exist")) << run.err.toStdString();
 
     // A preferences file that is no property list is named with the reason.
     writeFile(platform::mailPreferencesPath(), "not a property list");

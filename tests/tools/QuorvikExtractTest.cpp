@@ -601,7 +601,7 @@ TEST_F(QuorvikExtractDrafts, RefusesASenderThatIsNotAnAccountsAddress)
         SCOPED_TRACE(sender);
         const Outcome run = drafts({"--mode", "to", "--from", sender});
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_TRUE(run.err.contains("is not an address of Mail's accounts")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("is not an address of the mail accounts")) << run.err.toStdString();
         EXPECT_TRUE(mailtest::draftsOnceThere(store, 0).isEmpty());
         EXPECT_TRUE(mailtest::draftsIn(other).isEmpty());
     }

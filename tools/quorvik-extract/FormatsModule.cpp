@@ -5,6 +5,7 @@
 #include "documents/DocumentReader.h"
 #include "mail/BatchCreation.h"
 #include "mail/SenderAddresses.h"
+#include "mailcomponent/LocalMailApplication.h"
 #include "mailcomponent/MailScriptingError.h"
 #include "main/WorkSet.h"
 #include "platform/PlainText.h"
@@ -59,19 +60,23 @@ public:
         const auto mail =
             platform::MailApplication::applicationWithBundleIdentifier(platform::MailApplication::bundleIdentifier);
         if (!mail->isRunning())
-            return {2, QStringLiteral("the mail stores of Mail's accounts cannot be opened")};
+            return {2,
+                    QStringLiteral("the mail accounts cannot be opened: %1")
+                        .arg(platform::LocalMailApplication::storeProblems().join(QLatin1String("; ")))};
         const SenderAddresses senders = senderAddresses(*mail);
         if (senders.failure)
-            return {2, QStringLiteral("cannot read Mail's accounts: %1").arg(*senders.failure)};
+            return {2, QStringLiteral("cannot read the mail accounts: %1").arg(*senders.failure)};
         if (!senders.addresses.contains(message.sender))
-            return {1, QStringLiteral("%1 is not an address of Mail's accounts").arg(message.sender)};
+            return {1, QStringLiteral("%1 is not an address of the mail accounts").arg(message.sender)};
         const BatchCreationResult result = createBatchMessages(*mail, message, batches);
-        if (result.failure)
+        if (result.failure) {
+            const QString account = senderAccountName(message.sender);
             return {2,
-                    QStringLiteral("%1 of %2 drafts made: %3")
-                        .arg(result.created)
-                        .arg(batches.size())
-                        .arg(*result.failure)};
+                    QStringLiteral("%1 of %2 drafts saved in %3 ▸ Drafts; batches %4 have none: %5")
+                        .arg(QString::number(result.created), QString::number(batches.size()),
+                             account.isEmpty() ? message.sender : account, batchRanges(result.notCreated),
+                             *result.failure)};
+        }
         return {};
     }
 };
