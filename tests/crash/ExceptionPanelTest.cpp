@@ -199,16 +199,25 @@ TEST_F(ExceptionPanelTest, SendMailsTheReportThroughTheSendersAccountAndEndsTheP
     EXPECT_TRUE(crashtest::openPanels().isEmpty());
 }
 
-TEST_F(ExceptionPanelTest, WithMailNotRunningNothingIsSentAndTheProgramEndsAllTheSame)
+TEST_F(ExceptionPanelTest, WithTheAccountsNotOpeningNothingIsSentAndTheReportStaysWithTheReason)
 {
     mailtest::SmtpServer server(folder.filePath("received"));
     ASSERT_TRUE(server.listening());
-    useAccount(folder.filePath("no-such-store"), server.port());
+    const QString missing = folder.filePath("no-such-store");
+    useAccount(missing, server.port());
     ExceptionPanel* panel = openPanel(Exception("NSGenericException", "reason"));
-    QPushButton* send = element<QPushButton>(panel, "sendButton");
-
-    EXPECT_EQ(crashtest::exitCodeAfter([send] { send->click(); }), 0);
+    panel->send(nullptr);
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (alert = visibleSheet<QMessageBox>(panel->window())) != nullptr; }));
+    EXPECT_EQ(alert->text(), qtTrId("crashReportNotSent"));
+    EXPECT_TRUE(alert->informativeText().contains(missing + " does not exist"))
+        << alert->informativeText().toStdString();
+    EXPECT_TRUE(panel->window()->isVisible());
     EXPECT_TRUE(server.received().isEmpty());
+    alert->accept();
+
+    QPushButton* cancel = element<QPushButton>(panel, "cancelButton");
+    EXPECT_EQ(crashtest::exitCodeAfter([cancel] { cancel->click(); }), 0);
 }
 
 TEST_F(ExceptionPanelTest, AReportThatCannotBeSentStaysOnScreenAndCancelEndsTheProgram)

@@ -5,6 +5,7 @@
 
 #include "mail/BatchGrouping.h"
 #include "support/Dovecot.h"
+#include "support/FileSizeLimit.h"
 #include "support/MailFailingAtCall.h"
 #include "support/MailFixtures.h"
 #include "support/PrintQString.h"
@@ -12,15 +13,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <functional>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -253,24 +250,6 @@ TEST_F(BatchCreationTest, AFailingCallEndsTheLoopAndKeepsTheMessagesMadeBefore)
     }
 }
 
-// Runs the call with the size of a file this process writes limited, as a full disk limits it:
-// a write past the limit fails with EFBIG instead of raising SIGXFSZ.
-template <typename Call>
-auto withFileSizeLimit(rlim_t bytes, Call&& call)
-{
-    rlimit old{};
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = old;
-    limited.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-    const auto restore = qScopeGuard([&] {
-        ::setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
-    });
-    return call();
-}
-
 TEST_F(BatchCreationTest, ADraftTheStoreDoesNotTakeIsNotCountedAndEndsTheLoop)
 {
     // Four batches of three; the addresses of the last two batches are long, their drafts large.
@@ -305,7 +284,7 @@ TEST_F(BatchCreationTest, ADraftTheStoreDoesNotTakeIsNotCountedAndEndsTheLoop)
         mailtest::makeMaildir(home);
         c.prepare();
         const BatchCreationResult result =
-            withFileSizeLimit(c.fileSizeLimit, [&] { return create(groupedEmails(list, 3)); });
+            mailtest::withFileSizeLimit(c.fileSizeLimit, [&] { return create(groupedEmails(list, 3)); });
         EXPECT_EQ(result.created, c.created);
         EXPECT_EQ(result.notCreated, c.notCreated);
         ASSERT_TRUE(result.failure);

@@ -9,6 +9,7 @@
 #include "platform/PopUpButton.h"
 #include "platform/RadioMatrix.h"
 #include "platform/WindowController.h"
+#include "support/FileSizeLimit.h"
 #include "support/Interface.h"
 #include "support/MailFailingAtCall.h"
 #include "support/MailFixtures.h"
@@ -353,6 +354,28 @@ TEST_F(QVControllerBatchTest, AFailureAtMessageKKeepsTheMessagesBeforeItAndShows
             EXPECT_EQ(texts(made[i]["To"]), mailtest::numberedAddresses(20).mid(5 * i, 5));
         EXPECT_EQ(status(), kept ? qtTrId("draftsCreated", kept).arg("Home") : QString());
     }
+}
+
+TEST_F(QVControllerBatchTest, ADiskThatTakesNoMoreIsToldAndTheStatusCountsWhatIsStored)
+{
+    // Four batches of five; the addresses of the last two batches are long, their drafts large.
+    QStringList list = mailtest::numberedAddresses(10);
+    for (int i = 0; i < 10; ++i)
+        list.append(QStringLiteral("long%1@%2.example").arg(i).arg(QString(1000, 'x')));
+    chooseBatchSize("5");
+    chooseField(1);
+    fillMain(list);
+    mailtest::withFileSizeLimit(4000, [this] { createButton->click(); });
+    QMessageBox* box = alert();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), qtTrId("draftsPartlyCreated", 4).arg("2", "Home"));
+    EXPECT_TRUE(
+        box->informativeText().startsWith(qtTrId("draftsNotCreatedDetail", 2).arg(QString::fromUtf8("3–4"), "")))
+        << box->informativeText().toStdString();
+    EXPECT_TRUE(box->informativeText().contains("File too large")) << box->informativeText().toStdString();
+    dismissAlert();
+    EXPECT_EQ(mailtest::draftsOnceThere(store, 2).size(), 2);
+    EXPECT_EQ(status(), qtTrId("draftsCreated", 2).arg("Home"));
 }
 
 } // namespace

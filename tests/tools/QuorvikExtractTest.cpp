@@ -2,6 +2,7 @@
 // joining, the bad-address file, the statistics, the exit statuses and the text encodings, and
 // inputs that fail: missing, shrinking while read, too large for the memory; batches and drafts.
 #include "support/QuorvikExtract.h"
+#include "support/FileSizeLimit.h"
 #include "support/Files.h"
 #include "support/MailFixtures.h"
 
@@ -616,6 +617,37 @@ TEST_F(QuorvikExtractDrafts, FailsOnAMessageFileOrAStoreItCannotRead)
     QDir(store).removeRecursively();
     EXPECT_EQ(drafts({"--mode", "to", "--from", "me@x.test"}).exitCode, 2);
     EXPECT_FALSE(QFileInfo::exists(store));
+}
+
+TEST_F(QuorvikExtractDrafts, DraftsTheStoreDoesNotTakeFailTheRunWithWhatWasSaved)
+{
+    // Three batches; the last address is long, its draft large.
+    writeFile(list, "a1@x.test a2@x.test a3@x.test a4@x.test a" + QByteArray(3000, '5') + "@x.test");
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        rlim_t fileSizeLimit;
+        int saved;
+        QString says;
+    };
+    const Case cases[] = {
+        {"the disk takes no more at the third draft", [] {}, 2000, 2,
+         QString::fromUtf8("2 of 3 drafts saved in Home ▸ Drafts; batch 3 has none: ")},
+        {"the Drafts mailbox cannot be made", [this] { QFile(store + "/.Drafts/tmp").open(QIODevice::WriteOnly); },
+         RLIM_INFINITY, 0, QString::fromUtf8("0 of 3 drafts saved in Home ▸ Drafts; batches 1–3 have none: ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(store + "/.Drafts").removeRecursively();
+        QDir().mkpath(store + "/.Drafts");
+        c.prepare();
+        const Outcome run = mailtest::withFileSizeLimit(c.fileSizeLimit, [&] {
+            return drafts({"--mode", "to", "--from", "me@x.test"});
+        });
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(QString::fromUtf8(run.err).contains(c.says)) << run.err.toStdString();
+        EXPECT_EQ(mailtest::draftsIn(store).size(), c.saved);
+    }
 }
 
 TEST_F(QuorvikExtractDrafts, RejectsIncompleteMailingOptions)
