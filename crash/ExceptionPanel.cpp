@@ -2,6 +2,7 @@
 
 #include "crash/CrashRecovery.h"
 #include "crash/NTUtilities.h"
+#include "mailcomponent/LocalMailApplication.h"
 #include "mailcomponent/MailApplication.h"
 #include "main/IgnoringExceptions.h"
 #include "main/QVController.h"
@@ -195,7 +196,10 @@ void ExceptionPanel::send(QObject*)
         const IgnoringExceptions muted(QVController::shared());
         try {
             const auto mail = MailApplication::applicationWithBundleIdentifier(MailApplication::bundleIdentifier);
-            if (mail->isRunning()) {
+            // Without the accounts nothing goes: that is said, not taken for sent.
+            if (!mail->isRunning())
+                failure = LocalMailApplication::storeProblems().join('\n');
+            else {
                 auto message = mail->make<MailOutgoingMessage>(
                     QStringLiteral("outgoing message"),
                     {{QStringLiteral("subject"), subject}, {QStringLiteral("content"), body}});

@@ -71,10 +71,12 @@ public:
         const BatchCreationResult result = createBatchMessages(*mail, message, batches);
         if (result.failure) {
             const QString account = senderAccountName(message.sender);
+            const QString missing = result.notCreated.size() == 1 ? QStringLiteral("batch %1 has none")
+                                                                  : QStringLiteral("batches %1 have none");
             return {2,
-                    QStringLiteral("%1 of %2 drafts saved in %3 ▸ Drafts; batches %4 have none: %5")
+                    QStringLiteral("%1 of %2 drafts saved in %3 ▸ Drafts; %4: %5")
                         .arg(QString::number(result.created), QString::number(batches.size()),
-                             account.isEmpty() ? message.sender : account, batchRanges(result.notCreated),
+                             account.isEmpty() ? message.sender : account, missing.arg(batchRanges(result.notCreated)),
                              *result.failure)};
         }
         return {};
