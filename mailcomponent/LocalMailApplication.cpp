@@ -7,7 +7,6 @@
 #include "mailcomponent/MessageText.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QSettings>
 
 #include <vmime/vmime.hpp>
@@ -132,8 +131,8 @@ void LocalMailApplication::openStore(const MailAccountSettings& account)
         ImapStore(account).connect();
         return;
     }
-    if (!MaildirStore(account.path).opens())
-        throw MailScriptingError(QStringLiteral("The Maildir folder \"%1\" does not open").arg(account.path));
+    if (const QString problem = MaildirStore(account.path, account.draftsMailbox).problem(); !problem.isEmpty())
+        throw MailScriptingError(problem);
 }
 
 QStringList LocalMailApplication::storeProblems()
@@ -156,20 +155,6 @@ QStringList LocalMailApplication::storeProblems()
 bool LocalMailApplication::isRunning()
 {
     return storeProblems().isEmpty();
-}
-
-void LocalMailApplication::activate()
-{
-    for (const MailAccountSettings& account : accountSettings())
-        if (account.active && !account.isImap() && !account.path.isEmpty())
-            MaildirStore(account.path, account.draftsMailbox).create();
-    const QString client = QSettings().value("mailClient").toString();
-    QStringList arguments = QProcess::splitCommand(client);
-    if (arguments.isEmpty())
-        return;
-    const QString program = arguments.takeFirst();
-    if (!QProcess::startDetached(program, arguments))
-        throw MailScriptingError(QStringLiteral("The mail program %1 cannot be started").arg(program));
 }
 
 QList<std::shared_ptr<MailMessage>> LocalMailApplication::selection()

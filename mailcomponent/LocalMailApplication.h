@@ -19,9 +19,6 @@ public:
     // Why it does not: a text for each enabled account whose store does not open, naming the
     // account, its folder and what is wrong; or why the accounts cannot be read.
     static QStringList storeProblems();
-    // Makes the stores of the enabled accounts and starts the desktop mail program named by the
-    // "mailClient" setting, if any.
-    void activate() override;
     // The flagged messages in the inbox of each enabled account, in account order, then in
     // delivery order.
     QList<std::shared_ptr<MailMessage>> selection() override;

@@ -233,7 +233,7 @@ void LocalOutgoingMessage::addedToMail()
 void LocalOutgoingMessage::send()
 {
     if (!inMail_)
-        throw MailScriptingError(QStringLiteral("The message is not among Mail's outgoing messages"));
+        throw MailScriptingError(QStringLiteral("The message is not among the outgoing messages"));
     MailAccountSettings account;
     reportingMailFailures([&] {
         OutgoingFields sent = fields();
@@ -337,7 +337,7 @@ MailAccountSettings LocalOutgoingMessage::sendingAccount() const
             first = &account;
     }
     if (!first)
-        throw MailScriptingError(QStringLiteral("Mail has no enabled account"));
+        throw MailScriptingError(QStringLiteral("No mail account is enabled"));
     return *first;
 }
 

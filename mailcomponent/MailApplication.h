@@ -87,8 +87,6 @@ public:
 
     // Never throws: a Mail that cannot be reached does not run.
     virtual bool isRunning() = 0;
-    // Starts Mail when it does not run.
-    virtual void activate() = 0;
     // The selected messages, copied into the list at once.
     virtual QList<std::shared_ptr<MailMessage>> selection() = 0;
     virtual QList<std::shared_ptr<MailAccount>> accounts() = 0;

@@ -37,19 +37,6 @@ QList<QVariantMap> Workspace::launchedApplications() const
     return applications;
 }
 
-bool Workspace::launchApplication(const QString& name) const
-{
-    if (name != mailName)
-        return false;
-    try {
-        MailApplication::applicationWithBundleIdentifier(MailApplication::bundleIdentifier)->activate();
-        return true;
-    } catch (const MailScriptingError& failure) {
-        systemLog(QStringLiteral("Mail cannot be launched: %1").arg(failure.reason()));
-        return false;
-    }
-}
-
 bool Workspace::openURL(const QUrl& url, UrlOrigin origin) const
 {
     const QString scheme = url.scheme().toLower();

@@ -1,4 +1,4 @@
-// The workspace: which applications run, launching one by name, opening a web address.
+// The workspace: which applications run, opening a web address.
 #pragma once
 
 #include <QList>
@@ -16,8 +16,6 @@ public:
     // A record per running application, with "NSApplicationName" and
     // "NSApplicationBundleIdentifier": this program, and "Mail" while its stores open.
     QList<QVariantMap> launchedApplications() const;
-    // Launches the application of that name; false when there is none or it fails to start.
-    bool launchApplication(const QString& name) const;
 
     // Where an address comes from: the program's own settings, or outside input (a downloaded
     // file, a document), which may only open http and https addresses.

@@ -57,7 +57,6 @@ public:
     bool mutedAtEveryCall() const { return mutedAtEveryCall_; }
 
     bool isRunning() override { return real_.isRunning(); }
-    void activate() override { real_.activate(); }
     QList<std::shared_ptr<platform::MailMessage>> selection() override
     {
         QList<std::shared_ptr<platform::MailMessage>> messages;

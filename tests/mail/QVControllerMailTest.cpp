@@ -265,7 +265,6 @@ public:
     bool mutedAtEveryCall() const { return mutedAtEveryCall_; }
 
     bool isRunning() override { return true; }
-    void activate() override {}
     QList<std::shared_ptr<platform::MailMessage>> selection() override { return {}; }
     QList<std::shared_ptr<platform::MailAccount>> accounts() override { return call(), accounts_; }
     platform::ElementArray<platform::MailOutgoingMessage>& outgoingMessages() override { return outgoing_; }

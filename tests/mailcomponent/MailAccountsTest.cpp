@@ -1,5 +1,6 @@
 // Mail's accounts as the mail component reads them from the preferences file: the local account
 // written on first use, the records of a file written by hand, and a file that cannot be read.
+#include "mailcomponent/LocalMailApplication.h"
 #include "mailcomponent/MailApplication.h"
 
 #include "platform/PropertyList.h"
@@ -139,9 +140,9 @@ TEST_F(MailAccountsTest, AFileThatIsNoPropertyListFailsEveryCallAndStaysAsItWas)
         mailtest::writeFile(path, c.bytes);
         EXPECT_THROW(mail()->accounts(), MailScriptingError);
         EXPECT_THROW(mail()->selection(), MailScriptingError);
-        EXPECT_THROW(mail()->activate(), MailScriptingError);
-        // The program starts with the Mail-not-running alert.
+        // The program starts with the alert that the accounts do not open, saying why.
         EXPECT_FALSE(mail()->isRunning());
+        EXPECT_TRUE(platform::LocalMailApplication::storeProblems().join("").contains("Mail.plist"));
         EXPECT_EQ(mailtest::readFile(path), c.bytes);
     }
     // An endless device in the file's place is not read at all.

@@ -1,5 +1,5 @@
 // The workspace: "Mail" among the running applications exactly while the stores of Mail's
-// enabled accounts open, launching it by name, and which web addresses it opens.
+// enabled accounts open, and which web addresses it opens.
 #include "platform/Workspace.h"
 
 #include "support/MailFixtures.h"
@@ -65,39 +65,6 @@ TEST_F(WorkspaceTest, MailRunsExactlyWhileTheStoresOfItsEnabledAccountsOpen)
     }
     mailtest::writeFile(platform::mailPreferencesPath(), "not a property list");
     EXPECT_FALSE(mailIsListed());
-}
-
-TEST_F(WorkspaceTest, LaunchingMailMakesItsStoresAndStartsTheMailProgramOfTheSettings)
-{
-    const QString missing = folder.filePath("missing");
-    const QString home = folder.filePath("home");
-    const QString started = folder.filePath("started");
-    const QByteArray realHome = qgetenv("HOME");
-    qputenv("HOME", home.toUtf8());
-    mailtest::writeMailPreferences({mailtest::maildirAccount("A", missing, {"a@example.org"}),
-                                    mailtest::maildirAccount("H", "~/Maildir", {"h@example.org"}),
-                                    mailtest::maildirAccount("Off", folder.filePath("off"), {"o@example.org"}, false)});
-    QSettings().setValue("mailClient", "/usr/bin/touch \"" + started + "\"");
-    ASSERT_FALSE(mailIsListed());
-
-    EXPECT_TRUE(Workspace::sharedWorkspace().launchApplication("Mail"));
-    EXPECT_TRUE(mailIsListed());
-    qputenv("HOME", realHome);
-    for (const QString& store : {missing, home + "/Maildir"}) {
-        EXPECT_TRUE(QFileInfo::exists(store + "/cur")) << store.toStdString();
-        EXPECT_TRUE(QFileInfo::exists(store + "/.Drafts/maildirfolder")) << store.toStdString();
-    }
-    EXPECT_FALSE(QFileInfo::exists(folder.filePath("off")));
-    EXPECT_TRUE(mailtest::waitForFile(started));
-}
-
-TEST_F(WorkspaceTest, LaunchingFails)
-{
-    mailtest::writeMailPreferences({});
-    EXPECT_FALSE(Workspace::sharedWorkspace().launchApplication("Other"));
-    EXPECT_FALSE(Workspace::sharedWorkspace().launchApplication("mail"));
-    QSettings().setValue("mailClient", folder.filePath("no-such-program"));
-    EXPECT_FALSE(Workspace::sharedWorkspace().launchApplication("Mail"));
 }
 
 TEST_F(WorkspaceTest, AddressesFromOutsideOpenOnlyOnTheWeb)

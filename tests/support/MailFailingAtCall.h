@@ -21,7 +21,6 @@ public:
     bool mutedAtEveryCall() const { return mutedAtEveryCall_; }
 
     bool isRunning() override { return real_->isRunning(); }
-    void activate() override { real_->activate(); }
     QList<std::shared_ptr<platform::MailMessage>> selection() override { return real_->selection(); }
     QList<std::shared_ptr<platform::MailAccount>> accounts() override { return real_->accounts(); }
     platform::ElementArray<platform::MailOutgoingMessage>& outgoingMessages() override
