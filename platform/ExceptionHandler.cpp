@@ -1,7 +1,8 @@
 // The process-wide exception hook. Thrown exceptions are seen by wrapping __cxa_throw, the C++
 // runtime's one entry point for every throw expression; uncaught ones through std::set_terminate;
 // fatal signals through sigaction, whose handler writes its report with system calls only (and
-// backtrace(), loaded beforehand).
+// backtrace(), loaded beforehand). The handler runs on an alternate signal stack, which every thread
+// gets as it starts by wrapping pthread_create, the one way every thread of the process is made.
 #include "platform/ExceptionHandler.h"
 
 #include "platform/SystemLog.h"
@@ -12,16 +13,20 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace platform {
 
@@ -61,6 +66,59 @@ Exception currentException()
     } catch (...) {
         return Exception(type ? demangled(type->name()) : QStringLiteral("unknown"), QString());
     }
+}
+
+// The stack a fatal signal's handler runs on, which a stack overflow leaves none of on the thread's
+// own: installed for this thread unless it has one already (a sanitizer's), removed with the object.
+class AlternateSignalStack
+{
+public:
+    AlternateSignalStack()
+    {
+        stack_t current{};
+        if (sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE))
+            return;
+        void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+        if (memory == MAP_FAILED)
+            return;
+        stack_t stack{};
+        stack.ss_sp = memory;
+        stack.ss_size = size;
+        if (sigaltstack(&stack, nullptr) == 0)
+            memory_ = memory;
+        else
+            munmap(memory, size);
+    }
+    ~AlternateSignalStack()
+    {
+        if (!memory_)
+            return;
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        sigaltstack(&off, nullptr);
+        munmap(memory_, size);
+    }
+    AlternateSignalStack(const AlternateSignalStack&) = delete;
+    AlternateSignalStack& operator=(const AlternateSignalStack&) = delete;
+
+private:
+    static constexpr size_t size = 1 << 16;
+    void* memory_ = nullptr;
+};
+
+// A thread's start routine, run with an alternate signal stack for the thread's whole life.
+struct ThreadStart {
+    void* (*routine)(void*);
+    void* argument;
+};
+
+void* startWithAlternateSignalStack(void* start)
+{
+    const ThreadStart thread = *static_cast<ThreadStart*>(start);
+    delete static_cast<ThreadStart*>(start);
+    // Removed as the routine returns, or as pthread_exit unwinds this frame.
+    const AlternateSignalStack stack;
+    return thread.routine(thread.argument);
 }
 
 // What the fatal-signal handler needs, made ready beforehand: it may not allocate.
@@ -353,12 +411,9 @@ void ExceptionHandler::writeFatalReportsTo(const QString& folder, const QByteArr
         // backtrace() loads the unwinder on its first call; that must not happen in the handler.
         void* frames[1];
         backtrace(frames, 1);
-        // A stack overflow leaves no stack to run the handler on but this one.
-        static std::array<char, 1 << 16> alternateStack;
-        stack_t stack{};
-        stack.ss_sp = alternateStack.data();
-        stack.ss_size = alternateStack.size();
-        sigaltstack(&stack, nullptr);
+        // The main thread's, for the program's whole run (the other threads get theirs as they start).
+        static const auto* const mainThreadStack = new AlternateSignalStack;
+        (void)mainThreadStack;
         struct sigaction action {};
         action.sa_sigaction = onFatalSignal;
         action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
@@ -404,3 +459,19 @@ extern "C" void __cxa_throw(void* object, std::type_info* type, void (*destructo
 }
 
 } // namespace __cxxabiv1
+
+// Every thread is made here, whoever makes it (std::thread, QThread and Qt's pools, the libraries),
+// then by the C library's pthread_create (the next definition after this program's).
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*routine)(void*),
+                              void* argument) noexcept
+{
+    using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+    static const auto systemCreate = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
+    auto* start = new (std::nothrow) platform::ThreadStart{routine, argument};
+    if (!start)
+        return EAGAIN;
+    const int error = systemCreate(thread, attributes, platform::startWithAlternateSignalStack, start);
+    if (error != 0)
+        delete start;
+    return error;
+}
