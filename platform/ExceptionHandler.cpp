@@ -8,6 +8,7 @@
 #include "platform/SystemLog.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -137,6 +138,16 @@ struct FatalReport {
 FatalReport fatalReport;
 std::atomic<bool> fatalReportReady{false};
 
+// A file a fatal signal writes (the work set the window kept last). Of the two, the one not in use
+// takes the next bytes, so that the handler never sees bytes being replaced.
+struct FatalFile {
+    std::array<char, 4096> path{};
+    std::array<char, 4096> partPath{};
+    QByteArray bytes;
+};
+FatalFile fatalFiles[2];
+std::atomic<const FatalFile*> fatalFile{nullptr};
+
 template <size_t N>
 void copyInto(std::array<char, N>& target, const QByteArray& text)
 {
@@ -255,6 +266,32 @@ void writeSymbolizedFrames(int fd, void* const* frames, int count)
     ::waitpid(child, nullptr, 0);
 }
 
+// A new file at the path, made for the user alone; an entry left there by an earlier crash, or a link
+// someone put there, is removed first, never followed.
+int createFile(const char* path)
+{
+    ::unlink(path);
+    return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
+// The kept file, written as .part and renamed once it is complete.
+void writeFatalFile()
+{
+    const FatalFile* file = fatalFile.load();
+    if (!file)
+        return;
+    const int fd = createFile(file->partPath.data());
+    if (fd < 0)
+        return;
+    writeAll(fd, file->bytes.constData(), size_t(file->bytes.size()));
+    const bool complete = ::fsync(fd) == 0;
+    ::close(fd);
+    if (complete)
+        ::rename(file->partPath.data(), file->path.data());
+    else
+        ::unlink(file->partPath.data());
+}
+
 struct SignalName {
     int number;
     const char* name;
@@ -268,43 +305,52 @@ constexpr SignalName fatalSignals[] = {
     {SIGABRT, "SIGABRT", "Aborted"},
 };
 
+// The report, written as .part and renamed once it is complete.
+void writeFatalReport(int number)
+{
+    const int fd = createFile(fatalReport.partPath.data());
+    if (fd < 0)
+        return;
+    const char* name = "";
+    const char* reason = "";
+    for (const SignalName& known : fatalSignals)
+        if (known.number == number) {
+            name = known.name;
+            reason = known.reason;
+        }
+    if (number == SIGABRT && fatalReport.exceptionName[0] != '\0') {
+        name = fatalReport.exceptionName.data();
+        reason = fatalReport.exceptionReason.data();
+    }
+    writeAll(fd, fatalReport.head.data(), fatalReport.headLength);
+    writeText(fd, name);
+    writeText(fd, "\r\r");
+    writeText(fd, reason);
+    writeText(fd, "\r\r");
+    void* frames[maximumFrames];
+    const int count = backtrace(frames, maximumFrames);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            writeAll(fd, " ", 1);
+        writeHex(fd, reinterpret_cast<uintptr_t>(frames[i]));
+    }
+    writeText(fd, "\r\r");
+    writeSymbolizedFrames(fd, frames, count);
+    writeText(fd, "\r");
+    writeCodeMappings(fd);
+    ::close(fd);
+    // Whole or not at all: the next start reads only the final name.
+    ::rename(fatalReport.partPath.data(), fatalReport.path.data());
+}
+
 void onFatalSignal(int number, siginfo_t*, void*)
 {
     static std::atomic_flag entered = ATOMIC_FLAG_INIT;
-    if (!entered.test_and_set() && fatalReportReady.load()) {
-        const int fd = ::open(fatalReport.partPath.data(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            const char* name = "";
-            const char* reason = "";
-            for (const SignalName& known : fatalSignals)
-                if (known.number == number) {
-                    name = known.name;
-                    reason = known.reason;
-                }
-            if (number == SIGABRT && fatalReport.exceptionName[0] != '\0') {
-                name = fatalReport.exceptionName.data();
-                reason = fatalReport.exceptionReason.data();
-            }
-            writeAll(fd, fatalReport.head.data(), fatalReport.headLength);
-            writeText(fd, name);
-            writeText(fd, "\r\r");
-            writeText(fd, reason);
-            writeText(fd, "\r\r");
-            void* frames[maximumFrames];
-            const int count = backtrace(frames, maximumFrames);
-            for (int i = 0; i < count; ++i) {
-                if (i > 0)
-                    writeAll(fd, " ", 1);
-                writeHex(fd, reinterpret_cast<uintptr_t>(frames[i]));
-            }
-            writeText(fd, "\r\r");
-            writeSymbolizedFrames(fd, frames, count);
-            writeText(fd, "\r");
-            writeCodeMappings(fd);
-            ::close(fd);
-            // Whole or not at all: the next start reads only the final name.
-            ::rename(fatalReport.partPath.data(), fatalReport.path.data());
-        }
+    if (!entered.test_and_set()) {
+        // The user's work first: the report waits on the symbolizer.
+        writeFatalFile();
+        if (fatalReportReady.load())
+            writeFatalReport(number);
     }
     // SA_RESETHAND has brought back the default action, which ends the program when the signal
     // is taken again as the handler returns.
@@ -390,6 +436,16 @@ void ExceptionHandler::report(const Exception& exception, unsigned logFlag, unsi
         // The report is lost (no memory left, say); the exception itself goes on as thrown.
     }
     reporting = false;
+}
+
+void ExceptionHandler::writeOnFatalSignals(const QString& path, const QByteArray& bytes)
+{
+    FatalFile* spare = fatalFile.load() == &fatalFiles[0] ? &fatalFiles[1] : &fatalFiles[0];
+    const QByteArray nativePath = QFile::encodeName(path);
+    copyInto(spare->path, nativePath);
+    copyInto(spare->partPath, nativePath + ".part");
+    spare->bytes = bytes;
+    fatalFile.store(bytes.isEmpty() ? nullptr : spare);
 }
 
 void ExceptionHandler::writeFatalReportsTo(const QString& folder, const QByteArray& reportHead,

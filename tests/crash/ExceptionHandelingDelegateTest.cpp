@@ -8,6 +8,8 @@
 #include "crash/CrashRecovery.h"
 #include "extraction/ContainerView.h"
 #include "main/QVController.h"
+#include "main/WorkSet.h"
+#include "support/Files.h"
 #include "support/Interface.h"
 #include "support/PrintQString.h"
 #include "support/SystemLogCapture.h"
@@ -261,6 +263,16 @@ TEST(ExceptionHandelingDelegateFatal, FatalFailuresLeaveAReportThatTheNextStartO
                         .hasMatch())
             << report.toStdString();
         EXPECT_TRUE(report.contains(module + "\r"));
+
+        // The work set the window kept last, saved for the next start to offer.
+        EXPECT_EQ(QFile::exists(CrashRecovery::workSetPath()), c.keepsWorkSet);
+        if (c.keepsWorkSet) {
+            const WorkSetReading saved = readWorkSet(readFile(CrashRecovery::workSetPath()));
+            EXPECT_TRUE(saved.ok()) << saved.error.toStdString();
+            EXPECT_EQ(saved.set.mainContent, "kept@ab.test");
+            QFile::remove(CrashRecovery::workSetPath());
+            QFile::remove(QVController::lastWorkSetPath());
+        }
 
         // The next start shows it in a crash window; the program goes on after Don't Send.
         {
