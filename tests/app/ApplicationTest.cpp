@@ -1,8 +1,10 @@
 // The program as the desktop starts it, as real child processes (offscreen): a second start hands
 // its work set to the running program and ends; the program ending on a termination signal keeps
-// the work set, and the next start restores it; a work set written by quorvik-extract opens.
+// the work set, and the next start restores it; a work set written by quorvik-extract opens; the
+// program and the tool leave no core dump unless asked to.
 #include "main/WorkSet.h"
 #include "support/Files.h"
+#include "support/PrintQString.h"
 #include "support/PrintWorkSet.h"
 #include "support/Programs.h"
 
@@ -13,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -113,6 +117,58 @@ TEST_F(ApplicationTest, ExtractedWorkSetOpensAndSurvivesQuitAndStart)
     QProcess restarted;
     start(restarted);
     EXPECT_EQ(terminate(restarted), kept);
+}
+
+// The soft and hard limits of a running process's core dumps, as /proc shows them.
+QStringList coreDumpLimits(qint64 pid)
+{
+    for (const QByteArray& line : readFile(QStringLiteral("/proc/%1/limits").arg(pid)).split('\n'))
+        if (line.startsWith("Max core file size"))
+            return QString::fromLatin1(line.mid(18)).split(' ', Qt::SkipEmptyParts).mid(0, 2);
+    return {};
+}
+
+TEST_F(ApplicationTest, CoreDumpsAreOffUnlessTheSettingsAskForThem)
+{
+    // Started with as large a limit as this test may give, which the program is to lower.
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_CORE, &limit), 0);
+    limit.rlim_cur = limit.rlim_max;
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &limit), 0);
+    const QString largest = limit.rlim_max == RLIM_INFINITY ? "unlimited" : QString::number(limit.rlim_max);
+
+    struct Case {
+        const char* setting; // nullptr: none
+        QString soft;
+    };
+    const Case cases[] = {{nullptr, "0"}, {"coreDumps=false", "0"}, {"coreDumps=true", largest}};
+    // The address sanitizer's own default would turn them off.
+    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":disable_coredump=0");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "no setting");
+        ASSERT_TRUE(QDir().mkpath(dir.filePath("config/quorvik")));
+        writeFile(dir.filePath("config/quorvik/quorvik.conf"),
+                  c.setting ? QByteArray("[General]\n") + c.setting + "\n" : QByteArray());
+        QProcess program;
+        start(program);
+        EXPECT_EQ(coreDumpLimits(program.processId()), QStringList({c.soft, largest}));
+        terminate(program);
+        // The tool follows the same setting: it is seen while it reads its standard input (the read
+        // system call, 0, on descriptor 0).
+        QProcess tool;
+        tool.setProcessEnvironment(environment);
+        tool.start(QV_BIN "/quorvik-extract", QStringList());
+        ASSERT_TRUE(tool.waitForStarted());
+        const QString syscall = QStringLiteral("/proc/%1/syscall").arg(tool.processId());
+        QElapsedTimer waited;
+        waited.start();
+        while (!readFile(syscall).startsWith("0 0x0 ") && waited.elapsed() < 60000)
+            QThread::msleep(20);
+        EXPECT_EQ(coreDumpLimits(tool.processId()), QStringList({c.soft, largest}));
+        tool.closeWriteChannel();
+        EXPECT_TRUE(tool.waitForFinished(60000));
+        QFile::remove(dir.filePath("state/quorvik/last.qvdc"));
+    }
 }
 
 } // namespace
