@@ -70,7 +70,9 @@ void QVController::setupWorkSetMenu()
 {
     // The crash window saves the work set before it ends the program; the next start offers it.
     CrashRecovery::setWorkSetHandlers(
-        [this](const QString& path) { return platform::writeFileBytes(QFile::encodeName(path), archiveContent()); },
+        [this](const QString& path) {
+            return platform::writeFileBytes(QFile::encodeName(path), archiveContent(), platform::Links::notFollowed);
+        },
         [this](const QString& path) { openWorkSetFile(path); });
 
     auto* fileMenu = platform::outlet<QMenu>(window(), "menuFile");
@@ -270,7 +272,7 @@ void QVController::saveLastWorkSet()
     const QString last = platform::stateFilePath(lastWorkSetName);
     const QByteArray content = archiveContent();
     CrashRecovery::keepWorkSetForFatalSignals(content);
-    const QString error = platform::writeFileBytes(QFile::encodeName(last), content);
+    const QString error = platform::writeFileBytes(QFile::encodeName(last), content, platform::Links::notFollowed);
     // There is no window to tell at the end, and every few minutes would be too often.
     if (!error.isEmpty())
         platform::systemLog(QStringLiteral("the work set could not be kept in %1: %2").arg(last, error));

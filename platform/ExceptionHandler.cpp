@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -17,6 +18,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -451,7 +453,13 @@ void ExceptionHandler::writeOnFatalSignals(const QString& path, const QByteArray
 void ExceptionHandler::writeFatalReportsTo(const QString& folder, const QByteArray& reportHead,
                                            const QString& symbolizerPath)
 {
-    QDir().mkpath(folder);
+    // The reports are the user's alone, as is the folder, whatever mode an earlier version gave it.
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    QDir().mkpath(QFileInfo(folder).path());
+    ::mkdir(nativeFolder.constData(), 0700);
+    struct stat info;
+    if (::lstat(nativeFolder.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid())
+        ::chmod(nativeFolder.constData(), 0700);
     fatalReportReady.store(false);
     const QByteArray path =
         QDir(folder).filePath(QStringLiteral("quorvik-%1%2").arg(getpid()).arg(fatalReportSuffix)).toLocal8Bit();

@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -230,6 +231,15 @@ TEST(ExceptionHandelingDelegateFatal, FatalFailuresLeaveAReportThatTheNextStartO
         {"overflow", "SIGSEGV\r\rSegmentation fault\r\r", "(anonymous namespace)::overflowTheStack(int)", true},
     };
     const QString head = crashtest::reportHeading();
+    // A folder an earlier version made for all to read, and a link where the saved work set is
+    // first written: the folder becomes the user's alone, the link's target stays as it was.
+    ASSERT_TRUE(QDir().mkpath(CrashRecovery::crashReportFolder()));
+    ASSERT_TRUE(QFile::setPermissions(CrashRecovery::crashReportFolder(),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                          QFile::ExeOther));
+    QTemporaryDir elsewhere;
+    writeFile(elsewhere.filePath("target"), "not to be touched");
+    ASSERT_TRUE(QFile::link(elsewhere.filePath("target"), CrashRecovery::workSetPath() + ".part"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         QProcess child;
@@ -264,6 +274,8 @@ TEST(ExceptionHandelingDelegateFatal, FatalFailuresLeaveAReportThatTheNextStartO
             << report.toStdString();
         EXPECT_TRUE(report.contains(module + "\r"));
 
+        EXPECT_EQ(QFileInfo(CrashRecovery::crashReportFolder()).permissions() & 0x0077, 0);
+        EXPECT_EQ(readFile(elsewhere.filePath("target")), "not to be touched");
         // The work set the window kept last, saved for the next start to offer.
         EXPECT_EQ(QFile::exists(CrashRecovery::workSetPath()), c.keepsWorkSet);
         if (c.keepsWorkSet) {
