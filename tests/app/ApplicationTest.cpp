@@ -16,7 +16,9 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,7 +47,7 @@ protected:
         ASSERT_TRUE(program.waitForStarted());
         QElapsedTimer waited;
         waited.start();
-        while (!QFileInfo::exists(dir.filePath("runtime/quorvik.socket"))) {
+        while (!QFileInfo::exists(socketPath)) {
             ASSERT_EQ(program.state(), QProcess::Running) << "the program ended before it was up";
             ASSERT_LT(waited.elapsed(), 60000);
             QThread::msleep(20);
@@ -66,6 +68,7 @@ protected:
 
     QTemporaryDir dir;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QString socketPath = dir.filePath("runtime/quorvik.socket");
 };
 
 TEST_F(ApplicationTest, SecondStartHandsItsFileToTheRunningProgram)
@@ -97,6 +100,37 @@ TEST_F(ApplicationTest, SecondStartHandsItsFileToTheRunningProgram)
     WorkSet kept = terminate(first);
     kept.fromEmail.reset(); // the running program's sender pop-up fills at its own pace
     EXPECT_EQ(kept, set);
+}
+
+TEST_F(ApplicationTest, WithoutARuntimeFolderOfItsOwnTheSecondStartStillFindsTheFirst)
+{
+    // No XDG_RUNTIME_DIR, and the folder Qt falls back to belongs to another user.
+    const QString fallback = dir.filePath("tmp/runtime-") + QString::fromLocal8Bit(getpwuid(geteuid())->pw_name);
+    ASSERT_TRUE(QDir().mkpath(fallback));
+    if (chown(QFile::encodeName(fallback).constData(), geteuid() + 1, getegid()) != 0)
+        GTEST_SKIP() << "a folder of another user needs root to make";
+    environment.remove("XDG_RUNTIME_DIR");
+    environment.insert("TMPDIR", dir.filePath("tmp"));
+    socketPath = dir.filePath("state/quorvik/quorvik.socket");
+    WorkSet set;
+    set.mainContent = "handed@ab.test";
+    writeFile(dir.filePath("handed.qvdc"), archiveWorkSet(set));
+
+    QProcess first;
+    start(first);
+    EXPECT_EQ(QFileInfo(QFileInfo(socketPath).path()).permissions() & 0x0077, 0) << "the user's alone";
+    const ProgramRun second = [&] {
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QV_BIN "/quorvik", {dir.filePath("handed.qvdc")});
+        EXPECT_TRUE(program.waitForFinished(20000)) << "the second start became a program of its own";
+        const int code = program.state() == QProcess::NotRunning ? program.exitCode() : -1;
+        program.kill();
+        program.waitForFinished();
+        return ProgramRun{code, {}, program.readAllStandardError()};
+    }();
+    EXPECT_EQ(second.exitCode, 0) << second.err.constData();
+    EXPECT_EQ(terminate(first).mainContent, "handed@ab.test");
 }
 
 TEST_F(ApplicationTest, ExtractedWorkSetOpensAndSurvivesQuitAndStart)
