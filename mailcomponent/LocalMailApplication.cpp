@@ -5,6 +5,7 @@
 #include "mailcomponent/LocalOutgoingMessage.h"
 #include "mailcomponent/MaildirStore.h"
 #include "mailcomponent/MessageText.h"
+#include "platform/ChildProcess.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -163,8 +164,12 @@ void LocalMailApplication::activate()
     QStringList arguments = QProcess::splitCommand(client);
     if (arguments.isEmpty())
         return;
-    const QString program = arguments.takeFirst();
-    if (!QProcess::startDetached(program, arguments))
+    QProcess mailProgram;
+    mailProgram.setProgram(arguments.takeFirst());
+    mailProgram.setArguments(arguments);
+    mailProgram.setChildProcessModifier(closeDescriptorsOnExec);
+    const QString program = mailProgram.program();
+    if (!mailProgram.startDetached())
         throw MailScriptingError(QStringLiteral("The mail program %1 cannot be started").arg(program));
 }
 

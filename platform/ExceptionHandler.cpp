@@ -5,6 +5,7 @@
 // gets as it starts by wrapping pthread_create, the one way every thread of the process is made.
 #include "platform/ExceptionHandler.h"
 
+#include "platform/ChildProcess.h"
 #include "platform/SystemLog.h"
 
 #include <QDir>
@@ -252,6 +253,7 @@ void writeSymbolizedFrames(int fd, void* const* frames, int count)
     if (child == 0) {
         ::dup2(fd, STDOUT_FILENO);
         ::dup2(fd, STDERR_FILENO);
+        closeDescriptorsOnExec();
         ::execve(arguments[0], arguments, environ);
         ::_exit(127);
     }
