@@ -1,6 +1,7 @@
 #include "crash/CrashRecovery.h"
 
 #include "platform/Alert.h"
+#include "platform/ExceptionHandler.h"
 #include "platform/StateFolder.h"
 #include "platform/SystemLog.h"
 
@@ -38,6 +39,12 @@ void CrashRecovery::setWorkSetHandlers(WorkSetWriter writer, WorkSetOpener opene
 {
     workSetWriter() = std::move(writer);
     workSetOpener() = std::move(opener);
+}
+
+void CrashRecovery::keepWorkSetForFatalSignals(const QByteArray& bytes)
+{
+    platform::ExceptionHandler::defaultExceptionHandler()->writeOnFatalSignals(platform::stateFilePath(workSetName),
+                                                                               bytes);
 }
 
 bool CrashRecovery::saveWorkSet()

@@ -4,6 +4,7 @@
 #include "mailcomponent/MailConnection.h"
 #include "mailcomponent/MailPreferences.h"
 #include "mailcomponent/MailScriptingError.h"
+#include "platform/ChildProcess.h"
 
 #include <QHash>
 #include <QProcess>
@@ -111,6 +112,7 @@ QString commandPassword(const QString& account, const QString& command)
     const QString program = arguments.takeFirst();
     QProcess process;
     process.setStandardErrorFile(QProcess::nullDevice());
+    process.setChildProcessModifier(closeDescriptorsOnExec);
     process.start(program, arguments);
     process.closeWriteChannel();
     const int timeout = int(MailDeadlines().command.count());

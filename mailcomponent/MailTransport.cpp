@@ -8,6 +8,7 @@
 #include "mailcomponent/MailPreferences.h"
 #include "mailcomponent/MailScriptingError.h"
 #include "mailcomponent/OutgoingMime.h"
+#include "platform/ChildProcess.h"
 #include "platform/SigpipeGuard.h"
 
 #include <QProcess>
@@ -220,6 +221,7 @@ void sendBySendmail(QByteArray message, const MailEnvelope& envelope, const Mail
     QProcess sendmail;
     sendmail.setStandardOutputFile(QProcess::nullDevice());
     sendmail.setStandardErrorFile(QProcess::nullDevice());
+    sendmail.setChildProcessModifier(platform::closeDescriptorsOnExec);
     sendmail.start(program, arguments);
     if (!sendmail.waitForStarted(left()))
         fail(sendmail.errorString());

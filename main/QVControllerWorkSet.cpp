@@ -70,7 +70,9 @@ void QVController::setupWorkSetMenu()
 {
     // The crash window saves the work set before it ends the program; the next start offers it.
     CrashRecovery::setWorkSetHandlers(
-        [this](const QString& path) { return platform::writeFileBytes(QFile::encodeName(path), archiveContent()); },
+        [this](const QString& path) {
+            return platform::writeFileBytes(QFile::encodeName(path), archiveContent(), platform::Links::notFollowed);
+        },
         [this](const QString& path) { openWorkSetFile(path); });
 
     auto* fileMenu = platform::outlet<QMenu>(window(), "menuFile");
@@ -247,12 +249,14 @@ void QVController::applicationDidFinishLaunching()
             platform::Alert::showFailure(window(), failed, qtTrId("notAWorkSetInformative"));
     }
     // While a pane holds text, the work set is kept every few minutes too, in case the program
-    // does not get to end normally.
+    // does not get to end normally; a fatal signal saves the one kept last.
     auto* keep = new QTimer(this);
     keep->setObjectName(keepTimerName);
     connect(keep, &QTimer::timeout, this, [this] {
         if (mainContent_m->hasContent() || removeContent_m->hasContent())
             saveLastWorkSet();
+        else
+            CrashRecovery::keepWorkSetForFatalSignals({});
     });
     keep->start(keepIntervalMs);
 }
@@ -266,7 +270,9 @@ void QVController::applicationWillTerminate()
 void QVController::saveLastWorkSet()
 {
     const QString last = platform::stateFilePath(lastWorkSetName);
-    const QString error = platform::writeFileBytes(QFile::encodeName(last), archiveContent());
+    const QByteArray content = archiveContent();
+    CrashRecovery::keepWorkSetForFatalSignals(content);
+    const QString error = platform::writeFileBytes(QFile::encodeName(last), content, platform::Links::notFollowed);
     // There is no window to tell at the end, and every few minutes would be too often.
     if (!error.isEmpty())
         platform::systemLog(QStringLiteral("the work set could not be kept in %1: %2").arg(last, error));

@@ -3,11 +3,13 @@
 #include "platform/Application.h"
 #include "platform/ApplicationDelegate.h"
 #include "platform/Bundle.h"
+#include "platform/CoreDumps.h"
 #include "platform/SingleInstance.h"
 #include "platform/StringTable.h"
 #include "platform/TerminationSignals.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QWidget>
 
 #include <cstdio>
@@ -63,6 +65,8 @@ int applicationMain(int argc, char* argv[], const std::function<std::unique_ptr<
     QApplication::setApplicationDisplayName(info.value("CFBundleName", "Quorvik").toString());
     QApplication::setApplicationVersion(info.value("CFBundleShortVersionString").toString());
     QApplication::setDesktopFileName("quorvik");
+    // A core would hold the passwords: none unless the settings ask for them.
+    allowCoreDumps(QSettings().value(coreDumpsSettingKey, false).toBool());
     quitOnTerminationSignals();
 
     // A program already running takes the files and comes forward; this start then ends.

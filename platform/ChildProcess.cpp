@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <linux/close_range.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <system_error>
@@ -48,6 +49,11 @@ void throwIfFailed(int error, const QString& what)
 
 } // namespace
 
+void closeDescriptorsOnExec()
+{
+    ::close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC);
+}
+
 ChildProcess::~ChildProcess()
 {
     endNotifier_.reset();
@@ -72,6 +78,8 @@ void ChildProcess::launch()
     SpawnSetup setup;
     for (int stream = 0; stream < 3; ++stream)
         throwIfFailed(posix_spawn_file_actions_adddup2(&setup.actions, streams_[stream], stream), what);
+    // The child gets the standard streams alone, whatever a library opened without close-on-exec.
+    throwIfFailed(posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1), what);
     const QByteArray directory = QFile::encodeName(directory_);
     if (!directory.isEmpty())
         throwIfFailed(posix_spawn_file_actions_addchdir_np(&setup.actions, directory.constData()), what);

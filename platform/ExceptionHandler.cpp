@@ -1,27 +1,36 @@
 // The process-wide exception hook. Thrown exceptions are seen by wrapping __cxa_throw, the C++
 // runtime's one entry point for every throw expression; uncaught ones through std::set_terminate;
 // fatal signals through sigaction, whose handler writes its report with system calls only (and
-// backtrace(), loaded beforehand).
+// backtrace(), loaded beforehand). The handler runs on an alternate signal stack, which every thread
+// gets as it starts by wrapping pthread_create, the one way every thread of the process is made.
 #include "platform/ExceptionHandler.h"
 
+#include "platform/ChildProcess.h"
 #include "platform/SystemLog.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace platform {
 
@@ -63,6 +72,59 @@ Exception currentException()
     }
 }
 
+// The stack a fatal signal's handler runs on, which a stack overflow leaves none of on the thread's
+// own: installed for this thread unless it has one already (a sanitizer's), removed with the object.
+class AlternateSignalStack
+{
+public:
+    AlternateSignalStack()
+    {
+        stack_t current{};
+        if (sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE))
+            return;
+        void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+        if (memory == MAP_FAILED)
+            return;
+        stack_t stack{};
+        stack.ss_sp = memory;
+        stack.ss_size = size;
+        if (sigaltstack(&stack, nullptr) == 0)
+            memory_ = memory;
+        else
+            munmap(memory, size);
+    }
+    ~AlternateSignalStack()
+    {
+        if (!memory_)
+            return;
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        sigaltstack(&off, nullptr);
+        munmap(memory_, size);
+    }
+    AlternateSignalStack(const AlternateSignalStack&) = delete;
+    AlternateSignalStack& operator=(const AlternateSignalStack&) = delete;
+
+private:
+    static constexpr size_t size = 1 << 16;
+    void* memory_ = nullptr;
+};
+
+// A thread's start routine, run with an alternate signal stack for the thread's whole life.
+struct ThreadStart {
+    void* (*routine)(void*);
+    void* argument;
+};
+
+void* startWithAlternateSignalStack(void* start)
+{
+    const ThreadStart thread = *static_cast<ThreadStart*>(start);
+    delete static_cast<ThreadStart*>(start);
+    // Removed as the routine returns, or as pthread_exit unwinds this frame.
+    const AlternateSignalStack stack;
+    return thread.routine(thread.argument);
+}
+
 // What the fatal-signal handler needs, made ready beforehand: it may not allocate.
 struct FatalReport {
     std::array<char, 4096> path{};
@@ -78,6 +140,16 @@ struct FatalReport {
 };
 FatalReport fatalReport;
 std::atomic<bool> fatalReportReady{false};
+
+// A file a fatal signal writes (the work set the window kept last). Of the two, the one not in use
+// takes the next bytes, so that the handler never sees bytes being replaced.
+struct FatalFile {
+    std::array<char, 4096> path{};
+    std::array<char, 4096> partPath{};
+    QByteArray bytes;
+};
+FatalFile fatalFiles[2];
+std::atomic<const FatalFile*> fatalFile{nullptr};
 
 template <size_t N>
 void copyInto(std::array<char, N>& target, const QByteArray& text)
@@ -181,6 +253,7 @@ void writeSymbolizedFrames(int fd, void* const* frames, int count)
     if (child == 0) {
         ::dup2(fd, STDOUT_FILENO);
         ::dup2(fd, STDERR_FILENO);
+        closeDescriptorsOnExec();
         ::execve(arguments[0], arguments, environ);
         ::_exit(127);
     }
@@ -197,6 +270,32 @@ void writeSymbolizedFrames(int fd, void* const* frames, int count)
     ::waitpid(child, nullptr, 0);
 }
 
+// A new file at the path, made for the user alone; an entry left there by an earlier crash, or a link
+// someone put there, is removed first, never followed.
+int createFile(const char* path)
+{
+    ::unlink(path);
+    return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
+// The kept file, written as .part and renamed once it is complete.
+void writeFatalFile()
+{
+    const FatalFile* file = fatalFile.load();
+    if (!file)
+        return;
+    const int fd = createFile(file->partPath.data());
+    if (fd < 0)
+        return;
+    writeAll(fd, file->bytes.constData(), size_t(file->bytes.size()));
+    const bool complete = ::fsync(fd) == 0;
+    ::close(fd);
+    if (complete)
+        ::rename(file->partPath.data(), file->path.data());
+    else
+        ::unlink(file->partPath.data());
+}
+
 struct SignalName {
     int number;
     const char* name;
@@ -210,43 +309,52 @@ constexpr SignalName fatalSignals[] = {
     {SIGABRT, "SIGABRT", "Aborted"},
 };
 
+// The report, written as .part and renamed once it is complete.
+void writeFatalReport(int number)
+{
+    const int fd = createFile(fatalReport.partPath.data());
+    if (fd < 0)
+        return;
+    const char* name = "";
+    const char* reason = "";
+    for (const SignalName& known : fatalSignals)
+        if (known.number == number) {
+            name = known.name;
+            reason = known.reason;
+        }
+    if (number == SIGABRT && fatalReport.exceptionName[0] != '\0') {
+        name = fatalReport.exceptionName.data();
+        reason = fatalReport.exceptionReason.data();
+    }
+    writeAll(fd, fatalReport.head.data(), fatalReport.headLength);
+    writeText(fd, name);
+    writeText(fd, "\r\r");
+    writeText(fd, reason);
+    writeText(fd, "\r\r");
+    void* frames[maximumFrames];
+    const int count = backtrace(frames, maximumFrames);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            writeAll(fd, " ", 1);
+        writeHex(fd, reinterpret_cast<uintptr_t>(frames[i]));
+    }
+    writeText(fd, "\r\r");
+    writeSymbolizedFrames(fd, frames, count);
+    writeText(fd, "\r");
+    writeCodeMappings(fd);
+    ::close(fd);
+    // Whole or not at all: the next start reads only the final name.
+    ::rename(fatalReport.partPath.data(), fatalReport.path.data());
+}
+
 void onFatalSignal(int number, siginfo_t*, void*)
 {
     static std::atomic_flag entered = ATOMIC_FLAG_INIT;
-    if (!entered.test_and_set() && fatalReportReady.load()) {
-        const int fd = ::open(fatalReport.partPath.data(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            const char* name = "";
-            const char* reason = "";
-            for (const SignalName& known : fatalSignals)
-                if (known.number == number) {
-                    name = known.name;
-                    reason = known.reason;
-                }
-            if (number == SIGABRT && fatalReport.exceptionName[0] != '\0') {
-                name = fatalReport.exceptionName.data();
-                reason = fatalReport.exceptionReason.data();
-            }
-            writeAll(fd, fatalReport.head.data(), fatalReport.headLength);
-            writeText(fd, name);
-            writeText(fd, "\r\r");
-            writeText(fd, reason);
-            writeText(fd, "\r\r");
-            void* frames[maximumFrames];
-            const int count = backtrace(frames, maximumFrames);
-            for (int i = 0; i < count; ++i) {
-                if (i > 0)
-                    writeAll(fd, " ", 1);
-                writeHex(fd, reinterpret_cast<uintptr_t>(frames[i]));
-            }
-            writeText(fd, "\r\r");
-            writeSymbolizedFrames(fd, frames, count);
-            writeText(fd, "\r");
-            writeCodeMappings(fd);
-            ::close(fd);
-            // Whole or not at all: the next start reads only the final name.
-            ::rename(fatalReport.partPath.data(), fatalReport.path.data());
-        }
+    if (!entered.test_and_set()) {
+        // The user's work first: the report waits on the symbolizer.
+        writeFatalFile();
+        if (fatalReportReady.load())
+            writeFatalReport(number);
     }
     // SA_RESETHAND has brought back the default action, which ends the program when the signal
     // is taken again as the handler returns.
@@ -334,10 +442,26 @@ void ExceptionHandler::report(const Exception& exception, unsigned logFlag, unsi
     reporting = false;
 }
 
+void ExceptionHandler::writeOnFatalSignals(const QString& path, const QByteArray& bytes)
+{
+    FatalFile* spare = fatalFile.load() == &fatalFiles[0] ? &fatalFiles[1] : &fatalFiles[0];
+    const QByteArray nativePath = QFile::encodeName(path);
+    copyInto(spare->path, nativePath);
+    copyInto(spare->partPath, nativePath + ".part");
+    spare->bytes = bytes;
+    fatalFile.store(bytes.isEmpty() ? nullptr : spare);
+}
+
 void ExceptionHandler::writeFatalReportsTo(const QString& folder, const QByteArray& reportHead,
                                            const QString& symbolizerPath)
 {
-    QDir().mkpath(folder);
+    // The reports are the user's alone, as is the folder, whatever mode an earlier version gave it.
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    QDir().mkpath(QFileInfo(folder).path());
+    ::mkdir(nativeFolder.constData(), 0700);
+    struct stat info;
+    if (::lstat(nativeFolder.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid())
+        ::chmod(nativeFolder.constData(), 0700);
     fatalReportReady.store(false);
     const QByteArray path =
         QDir(folder).filePath(QStringLiteral("quorvik-%1%2").arg(getpid()).arg(fatalReportSuffix)).toLocal8Bit();
@@ -353,12 +477,9 @@ void ExceptionHandler::writeFatalReportsTo(const QString& folder, const QByteArr
         // backtrace() loads the unwinder on its first call; that must not happen in the handler.
         void* frames[1];
         backtrace(frames, 1);
-        // A stack overflow leaves no stack to run the handler on but this one.
-        static std::array<char, 1 << 16> alternateStack;
-        stack_t stack{};
-        stack.ss_sp = alternateStack.data();
-        stack.ss_size = alternateStack.size();
-        sigaltstack(&stack, nullptr);
+        // The main thread's, for the program's whole run (the other threads get theirs as they start).
+        static const auto* const mainThreadStack = new AlternateSignalStack;
+        (void)mainThreadStack;
         struct sigaction action {};
         action.sa_sigaction = onFatalSignal;
         action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
@@ -404,3 +525,19 @@ extern "C" void __cxa_throw(void* object, std::type_info* type, void (*destructo
 }
 
 } // namespace __cxxabiv1
+
+// Every thread is made here, whoever makes it (std::thread, QThread and Qt's pools, the libraries),
+// then by the C library's pthread_create (the next definition after this program's).
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*routine)(void*),
+                              void* argument) noexcept
+{
+    using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+    static const auto systemCreate = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
+    auto* start = new (std::nothrow) platform::ThreadStart{routine, argument};
+    if (!start)
+        return EAGAIN;
+    const int error = systemCreate(thread, attributes, platform::startWithAlternateSignalStack, start);
+    if (error != 0)
+        delete start;
+    return error;
+}

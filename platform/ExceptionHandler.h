@@ -60,9 +60,13 @@ public:
     // From this call on, each writes its report (async-signal-safe code only) as one file in the
     // folder: reportHead, the name, the reason, the return addresses, what the symbolizer
     // ("symbolizer -p PID ADDRESS...") prints for them, and the program's code mappings; the
-    // report's own lines end in CR. The first call installs the handlers; later ones change the
-    // folder, head and symbolizer.
+    // report's own lines end in CR; the folder is made for the user alone. The first call installs
+    // the handlers; later ones change the folder, head and symbolizer.
     void writeFatalReportsTo(const QString& folder, const QByteArray& reportHead, const QString& symbolizerPath);
+    // From this call on a fatal signal also writes the bytes to the path, whole or not at all (an
+    // entry there, a link included, is replaced); no bytes: nothing is written. The bytes are kept
+    // ready, since the handler may only make system calls. Called from one thread at a time.
+    void writeOnFatalSignals(const QString& path, const QByteArray& bytes);
     // The files writeFatalReportsTo() leaves are named like this.
     static constexpr const char* fatalReportSuffix = ".crash";
 

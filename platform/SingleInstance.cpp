@@ -4,6 +4,9 @@
 // once it has them. Both ends make sure the other is the same user.
 #include "platform/SingleInstance.h"
 
+#include "platform/StateFolder.h"
+#include "platform/SystemLog.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -35,7 +38,14 @@ bool peerIsThisUser(const QLocalSocket& socket)
 
 SingleInstance::SingleInstance(const QString& name, QObject* parent) : QObject(parent)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty()) {
+        // No runtime folder of the user's own (Qt refuses one that another user owns): the state
+        // folder, the user's alone, serves instead, so that later starts still find this one.
+        folder = QFileInfo(stateFilePath(name + ".socket")).path();
+        systemLog(
+            QStringLiteral("no runtime folder of this user's own; the single-instance socket is in %1").arg(folder));
+    }
     socketPath_ = folder + '/' + name + ".socket";
     lockPath_ = folder + '/' + name + ".lock";
     server_.setSocketOptions(QLocalServer::UserAccessOption);

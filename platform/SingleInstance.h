@@ -1,5 +1,6 @@
 // One running program per user: a later start hands the files it was given to the running program
-// over a local socket in the user's runtime folder, and ends.
+// over a local socket in the user's runtime folder (the state folder when there is none of the
+// user's own), and ends.
 #pragma once
 
 #include <QLocalServer>

@@ -49,22 +49,27 @@ QString writeTextFile(const QString& path, const QString& text)
     return writeFileBytes(QFile::encodeName(path), text.toUtf8());
 }
 
-QString writeFileBytes(const QByteArray& nativePath, QByteArrayView bytes)
+QString writeFileBytes(const QByteArray& nativePath, QByteArrayView bytes, Links links)
 {
     QByteArray target = nativePath;
-    if (char* resolved = ::realpath(nativePath.constData(), nullptr)) {
-        target = resolved;
-        std::free(resolved);
-    }
     struct stat info;
-    const bool exists = ::stat(target.constData(), &info) == 0;
-    if (exists && !S_ISREG(info.st_mode)) {
-        const int fd = ::open(target.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        return fd < 0 ? systemReason(errno) : writeAndClose(fd, bytes, false);
+    bool exists = false;
+    if (links == Links::followed) {
+        if (char* resolved = ::realpath(nativePath.constData(), nullptr)) {
+            target = resolved;
+            std::free(resolved);
+        }
+        exists = ::stat(target.constData(), &info) == 0;
+        if (exists && !S_ISREG(info.st_mode)) {
+            const int fd = ::open(target.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            return fd < 0 ? systemReason(errno) : writeAndClose(fd, bytes, false);
+        }
+    } else {
+        exists = ::lstat(target.constData(), &info) == 0 && S_ISREG(info.st_mode);
     }
 
     // A new file beside the target, renamed over it once it is complete.
-    const mode_t mode = exists ? (info.st_mode & 07777) : 0666;
+    const mode_t mode = exists ? (info.st_mode & 07777) : links == Links::followed ? 0666 : 0600;
     QByteArray temporary;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {

@@ -11,11 +11,17 @@ namespace platform {
 // Returns an empty text on success, otherwise the reason the file could not be written.
 QString writeTextFile(const QString& path, const QString& text);
 
+// How a path that is a symbolic link is taken: a file the user names is reached through it; the
+// program's own state files are never followed, so that a link planted there cannot redirect them.
+enum class Links { followed, notFollowed };
+
 // Writes the bytes to the file at a path given as the system's bytes, which need not be UTF-8. A
 // regular file, or one not there yet, is replaced atomically with the same permissions (a symbolic
 // link is followed); anything else, such as a named pipe or a device, is written in place as a
-// shell's > does. Returns an empty text on success, otherwise the reason.
-QString writeFileBytes(const QByteArray& nativePath, QByteArrayView bytes);
+// shell's > does. Not following links, whatever is at the path (a link itself, a pipe) is replaced
+// by a new file for the user alone, unless it is a regular file. Returns an empty text on success,
+// otherwise the reason.
+QString writeFileBytes(const QByteArray& nativePath, QByteArrayView bytes, Links links = Links::followed);
 
 // The path with its last extension, if any, replaced by the given one: "list.csv" and "list"
 // both become "list.txt" for "txt". Only the file name is looked at, never the folders.

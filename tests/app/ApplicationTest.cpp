@@ -1,8 +1,10 @@
 // The program as the desktop starts it, as real child processes (offscreen): a second start hands
 // its work set to the running program and ends; the program ending on a termination signal keeps
-// the work set, and the next start restores it; a work set written by quorvik-extract opens.
+// the work set, and the next start restores it; a work set written by quorvik-extract opens; the
+// program and the tool leave no core dump unless asked to.
 #include "main/WorkSet.h"
 #include "support/Files.h"
+#include "support/PrintQString.h"
 #include "support/PrintWorkSet.h"
 #include "support/Programs.h"
 
@@ -13,6 +15,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,7 +47,7 @@ protected:
         ASSERT_TRUE(program.waitForStarted());
         QElapsedTimer waited;
         waited.start();
-        while (!QFileInfo::exists(dir.filePath("runtime/quorvik.socket"))) {
+        while (!QFileInfo::exists(socketPath)) {
             ASSERT_EQ(program.state(), QProcess::Running) << "the program ended before it was up";
             ASSERT_LT(waited.elapsed(), 60000);
             QThread::msleep(20);
@@ -62,6 +68,7 @@ protected:
 
     QTemporaryDir dir;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QString socketPath = dir.filePath("runtime/quorvik.socket");
 };
 
 TEST_F(ApplicationTest, SecondStartHandsItsFileToTheRunningProgram)
@@ -95,6 +102,37 @@ TEST_F(ApplicationTest, SecondStartHandsItsFileToTheRunningProgram)
     EXPECT_EQ(kept, set);
 }
 
+TEST_F(ApplicationTest, WithoutARuntimeFolderOfItsOwnTheSecondStartStillFindsTheFirst)
+{
+    // No XDG_RUNTIME_DIR, and the folder Qt falls back to belongs to another user.
+    const QString fallback = dir.filePath("tmp/runtime-") + QString::fromLocal8Bit(getpwuid(geteuid())->pw_name);
+    ASSERT_TRUE(QDir().mkpath(fallback));
+    if (chown(QFile::encodeName(fallback).constData(), geteuid() + 1, getegid()) != 0)
+        GTEST_SKIP() << "a folder of another user needs root to make";
+    environment.remove("XDG_RUNTIME_DIR");
+    environment.insert("TMPDIR", dir.filePath("tmp"));
+    socketPath = dir.filePath("state/quorvik/quorvik.socket");
+    WorkSet set;
+    set.mainContent = "handed@ab.test";
+    writeFile(dir.filePath("handed.qvdc"), archiveWorkSet(set));
+
+    QProcess first;
+    start(first);
+    EXPECT_EQ(QFileInfo(QFileInfo(socketPath).path()).permissions() & 0x0077, 0) << "the user's alone";
+    const ProgramRun second = [&] {
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QV_BIN "/quorvik", {dir.filePath("handed.qvdc")});
+        EXPECT_TRUE(program.waitForFinished(20000)) << "the second start became a program of its own";
+        const int code = program.state() == QProcess::NotRunning ? program.exitCode() : -1;
+        program.kill();
+        program.waitForFinished();
+        return ProgramRun{code, {}, program.readAllStandardError()};
+    }();
+    EXPECT_EQ(second.exitCode, 0) << second.err.constData();
+    EXPECT_EQ(terminate(first).mainContent, "handed@ab.test");
+}
+
 TEST_F(ApplicationTest, ExtractedWorkSetOpensAndSurvivesQuitAndStart)
 {
     writeFile(dir.filePath("in.txt"), "Write to <ann@ab.test>, bob@ab.test; ann@ab.test x..y@ab.test");
@@ -113,6 +151,58 @@ TEST_F(ApplicationTest, ExtractedWorkSetOpensAndSurvivesQuitAndStart)
     QProcess restarted;
     start(restarted);
     EXPECT_EQ(terminate(restarted), kept);
+}
+
+// The soft and hard limits of a running process's core dumps, as /proc shows them.
+QStringList coreDumpLimits(qint64 pid)
+{
+    for (const QByteArray& line : readFile(QStringLiteral("/proc/%1/limits").arg(pid)).split('\n'))
+        if (line.startsWith("Max core file size"))
+            return QString::fromLatin1(line.mid(18)).split(' ', Qt::SkipEmptyParts).mid(0, 2);
+    return {};
+}
+
+TEST_F(ApplicationTest, CoreDumpsAreOffUnlessTheSettingsAskForThem)
+{
+    // Started with as large a limit as this test may give, which the program is to lower.
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_CORE, &limit), 0);
+    limit.rlim_cur = limit.rlim_max;
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &limit), 0);
+    const QString largest = limit.rlim_max == RLIM_INFINITY ? "unlimited" : QString::number(limit.rlim_max);
+
+    struct Case {
+        const char* setting; // nullptr: none
+        QString soft;
+    };
+    const Case cases[] = {{nullptr, "0"}, {"coreDumps=false", "0"}, {"coreDumps=true", largest}};
+    // The address sanitizer's own default would turn them off.
+    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":disable_coredump=0");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "no setting");
+        ASSERT_TRUE(QDir().mkpath(dir.filePath("config/quorvik")));
+        writeFile(dir.filePath("config/quorvik/quorvik.conf"),
+                  c.setting ? QByteArray("[General]\n") + c.setting + "\n" : QByteArray());
+        QProcess program;
+        start(program);
+        EXPECT_EQ(coreDumpLimits(program.processId()), QStringList({c.soft, largest}));
+        terminate(program);
+        // The tool follows the same setting: it is seen while it reads its standard input (the read
+        // system call, 0, on descriptor 0).
+        QProcess tool;
+        tool.setProcessEnvironment(environment);
+        tool.start(QV_BIN "/quorvik-extract", QStringList());
+        ASSERT_TRUE(tool.waitForStarted());
+        const QString syscall = QStringLiteral("/proc/%1/syscall").arg(tool.processId());
+        QElapsedTimer waited;
+        waited.start();
+        while (!readFile(syscall).startsWith("0 0x0 ") && waited.elapsed() < 60000)
+            QThread::msleep(20);
+        EXPECT_EQ(coreDumpLimits(tool.processId()), QStringList({c.soft, largest}));
+        tool.closeWriteChannel();
+        EXPECT_TRUE(tool.waitForFinished(60000));
+        QFile::remove(dir.filePath("state/quorvik/last.qvdc"));
+    }
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 // The exception filter on the real main window: which exceptions open a crash window, on any
 // thread, caught or not, through the event loop; that each is logged; and the report a fatal
-// signal or an uncaught exception leaves in a child copy of this program, offered at the next start.
+// signal, an uncaught exception or a worker's stack overflow leaves in a child copy of this program,
+// offered at the next start.
 #include "crash/ExceptionHandelingDelegate.h"
 
 #include "CrashWindows.h"
 #include "crash/CrashRecovery.h"
+#include "extraction/ContainerView.h"
 #include "main/QVController.h"
+#include "main/WorkSet.h"
+#include "support/Files.h"
 #include "support/Interface.h"
 #include "support/PrintQString.h"
 #include "support/SystemLogCapture.h"
@@ -16,6 +20,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -174,13 +179,35 @@ TEST_F(ExceptionHandelingDelegateTest, TheMainControllersFilterSeesEveryKindUnti
     EXPECT_TRUE(capturedSystemLog::entries().isEmpty());
 }
 
-// Run as a child copy of this program: starts as the program does, then fails as asked.
+// Grows the stack without end: each frame keeps a page the optimizer cannot drop.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winfinite-recursion"
+__attribute__((noinline)) int overflowTheStack(int depth)
+{
+    volatile char page[4096];
+    page[0] = char(depth);
+    return overflowTheStack(depth + 1) + page[0];
+}
+#pragma GCC diagnostic pop
+
+// Run as a child copy of this program: starts as the program does, then fails as asked. A worker
+// that overflows its stack does so once the window has kept its work set.
 TEST(CrashingChild, FailsAsAsked)
 {
     const QByteArray how = qgetenv("QV_CRASHING_CHILD");
     if (how.isEmpty())
         GTEST_SKIP() << "runs only as the child of FatalFailuresLeaveAReportThatTheNextStartOffers";
     qputenv("XDG_STATE_HOME", qgetenv("QV_PARENT_STATE_HOME"));
+    if (how == "overflow") {
+        LoadedInterface ui = showMainInterface();
+        ui.controller->applicationDidFinishLaunching();
+        ui.controller->mainContent()->setString("kept@ab.test");
+        auto* keep = ui.controller->findChild<QTimer*>("lastWorkSetTimer");
+        ASSERT_NE(keep, nullptr);
+        keep->setInterval(10);
+        ASSERT_TRUE(waitUntil([] { return QFileInfo::exists(QVController::lastWorkSetPath()); }));
+        std::thread([] { overflowTheStack(0); }).join();
+    }
     ExceptionHandelingDelegate delegate("crashes@example.org");
     if (how == "signal")
         std::raise(SIGSEGV);
@@ -194,20 +221,35 @@ TEST(ExceptionHandelingDelegateFatal, FatalFailuresLeaveAReportThatTheNextStartO
     struct Case {
         const char* how;
         QString nameAndReason;
+        QString function; // a function of the stack the symbolizer names
+        bool keepsWorkSet;
     };
     const Case cases[] = {
-        {"signal", "SIGSEGV\r\rSegmentation fault\r\r"},
-        {"uncaught", "std::runtime_error\r\rthe worker gave up\r\r"},
+        {"signal", "SIGSEGV\r\rSegmentation fault\r\r", "CrashingChild_FailsAsAsked_Test::TestBody()", false},
+        {"uncaught", "std::runtime_error\r\rthe worker gave up\r\r", "CrashingChild_FailsAsAsked_Test::TestBody()",
+         false},
+        {"overflow", "SIGSEGV\r\rSegmentation fault\r\r", "(anonymous namespace)::overflowTheStack(int)", true},
     };
     const QString head = crashtest::reportHeading();
+    // A folder an earlier version made for all to read, and a link where the saved work set is
+    // first written: the folder becomes the user's alone, the link's target stays as it was.
+    ASSERT_TRUE(QDir().mkpath(CrashRecovery::crashReportFolder()));
+    ASSERT_TRUE(QFile::setPermissions(CrashRecovery::crashReportFolder(),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                          QFile::ExeOther));
+    QTemporaryDir elsewhere;
+    writeFile(elsewhere.filePath("target"), "not to be touched");
+    ASSERT_TRUE(QFile::link(elsewhere.filePath("target"), CrashRecovery::workSetPath() + ".part"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QV_CRASHING_CHILD", c.how);
         environment.insert("QV_PARENT_STATE_HOME", qEnvironmentVariable("XDG_STATE_HOME"));
-        // The sanitizers' own reports are not what is tested here.
-        environment.insert("ASAN_OPTIONS", "handle_segv=0:handle_abort=0:detect_leaks=0");
+        // The sanitizers' own reports, and the signal stacks they give each thread, are not what is
+        // tested here.
+        environment.insert("ASAN_OPTIONS",
+                           "handle_segv=0:handle_abort=0:detect_leaks=0:use_sigaltstack=0:intercept_tls_get_addr=0");
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CrashingChild.*"});
         ASSERT_TRUE(child.waitForFinished(60000));
@@ -225,12 +267,24 @@ TEST(ExceptionHandelingDelegateFatal, FatalFailuresLeaveAReportThatTheNextStartO
             << addresses.toStdString();
         // Named by the symbolizer while the child still ran (its lines end as it writes them).
         const QString module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-        EXPECT_TRUE(QRegularExpression("CrashingChild_FailsAsAsked_Test::TestBody\\(\\)[^\n]* \\(in " +
+        EXPECT_TRUE(QRegularExpression(QRegularExpression::escape(c.function) + "[^\n]* \\(in " +
                                        QRegularExpression::escape(module) + "\\)")
                         .match(report)
                         .hasMatch())
             << report.toStdString();
         EXPECT_TRUE(report.contains(module + "\r"));
+
+        EXPECT_EQ(QFileInfo(CrashRecovery::crashReportFolder()).permissions() & 0x0077, 0);
+        EXPECT_EQ(readFile(elsewhere.filePath("target")), "not to be touched");
+        // The work set the window kept last, saved for the next start to offer.
+        EXPECT_EQ(QFile::exists(CrashRecovery::workSetPath()), c.keepsWorkSet);
+        if (c.keepsWorkSet) {
+            const WorkSetReading saved = readWorkSet(readFile(CrashRecovery::workSetPath()));
+            EXPECT_TRUE(saved.ok()) << saved.error.toStdString();
+            EXPECT_EQ(saved.set.mainContent, "kept@ab.test");
+            QFile::remove(CrashRecovery::workSetPath());
+            QFile::remove(QVController::lastWorkSetPath());
+        }
 
         // The next start shows it in a crash window; the program goes on after Don't Send.
         {

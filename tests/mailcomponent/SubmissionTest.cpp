@@ -85,6 +85,32 @@ TEST_F(SubmissionTest, AMessageGoesOverTlsAfterLoginWithSevenBitHeaders)
     EXPECT_NO_THROW(platform::testSmtpLogin(platform::readMailAccounts().first()));
 }
 
+TEST_F(SubmissionTest, ThePasswordCommandGetsNoDescriptorOfTheProgram)
+{
+    mailtest::SmtpServer server(submission(), folder.filePath("received"));
+    ASSERT_TRUE(server.listening());
+    // Run while the connection to the server is open: it lists its descriptors, then answers.
+    const QString listing = folder.filePath("descriptors");
+    useAccount(server.port(),
+               {{"SMTPPasswordCommand",
+                 QStringLiteral("/bin/sh -c \"ls -l /proc/self/fd >%1; echo %2\"").arg(listing, password)}});
+    send("Report", "me@example.org");
+    ASSERT_EQ(server.received().size(), 1);
+
+    // Standard input, output (the listing) and error, and the folder ls reads, of its own.
+    QStringList others;
+    for (const QString& line : QString::fromLocal8Bit(mailtest::readFile(listing)).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList words = line.split(' ', Qt::SkipEmptyParts);
+        const qsizetype arrow = words.indexOf("->");
+        if (arrow < 1)
+            continue;
+        const QString number = words[arrow - 1];
+        if (number != "0" && number != "1" && number != "2" && !words.value(arrow + 1).endsWith("/fd"))
+            others.append(number + " -> " + words.value(arrow + 1));
+    }
+    EXPECT_TRUE(others.isEmpty()) << others.join(", ").toStdString();
+}
+
 TEST_F(SubmissionTest, ARefusedLoginOrCertificateOrMissingTlsSendsNothing)
 {
     const QString wrong = "not-the-password-42";

@@ -1,6 +1,8 @@
 // Work sets in the window: save, clear and open through the File menu's panels and commands, the
 // values of the twelve keys as the window shows them, files that are refused, the recent work
-// sets, and the work set kept when the program ends and restored when it starts.
+// sets, and the work set kept when the program ends and restored when it starts, which replaces a
+// link at its place rather than follow it.
+#include "crash/CrashRecovery.h"
 #include "extraction/ContainerView.h"
 #include "mail/MessageWindowController.h"
 #include "main/QVController.h"
@@ -15,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -329,6 +332,30 @@ TEST_F(WorkSetControllerTest, WorkSetIsKeptEveryFewMinutesWhileAPaneHoldsText)
     EXPECT_EQ(readWorkSet(readFile(QVController::lastWorkSetPath())).set.removeContent, "kept@ab.test");
     EXPECT_EQ(QFileInfo(QFileInfo(QVController::lastWorkSetPath()).path()).permissions() & 0x0077, 0)
         << "the folder is the user's alone";
+}
+
+TEST_F(WorkSetControllerTest, StateFilesReplaceALinkNeverItsTarget)
+{
+    // The work set kept at the end, and the one the crash window saves.
+    const std::function<void()> writers[] = {
+        [this] { ui.controller->applicationWillTerminate(); },
+        [] { ASSERT_TRUE(CrashRecovery::saveWorkSet()); },
+    };
+    const QString paths[] = {QVController::lastWorkSetPath(), CrashRecovery::workSetPath()};
+    ui.controller->mainContent()->setString("kept@ab.test");
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(paths[i].toStdString());
+        writeFile(dir.filePath("elsewhere"), "not to be touched");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(paths[i]).path()));
+        ASSERT_TRUE(QFile::link(dir.filePath("elsewhere"), paths[i]));
+        writers[i]();
+        EXPECT_EQ(readFile(dir.filePath("elsewhere")), "not to be touched");
+        const QFileInfo written(paths[i]);
+        EXPECT_FALSE(written.isSymLink());
+        EXPECT_EQ(written.permissions() & 0x0077, 0) << "the user's alone";
+        EXPECT_EQ(readWorkSet(readFile(paths[i])).set.mainContent, "kept@ab.test");
+        QFile::remove(paths[i]);
+    }
 }
 
 } // namespace

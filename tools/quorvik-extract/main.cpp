@@ -8,10 +8,12 @@
 #include "extraction/AddressScanner.h"
 #include "extraction/ScanUtf8.h"
 #include "main/FilterMatch.h"
+#include "platform/CoreDumps.h"
 #include "platform/PlainText.h"
 #include "platform/TextFile.h"
 
 #include <QByteArrayList>
+#include <QSettings>
 
 #include <chrono>
 #include <cstdio>
@@ -307,6 +309,12 @@ int main(int argc, char* argv[])
     // hold up the other threads' page faults.
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
     mallopt(M_TOP_PAD, 64 << 20);
+
+    // The tool holds the accounts' passwords too: no core dump unless the program's settings ask.
+    platform::allowCoreDumps(
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("quorvik"), QStringLiteral("quorvik"))
+            .value(platform::coreDumpsSettingKey, false)
+            .toBool());
 
     const std::optional<Options> options = parseOptions(argc, argv);
     if (!options) {
