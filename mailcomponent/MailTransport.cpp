@@ -13,6 +13,7 @@
 
 #include <QProcess>
 #include <QSysInfo>
+#include <QTemporaryFile>
 #include <QUrl>
 
 #include <algorithm>
@@ -134,8 +135,9 @@ SmtpConnection::Reply openSession(SmtpConnection& smtp, const MailAccountSetting
     const bool implicitTls = account.smtpSslEnabled && account.smtpPortNumber == 465;
     if (implicitTls)
         smtp.startTls(account.certificateFile);
-    if (smtp.greeting().code != 220)
-        smtp.fail(QStringLiteral("the server does not take mail now"));
+    if (const SmtpConnection::Reply greeting = smtp.greeting(); greeting.code != 220)
+        smtp.fail(QStringLiteral("the server does not take mail now: %1 %2")
+                      .arg(QString::number(greeting.code), QString::fromUtf8(greeting.lines.join(' '))));
     const QByteArray host = QUrl::toAce(QSysInfo::machineHostName());
     const QByteArray hello = host.isEmpty() ? QByteArray("localhost") : host;
     SmtpConnection::Reply ehlo = smtp.command("EHLO " + hello, 600);
@@ -218,9 +220,18 @@ void sendBySendmail(QByteArray message, const MailEnvelope& envelope, const Mail
             std::max<qint64>(0, std::chrono::duration_cast<milliseconds>(deadlines.whole - Clock::now()).count()));
     };
 
+    // What the program says of a failure is kept in a file, of which the end is read: however much
+    // it writes, memory holds a line or two.
+    QTemporaryFile errors;
+    errors.open();
+    const auto said = [&errors] {
+        errors.seek(std::max<qint64>(0, errors.size() - 1024));
+        const QString text = QString::fromLocal8Bit(errors.readAll()).trimmed();
+        return text.isEmpty() ? QString() : QStringLiteral(": %1").arg(text.section('\n', -1));
+    };
     QProcess sendmail;
     sendmail.setStandardOutputFile(QProcess::nullDevice());
-    sendmail.setStandardErrorFile(QProcess::nullDevice());
+    sendmail.setStandardErrorFile(errors.fileName());
     sendmail.setChildProcessModifier(platform::closeDescriptorsOnExec);
     sendmail.start(program, arguments);
     if (!sendmail.waitForStarted(left()))
@@ -238,7 +249,7 @@ void sendBySendmail(QByteArray message, const MailEnvelope& envelope, const Mail
     if (sendmail.exitStatus() != QProcess::NormalExit)
         fail(QStringLiteral("it crashed"));
     if (sendmail.exitCode() != 0)
-        fail(QStringLiteral("it failed with exit status %1").arg(sendmail.exitCode()));
+        fail(QStringLiteral("it failed with exit status %1%2").arg(QString::number(sendmail.exitCode()), said()));
 }
 
 } // namespace

@@ -439,19 +439,23 @@ TEST_F(OutgoingMessageTest, SendHandsTheMessageToTheSendmailProgram)
     EXPECT_TRUE(drafts(first()).isEmpty());
 }
 
-TEST_F(OutgoingMessageTest, SendFailuresAreMailScriptingErrors)
+TEST_F(OutgoingMessageTest, SendFailuresAreMailScriptingErrorsWithTheReasonGiven)
 {
     const QString failing = folder.filePath("failing-sendmail");
-    mailtest::writeFile(failing, "#!/bin/sh\ncat > /dev/null\nexit 75\n");
+    mailtest::writeFile(failing, "#!/bin/sh\ncat > /dev/null\necho 'sendmail: queue is full' >&2\nexit 75\n");
     QFile::setPermissions(failing, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const quint16 closed = mailtest::freePort();
     struct Case {
         const char* what;
         QVariantMap transport;
+        QString reason;
     };
     const Case cases[] = {
-        {"no SMTP server listening", {{"SMTPHostname", "127.0.0.1"}, {"SMTPPortNumber", mailtest::freePort()}}},
-        {"no such sendmail program", {{"SendmailPath", folder.filePath("no-sendmail")}}},
-        {"sendmail program that fails", {{"SendmailPath", failing}}},
+        {"no SMTP server listening",
+         {{"SMTPHostname", "127.0.0.1"}, {"SMTPPortNumber", closed}},
+         QStringLiteral("127.0.0.1:%1: Connection refused").arg(closed)},
+        {"no such sendmail program", {{"SendmailPath", folder.filePath("no-sendmail")}}, "no-sendmail"},
+        {"sendmail program that fails", {{"SendmailPath", failing}}, "exit status 75: sendmail: queue is full"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -460,7 +464,12 @@ TEST_F(OutgoingMessageTest, SendFailuresAreMailScriptingErrors)
         mailtest::writeMailPreferences({account});
         auto message = makeMessage("s", "b", "first@example.org", false);
         message->toRecipients().add(recipient("to recipient", "a@example.org"));
-        EXPECT_THROW(message->send(), MailScriptingError);
+        try {
+            message->send();
+            ADD_FAILURE() << "sent";
+        } catch (const MailScriptingError& failure) {
+            EXPECT_TRUE(failure.reason().contains(c.reason)) << failure.reason().toStdString();
+        }
     }
 }
 
