@@ -139,10 +139,11 @@
     <message id="menu.pageSetup"><source>menu.pageSetup</source><translation>Page Set&amp;up…</translation></message>
     <message id="menu.print"><source>menu.print</source><translation>&amp;Print…</translation></message>
     <message id="menu.export"><source>menu.export</source><translation>&amp;Export…</translation></message>
-    <message id="printInformation"><source>printInformation</source><translation>Quorvik work set </translation></message>
+    <message id="printInformation"><source>printInformation</source><translation>Quorvik work set</translation></message>
     <message id="exportInfo"><source>exportInfo</source><translation>Quorvik work set, exported %1</translation></message>
+    <message id="reportTitleWithInfo"><source>reportTitleWithInfo</source><translation>%1: %2</translation></message>
     <message id="mainContent"><source>mainContent</source><translation>Addresses</translation></message>
-    <message id="filterContent"><source>filterContent</source><translation>Filter list </translation></message>
+    <message id="filterContent"><source>filterContent</source><translation>Filter list</translation></message>
     <message id="emailText"><source>emailText</source><translation>Subject and message</translation></message>
     <message id="exportFileName"><source>exportFileName</source><translation>Work set report</translation></message>
     <message id="printFailedMessage"><source>printFailedMessage</source><translation>The report could not be printed.</translation></message>
