@@ -142,6 +142,8 @@
     <message id="printInformation"><source>printInformation</source><translation>Quorvik work set</translation></message>
     <message id="exportInfo"><source>exportInfo</source><translation>Quorvik work set, exported %1</translation></message>
     <message id="reportTitleWithInfo"><source>reportTitleWithInfo</source><translation>%1: %2</translation></message>
+    <message id="senderWithFullName"><source>senderWithFullName</source><translation>%1 &lt;%2&gt;</translation></message>
+    <message id="senderOfAccount"><source>senderOfAccount</source><translation>%1 – %2</translation></message>
     <message id="mainContent"><source>mainContent</source><translation>Addresses</translation></message>
     <message id="filterContent"><source>filterContent</source><translation>Filter list</translation></message>
     <message id="emailText"><source>emailText</source><translation>Subject and message</translation></message>

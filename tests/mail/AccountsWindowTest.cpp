@@ -142,7 +142,7 @@ TEST_F(AccountsWindowTest, AnAddedImapAccountIsSavedWithItsKeysAndNoPasswordAndS
     EXPECT_EQ(keys, expectedKeys);
 
     // The sender pop-up is filled anew from the saved accounts.
-    EXPECT_EQ(itemTitles(fromEmails), (QStringList{"me@example.org", "work@example.org", "other@example.org"}));
+    EXPECT_EQ(itemAddresses(fromEmails), (QStringList{"me@example.org", "work@example.org", "other@example.org"}));
 
     window = openAccounts();
     list = field<QListWidget>(window, "accountList");

@@ -63,7 +63,7 @@ public:
         const SenderAddresses senders = senderAddresses(*mail);
         if (senders.failure)
             return {2, QStringLiteral("cannot read Mail's accounts: %1").arg(*senders.failure)};
-        if (!senders.addresses.contains(message.sender))
+        if (!senders.addresses().contains(message.sender))
             return {1, QStringLiteral("%1 is not an address of Mail's accounts").arg(message.sender)};
         const BatchCreationResult result = createBatchMessages(*mail, message, batches);
         if (result.failure)
