@@ -298,7 +298,8 @@ void AccountsWindowController::testConnection()
         }
         try {
             if (account.smtpHostname.isEmpty()) {
-                lines.append(qtTrId("accounts.sendmailNotTested").arg(account.sendmailProgram()));
+                platform::testSendmailProgram(account);
+                lines.append(qtTrId("accounts.sendmailOk").arg(account.sendmailProgram()));
             } else {
                 platform::testSmtpLogin(account);
                 lines.append(account.smtpUsername.isEmpty()

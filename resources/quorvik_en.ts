@@ -227,7 +227,7 @@ Subject: %3</translation></message>
     <message id="accounts.imapOk"><source>accounts.imapOk</source><translation>Receiving: logged in to %1 as %2.</translation></message>
     <message id="accounts.maildirOk"><source>accounts.maildirOk</source><translation>Receiving: the Maildir folder %1 opens.</translation></message>
     <message id="accounts.storeFailed"><source>accounts.storeFailed</source><translation>Receiving: %1</translation></message>
-    <message id="accounts.sendmailNotTested"><source>accounts.sendmailNotTested</source><translation>Sending: through the program %1, not tested.</translation></message>
+    <message id="accounts.sendmailOk"><source>accounts.sendmailOk</source><translation>Sending: through the program %1, which can be run (no test message is sent).</translation></message>
     <message id="accounts.smtpOk"><source>accounts.smtpOk</source><translation>Sending: %1 takes mail.</translation></message>
     <message id="accounts.smtpLoginOk"><source>accounts.smtpLoginOk</source><translation>Sending: logged in to %1 as %2.</translation></message>
     <message id="accounts.smtpFailed"><source>accounts.smtpFailed</source><translation>Sending: %1</translation></message>

@@ -214,4 +214,37 @@ TEST_F(AccountsWindowTest, TestConnectionLogsInAndSaysHowItWent)
     }
 }
 
+TEST_F(AccountsWindowTest, TestConnectionChecksThatTheSendmailProgramCanBeRun)
+{
+    const QString notExecutable = folder.filePath("sendmail.txt");
+    mailtest::writeFile(notExecutable, "#!/bin/sh\n");
+    const QString executable = folder.filePath("sendmail");
+    mailtest::writeFile(executable, "#!/bin/sh\ncat >/dev/null\n");
+    QFile::setPermissions(executable, QFile::ReadOwner | QFile::ExeOwner);
+    struct Case {
+        const char* what;
+        QString program;
+        QStringList resultHas;
+    };
+    const Case cases[] = {
+        {"missing", folder.filePath("no-such-sendmail"), {"Sending:", "no-such-sendmail", "does not exist"}},
+        {"not executable", notExecutable, {"Sending:", "sendmail.txt", "cannot be run"}},
+        {"a folder", folder.path(), {"Sending:", "cannot be run"}},
+        {"runs", executable, {QString("Sending: through the program %1").arg(executable)}},
+    };
+    QDialog* window = openAccounts();
+    ASSERT_NE(window, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        type(window, "sendmailPath", c.program);
+        auto* test = field<QPushButton>(window, "testConnection");
+        test->click();
+        auto* result = field<QLabel>(window, "testResult");
+        ASSERT_TRUE(waitUntil([&] { return test->isEnabled(); }, 60000));
+        EXPECT_TRUE(result->text().startsWith("Receiving: the Maildir folder")) << result->text().toStdString();
+        for (const QString& part : c.resultHas)
+            EXPECT_TRUE(result->text().contains(part)) << result->text().toStdString();
+    }
+}
+
 } // namespace
