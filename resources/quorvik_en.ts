@@ -218,6 +218,12 @@ Subject: %3</translation></message>
     <message id="accounts.sendmail"><source>accounts.sendmail</source><translation>Send&amp;mail program:</translation></message>
     <message id="accounts.defaultPort"><source>accounts.defaultPort</source><translation>Default</translation></message>
     <message id="accounts.passwordPlaceholder"><source>accounts.passwordPlaceholder</source><translation>Kept in the keyring</translation></message>
+    <message id="accounts.passwordNotKept" numerus="yes"><source>accounts.passwordNotKept</source><translation><numerusform>The password of the account %1 cannot be kept.</numerusform><numerusform>The passwords of the accounts %1 cannot be kept.</numerusform></translation></message>
+    <message id="accounts.passwordNotKeptInformative"><source>accounts.passwordNotKeptInformative</source><translation>%1
+
+The other settings are saved, and the password typed is used until Quorvik ends. Without a keyring, give the account a password command that prints the password (such as pass show mail/work), or leave it so and Quorvik asks for the password at each use.</translation></message>
+    <message id="accounts.askEachTime"><source>accounts.askEachTime</source><translation>Ask at Each Use</translation></message>
+    <message id="accounts.usePasswordCommand"><source>accounts.usePasswordCommand</source><translation>Set a Password Command</translation></message>
     <message id="accounts.test"><source>accounts.test</source><translation>Test &amp;Connection</translation></message>
     <message id="accounts.typeImap"><source>accounts.typeImap</source><translation>an IMAP server</translation></message>
     <message id="accounts.typeMaildir"><source>accounts.typeMaildir</source><translation>a Maildir folder</translation></message>
