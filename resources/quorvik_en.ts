@@ -122,12 +122,7 @@
     <!-- Message sheet -->
     <message id="enterSubject"><source>enterSubject</source><translation>Subject of the messages</translation></message>
     <message id="message.title"><source>message.title</source><translation>Subject and Message</translation></message>
-    <message id="message.fonts"><source>message.fonts</source><translation>Fonts…</translation></message>
-    <message id="message.fonts.tip"><source>message.fonts.tip</source><translation>Choose the font of the selected text</translation></message>
-    <message id="message.colours"><source>message.colours</source><translation>Colours…</translation></message>
-    <message id="message.colours.tip"><source>message.colours.tip</source><translation>Choose the colour of the selected text</translation></message>
-    <message id="message.plainText"><source>message.plainText</source><translation>Plain Text</translation></message>
-    <message id="message.plainText.tip"><source>message.plainText.tip</source><translation>Remove all fonts and colours from the message</translation></message>
+    <message id="message.plainTextNote"><source>message.plainTextNote</source><translation>The message is sent as plain text.</translation></message>
     <message id="message.revert"><source>message.revert</source><translation>Revert</translation></message>
     <message id="message.revert.tip"><source>message.revert.tip</source><translation>Go back to the subject and message as they were when this sheet opened</translation></message>
     <message id="message.ok"><source>message.ok</source><translation>OK</translation></message>
