@@ -38,7 +38,7 @@
     <message id="remember.headline"><source>remember.headline</source><translation>Quorvik prepares your mailing; you send it.</translation></message>
     <message id="remember.drafts"><source>remember.drafts</source><translation>Each message Quorvik creates is saved as a draft in the Drafts mailbox of the sender’s account. Nothing is sent until you send it from your mail program: check the addresses, the subject and the text there first.</translation></message>
     <message id="remember.consent"><source>remember.consent</source><translation>Send mass mailings only to people who have agreed to receive them. Unsolicited mass mail is unlawful in many countries and breaks the rules of most mail providers.</translation></message>
-    <message id="remember.dontShowAgain"><source>remember.dontShowAgain</source><translation>Do not show this reminder again</translation></message>
+    <message id="remember.dontShowAgain"><source>remember.dontShowAgain</source><translation>&amp;Do not show this reminder again</translation></message>
     <message id="remember.help"><source>remember.help</source><translation>Help</translation></message>
     <message id="remember.help.tip"><source>remember.help.tip</source><translation>Open the Quorvik manual</translation></message>
     <message id="remember.close"><source>remember.close</source><translation>Close</translation></message>
@@ -57,18 +57,18 @@
     <message id="openSetFailedMessage"><source>openSetFailedMessage</source><translation>“%1” could not be opened.</translation></message>
     <message id="notAWorkSetInformative"><source>notAWorkSetInformative</source><translation>It is not a Quorvik work set, or it is damaged.</translation></message>
     <!-- About window and the new-version announcement -->
-    <message id="about"><source>about</source><translation>About Quorvik</translation></message>
-    <message id="aboutNewVersion"><source>aboutNewVersion</source><translation>About Quorvik — New Version Available</translation></message>
+    <message id="about"><source>about</source><translation>&amp;About Quorvik</translation></message>
+    <message id="aboutNewVersion"><source>aboutNewVersion</source><translation>&amp;About Quorvik — New Version Available</translation></message>
     <message id="menu.help"><source>menu.help</source><translation>&amp;Help</translation></message>
     <message id="newFeatures"><source>newFeatures</source><translation>New features</translation></message>
     <message id="bugFixes"><source>bugFixes</source><translation>Corrections</translation></message>
     <message id="newVersionTitle"><source>newVersionTitle</source><translation>Quorvik %1 is available.</translation></message>
     <message id="version"><source>version</source><translation>Version </translation></message>
-    <message id="about.title"><source>about.title</source><translation>About Quorvik</translation></message>
+    <message id="about.title"><source>about.title</source><translation>&amp;About Quorvik</translation></message>
     <message id="about.description"><source>about.description</source><translation>Quorvik harvests e-mail addresses from text, cleans them into a list without repeats and prepares mass mailings as drafts.</translation></message>
     <message id="about.webSite"><source>about.webSite</source><translation>Visit the Web Site</translation></message>
-    <message id="about.checkForUpdates"><source>about.checkForUpdates</source><translation>Look for a new version when Quorvik starts</translation></message>
-    <message id="about.skipVersion"><source>about.skipVersion</source><translation>Skip this version</translation></message>
+    <message id="about.checkForUpdates"><source>about.checkForUpdates</source><translation>&amp;Look for a new version when Quorvik starts</translation></message>
+    <message id="about.skipVersion"><source>about.skipVersion</source><translation>&amp;Skip this version</translation></message>
     <message id="about.download"><source>about.download</source><translation>Download…</translation></message>
     <message id="about.ok"><source>about.ok</source><translation>OK</translation></message>
     <!-- Progress sheet -->
@@ -113,11 +113,11 @@
     <message id="menu.cleanMain"><source>menu.cleanMain</source><translation>&amp;Clean List</translation></message>
     <message id="menu.clearMain"><source>menu.clearMain</source><translation>C&amp;lear List</translation></message>
     <message id="menu.cleanFilter"><source>menu.cleanFilter</source><translation>Clean &amp;Filter List</translation></message>
-    <message id="menu.clearFilter"><source>menu.clearFilter</source><translation>Clear Filter List</translation></message>
+    <message id="menu.clearFilter"><source>menu.clearFilter</source><translation>Clea&amp;r Filter List</translation></message>
     <message id="menu.getEmailsMain"><source>menu.getEmailsMain</source><translation>Get &amp;Emails</translation></message>
     <message id="menu.getBodyMain"><source>menu.getBodyMain</source><translation>Get &amp;Body</translation></message>
-    <message id="menu.getEmailsFilter"><source>menu.getEmailsFilter</source><translation>Get Emails into Filter List</translation></message>
-    <message id="menu.getBodyFilter"><source>menu.getBodyFilter</source><translation>Get Body into Filter List</translation></message>
+    <message id="menu.getEmailsFilter"><source>menu.getEmailsFilter</source><translation>Get E&amp;mails into Filter List</translation></message>
+    <message id="menu.getBodyFilter"><source>menu.getBodyFilter</source><translation>Get B&amp;ody into Filter List</translation></message>
     <message id="progress.stop"><source>progress.stop</source><translation>Stop</translation></message>
     <!-- Message sheet -->
     <message id="enterSubject"><source>enterSubject</source><translation>Subject of the messages</translation></message>
@@ -126,9 +126,9 @@
     <message id="message.revert"><source>message.revert</source><translation>Revert</translation></message>
     <message id="message.revert.tip"><source>message.revert.tip</source><translation>Go back to the subject and message as they were when this sheet opened</translation></message>
     <message id="message.ok"><source>message.ok</source><translation>OK</translation></message>
-    <message id="main.message"><source>main.message</source><translation>Message…</translation></message>
+    <message id="main.message"><source>main.message</source><translation>Messa&amp;ge…</translation></message>
     <message id="main.message.tip"><source>main.message.tip</source><translation>Write the subject and the text of the messages</translation></message>
-    <message id="main.createMessages"><source>main.createMessages</source><translation>Create Messages</translation></message>
+    <message id="main.createMessages"><source>main.createMessages</source><translation>&amp;Create Messages</translation></message>
     <message id="main.createMessages.tip"><source>main.createMessages.tip</source><translation>Make one draft per batch of addresses in the sender's Drafts mailbox</translation></message>
     <!-- Report, print and export -->
     <message id="menu.pageSetup"><source>menu.pageSetup</source><translation>Page Set&amp;up…</translation></message>
@@ -190,27 +190,27 @@ Subject: %3</translation></message>
     <message id="accounts.name"><source>accounts.name</source><translation>Account &amp;name:</translation></message>
     <message id="accounts.fullName"><source>accounts.fullName</source><translation>&amp;Full name:</translation></message>
     <message id="accounts.fullNameTip"><source>accounts.fullNameTip</source><translation>Your name as the From line of the account’s messages shows it</translation></message>
-    <message id="accounts.type"><source>accounts.type</source><translation>&amp;Messages kept in:</translation></message>
-    <message id="accounts.addresses"><source>accounts.addresses</source><translation>&amp;Addresses:</translation></message>
+    <message id="accounts.type"><source>accounts.type</source><translation>Messages &amp;kept in:</translation></message>
+    <message id="accounts.addresses"><source>accounts.addresses</source><translation>Add&amp;resses:</translation></message>
     <message id="accounts.aliases"><source>accounts.aliases</source><translation>A&amp;liases:</translation></message>
     <message id="accounts.incoming"><source>accounts.incoming</source><translation>Receiving and drafts</translation></message>
-    <message id="accounts.path"><source>accounts.path</source><translation>Maildir &amp;folder:</translation></message>
-    <message id="accounts.hostname"><source>accounts.hostname</source><translation>IMAP &amp;server:</translation></message>
+    <message id="accounts.path"><source>accounts.path</source><translation>Maildir f&amp;older:</translation></message>
+    <message id="accounts.hostname"><source>accounts.hostname</source><translation>&amp;IMAP server:</translation></message>
     <message id="accounts.port"><source>accounts.port</source><translation>&amp;Port:</translation></message>
     <message id="accounts.username"><source>accounts.username</source><translation>&amp;User name:</translation></message>
-    <message id="accounts.ssl"><source>accounts.ssl</source><translation>Use &amp;TLS (SSL)</translation></message>
+    <message id="accounts.ssl"><source>accounts.ssl</source><translation>Us&amp;e TLS (SSL)</translation></message>
     <message id="accounts.password"><source>accounts.password</source><translation>Pass&amp;word:</translation></message>
-    <message id="accounts.passwordCommand"><source>accounts.passwordCommand</source><translation>Password &amp;command:</translation></message>
-    <message id="accounts.certificate"><source>accounts.certificate</source><translation>Trusted c&amp;ertificate:</translation></message>
-    <message id="accounts.drafts"><source>accounts.drafts</source><translation>&amp;Drafts mailbox:</translation></message>
+    <message id="accounts.passwordCommand"><source>accounts.passwordCommand</source><translation>Password comman&amp;d:</translation></message>
+    <message id="accounts.certificate"><source>accounts.certificate</source><translation>Trusted certificate:</translation></message>
+    <message id="accounts.drafts"><source>accounts.drafts</source><translation>Drafts mail&amp;box:</translation></message>
     <message id="accounts.outgoing"><source>accounts.outgoing</source><translation>Sending</translation></message>
-    <message id="accounts.smtpHostname"><source>accounts.smtpHostname</source><translation>SMTP se&amp;rver:</translation></message>
-    <message id="accounts.smtpPort"><source>accounts.smtpPort</source><translation>P&amp;ort:</translation></message>
-    <message id="accounts.smtpUsername"><source>accounts.smtpUsername</source><translation>User na&amp;me:</translation></message>
-    <message id="accounts.smtpSsl"><source>accounts.smtpSsl</source><translation>Use T&amp;LS (SSL)</translation></message>
-    <message id="accounts.smtpPassword"><source>accounts.smtpPassword</source><translation>Passwor&amp;d:</translation></message>
-    <message id="accounts.smtpPasswordCommand"><source>accounts.smtpPasswordCommand</source><translation>Password comma&amp;nd:</translation></message>
-    <message id="accounts.sendmail"><source>accounts.sendmail</source><translation>Send&amp;mail program:</translation></message>
+    <message id="accounts.smtpHostname"><source>accounts.smtpHostname</source><translation>S&amp;MTP server:</translation></message>
+    <message id="accounts.smtpPort"><source>accounts.smtpPort</source><translation>Port:</translation></message>
+    <message id="accounts.smtpUsername"><source>accounts.smtpUsername</source><translation>User name:</translation></message>
+    <message id="accounts.smtpSsl"><source>accounts.smtpSsl</source><translation>Use TLS (SSL) w&amp;hen sending</translation></message>
+    <message id="accounts.smtpPassword"><source>accounts.smtpPassword</source><translation>Password:</translation></message>
+    <message id="accounts.smtpPasswordCommand"><source>accounts.smtpPasswordCommand</source><translation>Password command:</translation></message>
+    <message id="accounts.sendmail"><source>accounts.sendmail</source><translation>Sendmail pro&amp;gram:</translation></message>
     <message id="accounts.defaultPort"><source>accounts.defaultPort</source><translation>Default</translation></message>
     <message id="accounts.passwordPlaceholder"><source>accounts.passwordPlaceholder</source><translation>Kept in the keyring</translation></message>
     <message id="accounts.passwordNotKept" numerus="yes"><source>accounts.passwordNotKept</source><translation><numerusform>The password of the account %1 cannot be kept.</numerusform><numerusform>The passwords of the accounts %1 cannot be kept.</numerusform></translation></message>
@@ -219,7 +219,7 @@ Subject: %3</translation></message>
 The other settings are saved, and the password typed is used until Quorvik ends. Without a keyring, give the account a password command that prints the password (such as pass show mail/work), or leave it so and Quorvik asks for the password at each use.</translation></message>
     <message id="accounts.askEachTime"><source>accounts.askEachTime</source><translation>Ask at Each Use</translation></message>
     <message id="accounts.usePasswordCommand"><source>accounts.usePasswordCommand</source><translation>Set a Password Command</translation></message>
-    <message id="accounts.test"><source>accounts.test</source><translation>Test &amp;Connection</translation></message>
+    <message id="accounts.test"><source>accounts.test</source><translation>&amp;Test Connection</translation></message>
     <message id="accounts.typeImap"><source>accounts.typeImap</source><translation>an IMAP server</translation></message>
     <message id="accounts.typeMaildir"><source>accounts.typeMaildir</source><translation>a Maildir folder</translation></message>
     <message id="accounts.newAccount"><source>accounts.newAccount</source><translation>New Account</translation></message>
