@@ -8,7 +8,10 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QLayout>
 #include <QSettings>
+
+#include <algorithm>
 
 RememberWindowController::RememberWindowController(QWidget* mainWindow)
     : platform::WindowController(new QDialog(mainWindow))
@@ -39,6 +42,18 @@ bool RememberWindowController::perpareToShowWindow(QWidget* window)
 
 void RememberWindowController::perpareToShowWindow()
 {
+    // Laid out to its texts in the font in use: about 64 characters wide, or wider where the
+    // bottom row needs it, and as high as the wrapped texts then are.
+    QWidget* sheet = window();
+    QLayout* layout = sheet->layout();
+    layout->activate();
+    constexpr int charactersPerLine = 64;
+    const int width =
+        std::max(layout->minimumSize().width(), sheet->fontMetrics().averageCharWidth() * charactersPerLine);
+    const int height = std::max(layout->minimumSize().height(), layout->totalHeightForWidth(width));
+    sheet->setMinimumSize(layout->minimumSize().width(), height);
+    sheet->resize(width, height);
+
     // The check box's title is muted, as a secondary choice: its colour lies between the text
     // and the window colours, near enough to the text to stay readable on light and dark palettes.
     const QWidget* background = dontShowAgain_m->parentWidget();

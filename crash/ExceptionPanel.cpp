@@ -2,6 +2,7 @@
 
 #include "crash/CrashRecovery.h"
 #include "crash/NTUtilities.h"
+#include "mail/SenderAddresses.h"
 #include "mailcomponent/LocalMailApplication.h"
 #include "mailcomponent/MailApplication.h"
 #include "main/IgnoringExceptions.h"
@@ -77,8 +78,7 @@ ExceptionPanel::~ExceptionPanel()
 void ExceptionPanel::showPanel()
 {
     if (QVController* controller = QVController::shared())
-        for (const QString& address : controller->emailAccounts())
-            fromEmails_m->addItemWithTitle(address);
+        QVController::fillSenderPopUp(fromEmails_m, controller->senders());
     updateMailPreview();
     showWindow(this);
 }
@@ -180,7 +180,7 @@ QString ExceptionPanel::mailBody() const
 // What Send sends, headers and body, so that the user sees all of it before choosing.
 void ExceptionPanel::updateMailPreview()
 {
-    const QString sender = fromEmails_m->indexOfSelectedItem() >= 0 ? fromEmails_m->titleOfSelectedItem() : QString();
+    const QString sender = fromEmails_m->representedObjectOfSelectedItem();
     mailPreview_m->setPlainText(qtTrId("crashMailHeaders").arg(emailAddress_m, sender, mailSubject()) +
                                 QLatin1String("\n\n") + platform::withLineFeeds(mailBody()));
 }
@@ -204,8 +204,8 @@ void ExceptionPanel::send(QObject*)
                     QStringLiteral("outgoing message"),
                     {{QStringLiteral("subject"), subject}, {QStringLiteral("content"), body}});
                 mail->outgoingMessages().add(message);
-                if (fromEmails_m->indexOfSelectedItem() >= 0)
-                    message->setSender(fromEmails_m->titleOfSelectedItem());
+                if (const QString sender = fromEmails_m->representedObjectOfSelectedItem(); !sender.isEmpty())
+                    message->setSender(sender);
                 message->setVisible(false);
                 message->toRecipients().add(mail->make<MailRecipient>(QStringLiteral("to recipient"),
                                                                       {{QStringLiteral("address"), emailAddress_m}}));

@@ -239,34 +239,90 @@ void AccountsWindowController::removeAccount()
     selectAccount(ui_->accountList->currentRow());
 }
 
-void AccountsWindowController::storePasswords()
+void AccountsWindowController::usePasswordsThisSession(qsizetype row)
 {
+    const QString name = records_.at(row).toMap().value("AccountName").toString();
+    const auto& [imap, smtp] = passwords_.at(row);
+    if (!imap.isEmpty())
+        platform::usePasswordThisSession(name, QStringLiteral("imap"), imap);
+    if (!smtp.isEmpty())
+        platform::usePasswordThisSession(name, QStringLiteral("smtp"), smtp);
+}
+
+QList<AccountsWindowController::UnkeptPassword> AccountsWindowController::storePasswords()
+{
+    QList<UnkeptPassword> unkept;
+    // The keyring fails by exceptions that are expected here, not crashes.
+    const IgnoringExceptions muted(QVController::shared());
     for (qsizetype row = 0; row < records_.size(); ++row) {
+        // Whatever the keyring does, the password typed is the one used from now on.
+        usePasswordsThisSession(row);
         const QString name = records_.at(row).toMap().value("AccountName").toString();
         auto& [imap, smtp] = passwords_[row];
-        if (!imap.isEmpty())
-            platform::storeKeyringPassword(name, QStringLiteral("imap"), std::exchange(imap, QString()));
-        if (!smtp.isEmpty())
-            platform::storeKeyringPassword(name, QStringLiteral("smtp"), std::exchange(smtp, QString()));
+        for (auto [password, smtpPassword] : {std::pair{&imap, false}, std::pair{&smtp, true}}) {
+            if (password->isEmpty())
+                continue;
+            try {
+                platform::storeKeyringPassword(name, smtpPassword ? QStringLiteral("smtp") : QStringLiteral("imap"),
+                                               std::exchange(*password, QString()));
+            } catch (const platform::MailScriptingError& failure) {
+                unkept.append({int(row), smtpPassword, failure.reason()});
+            }
+        }
     }
     ui_->password->clear();
     ui_->smtpPassword->clear();
+    return unkept;
 }
 
 bool AccountsWindowController::save()
 {
     storeFields();
     try {
-        // The keyring and the file fail by exceptions that are expected here, not crashes.
+        // The file fails by exceptions that are expected here, not crashes.
         const IgnoringExceptions muted(QVController::shared());
-        storePasswords();
         platform::writeMailAccountRecords(records_);
     } catch (const platform::MailScriptingError& failure) {
         platform::Alert::showFailure(window(), qtTrId("accounts.saveFailed"), failure.reason());
         return false;
     }
+    const QList<UnkeptPassword> unkept = storePasswords();
     emit saved();
-    return true;
+    if (unkept.isEmpty())
+        return true;
+    alertUnkeptPasswords(unkept);
+    return false;
+}
+
+void AccountsWindowController::alertUnkeptPasswords(const QList<UnkeptPassword>& unkept)
+{
+    QStringList accounts;
+    QStringList reasons;
+    for (const UnkeptPassword& password : unkept) {
+        const QString name = records_.at(password.row).toMap().value("AccountName").toString();
+        if (!accounts.contains(name))
+            accounts.append(name);
+        if (!reasons.contains(password.reason))
+            reasons.append(password.reason);
+    }
+    platform::Alert alert;
+    alert.setMessageText(qtTrId("accounts.passwordNotKept", int(accounts.size()))
+                             .arg(QStringLiteral("\"%1\"").arg(accounts.join(QStringLiteral("\", \"")))));
+    alert.setInformativeText(qtTrId("accounts.passwordNotKeptInformative").arg(reasons.join('\n')));
+    alert.addButtonWithTitle(qtTrId("accounts.askEachTime"));
+    alert.addButtonWithTitle(qtTrId("accounts.usePasswordCommand"));
+    alert.setEscapeReturnCode(1);
+    const UnkeptPassword first = unkept.constFirst();
+    alert.beginSheetModalForWindow(window(), [this, first](int returnCode) {
+        if (returnCode == 1) {
+            window()->close();
+            return;
+        }
+        // The command goes where the password would have: the first account's field.
+        ui_->accountList->setCurrentRow(first.row);
+        QLineEdit* command = first.smtp ? ui_->smtpPasswordCommand : ui_->passwordCommand;
+        command->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void AccountsWindowController::testConnection()
@@ -274,13 +330,8 @@ void AccountsWindowController::testConnection()
     if (tester_ || current_ < 0)
         return;
     storeFields();
-    try {
-        const IgnoringExceptions muted(QVController::shared());
-        storePasswords();
-    } catch (const platform::MailScriptingError& failure) {
-        ui_->testResult->setText(failure.reason());
-        return;
-    }
+    // The passwords typed are tried as they are; only Save keeps them.
+    usePasswordsThisSession(current_);
     const platform::MailAccountSettings account = platform::mailAccountFromRecord(records_.at(current_).toMap());
     ui_->testResult->setText(qtTrId("accounts.testing"));
     ui_->testConnection->setEnabled(false);
@@ -298,7 +349,8 @@ void AccountsWindowController::testConnection()
         }
         try {
             if (account.smtpHostname.isEmpty()) {
-                lines.append(qtTrId("accounts.sendmailNotTested").arg(account.sendmailProgram()));
+                platform::testSendmailProgram(account);
+                lines.append(qtTrId("accounts.sendmailOk").arg(account.sendmailProgram()));
             } else {
                 platform::testSmtpLogin(account);
                 lines.append(account.smtpUsername.isEmpty()

@@ -2,7 +2,7 @@
 // added, edited, removed and turned on or off, with their addresses and aliases, where their
 // messages live and how they are sent; Test Connection logs in to both servers. Saving writes the
 // file atomically and keeps every key the window does not show; passwords typed here go to the
-// keyring, never to the file.
+// keyring, never to the file, and without a keyring are used until the program ends.
 #pragma once
 
 #include "platform/WindowController.h"
@@ -27,7 +27,9 @@ public:
 
     // Reads the file anew and shows the window.
     void showAccounts();
-    // Writes the accounts as edited; false (with an alert) when the file cannot be written.
+    // Writes the accounts as edited and stores the typed passwords in the keyring. False, the
+    // window staying up with an alert, when the file cannot be written or a password cannot be
+    // kept (the rest is saved then).
     bool save();
 
 signals:
@@ -43,7 +45,18 @@ private:
     void addAccount();
     void removeAccount();
     void testConnection();
-    void storePasswords();
+    // A typed password that the keyring could not take.
+    struct UnkeptPassword {
+        int row;
+        bool smtp;
+        QString reason;
+    };
+    // The record's typed passwords, used from now on in this session.
+    void usePasswordsThisSession(qsizetype row);
+    // Stores the typed passwords in the keyring; those it cannot take are used this session only.
+    QList<UnkeptPassword> storePasswords();
+    // Says that the passwords cannot be kept and offers a password command or asking at each use.
+    void alertUnkeptPasswords(const QList<UnkeptPassword>& unkept);
 
     Ui::AccountsWindow* ui_;
     QVariantList records_;

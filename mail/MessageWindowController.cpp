@@ -1,5 +1,5 @@
-// The message sheet: opening and closing, Cancel and Revert, the colour and font panels, the
-// plain-text button, and the texts as plain text.
+// The message sheet: opening and closing, Cancel and Revert, and the texts as plain text. The
+// drafts are plain text, so the body takes no formatting: pasted rich text comes in as its text.
 #include "mail/MessageWindowController.h"
 
 #include "mail/MYTextField.h"
@@ -8,14 +8,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QColorDialog>
 #include <QDialog>
-#include <QFontDialog>
-#include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTextEdit>
-
-#include <functional>
 
 namespace {
 
@@ -51,9 +46,6 @@ MessageWindowController::MessageWindowController(QWidget* mainWindow)
     ui.setupUi(sheet);
     subjectText_m = ui.subjectText_m;
     messageText_m = ui.messageText_m;
-    fontButton_m = ui.fontButton_m;
-    colourPanel_m = ui.colourPanel_m;
-    toggelPlainText_m = ui.toggelPlainText_m;
     subjectText_m->setContentTextView(messageText_m);
     ui.messageViewBkg->setSubjectFiled(subjectText_m);
 
@@ -61,9 +53,6 @@ MessageWindowController::MessageWindowController(QWidget* mainWindow)
     connect(ui.cancelButton, &QAbstractButton::clicked, this,
             [this, button = ui.cancelButton] { cancelButton(button); });
     connect(ui.revertButton, &QAbstractButton::clicked, this, [this, button = ui.revertButton] { revert(button); });
-    connect(colourPanel_m, &QAbstractButton::clicked, this, [this] { openColourPanel(colourPanel_m); });
-    connect(fontButton_m, &QAbstractButton::clicked, this, [this] { openFontPanel(fontButton_m); });
-    connect(toggelPlainText_m, &QAbstractButton::clicked, this, [this] { togglePlainText(toggelPlainText_m); });
 
     // Escape and the window's close button dismiss the sheet as Cancel does. closeWindow() drops
     // the saved copies before it ends the sheet, so its own ending is not taken for one of these.
@@ -72,21 +61,13 @@ MessageWindowController::MessageWindowController(QWidget* mainWindow)
             cancelButton(sheet);
     });
 
-    // Bold, italic and underline turn on or off for the selection, or for what is typed next.
-    const std::pair<QKeySequence::StandardKey, std::function<void()>> formatKeys[] = {
-        {QKeySequence::Bold,
-         [this] {
-             messageText_m->setFontWeight(messageText_m->fontWeight() > QFont::Normal ? QFont::Normal : QFont::Bold);
-         }},
-        {QKeySequence::Italic, [this] { messageText_m->setFontItalic(!messageText_m->fontItalic()); }},
-        {QKeySequence::Underline, [this] { messageText_m->setFontUnderline(!messageText_m->fontUnderline()); }}};
-    for (const auto& [keys, toggle] : formatKeys) {
-        auto* format = new QAction(messageText_m);
-        format->setShortcut(keys);
-        format->setShortcutContext(Qt::WidgetShortcut);
-        messageText_m->addAction(format);
-        connect(format, &QAction::triggered, this, toggle);
-    }
+    // Tab leaves the body for the buttons, so that the sheet can be left by keyboard; Ctrl+Tab
+    // types a tab instead.
+    auto* tab = new QAction(messageText_m);
+    tab->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab));
+    tab->setShortcutContext(Qt::WidgetShortcut);
+    messageText_m->addAction(tab);
+    connect(tab, &QAction::triggered, messageText_m, [this] { messageText_m->insertPlainText(QStringLiteral("\t")); });
 
     // The main window's Quit is out of reach while the sheet is up; the sheet answers its
     // shortcut itself.
@@ -122,10 +103,6 @@ void MessageWindowController::revertContent()
 
 void MessageWindowController::closeWindow()
 {
-    if (colourDialog_)
-        colourDialog_->close();
-    if (fontDialog_)
-        fontDialog_->close();
     savedSubjectText_m.reset();
     savedmessageText_m.reset();
     auto* sheet = static_cast<QDialog*>(window());
@@ -147,50 +124,6 @@ void MessageWindowController::cancelButton(QObject*)
 void MessageWindowController::revert(QObject*)
 {
     revertContent();
-}
-
-void MessageWindowController::openColourPanel(QObject*)
-{
-    if (!colourDialog_) {
-        // Not modal, no buttons: each colour picked applies at once, as in a text editor.
-        colourDialog_ = new QColorDialog(window());
-        colourDialog_->setOptions(QColorDialog::NoButtons | QColorDialog::DontUseNativeDialog);
-        connect(colourDialog_, &QColorDialog::currentColorChanged, messageText_m, &QTextEdit::setTextColor);
-    }
-    {
-        // Showing the selection's colour is no choice of the user's: it must not recolour a
-        // selection of several colours.
-        const QSignalBlocker quiet(colourDialog_);
-        colourDialog_->setCurrentColor(messageText_m->textColor());
-    }
-    colourDialog_->show();
-    colourDialog_->raise();
-    colourDialog_->activateWindow();
-}
-
-void MessageWindowController::openFontPanel(QObject*)
-{
-    if (!fontDialog_) {
-        fontDialog_ = new QFontDialog(window());
-        fontDialog_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
-        connect(fontDialog_, &QFontDialog::currentFontChanged, messageText_m, &QTextEdit::setCurrentFont);
-    }
-    {
-        const QSignalBlocker quiet(fontDialog_);
-        fontDialog_->setCurrentFont(messageText_m->currentFont());
-    }
-    fontDialog_->show();
-    fontDialog_->raise();
-    fontDialog_->activateWindow();
-}
-
-void MessageWindowController::togglePlainText(QObject*)
-{
-    // The same text with every font, colour and paragraph format dropped, as one undoable edit.
-    const QString text = messageText_m->toPlainText();
-    QTextCursor cursor = beginReplacingText(messageText_m);
-    cursor.insertText(text, QTextCharFormat());
-    cursor.endEditBlock();
 }
 
 void MessageWindowController::terminate(QObject*)

@@ -1,19 +1,15 @@
 // The message sheet's controller: the subject and body of the mailing, written in a sheet on the
-// main window. Cancel and Revert bring back the texts as they were when the sheet opened; the
-// texts leave the sheet only as plain text, whatever fonts and colours the body shows.
+// main window. Cancel and Revert bring back the texts as they were when the sheet opened. The
+// messages are sent as plain text, and the sheet says so: its body takes no fonts or colours.
 #pragma once
 
 #include "platform/WindowController.h"
 
-#include <QPointer>
 #include <QTextDocumentFragment>
 
 #include <optional>
 
 class MYTextField;
-class QAbstractButton;
-class QColorDialog;
-class QFontDialog;
 class QTextEdit;
 
 class MessageWindowController : public platform::WindowController
@@ -35,9 +31,6 @@ public:
     void OKButton(QObject* sender);
     void cancelButton(QObject* sender);
     void revert(QObject* sender);
-    void openColourPanel(QObject* sender);
-    void openFontPanel(QObject* sender);
-    void togglePlainText(QObject* sender);
     void terminate(QObject* sender);
 
     // The texts as the rest of the program sees them: plain text, a placeholder reading as "".
@@ -49,13 +42,6 @@ public:
 private:
     MYTextField* subjectText_m = nullptr;
     QTextEdit* messageText_m = nullptr;
-    QAbstractButton* fontButton_m = nullptr;
-    QAbstractButton* colourPanel_m = nullptr;
-    QAbstractButton* toggelPlainText_m = nullptr;
     std::optional<QTextDocumentFragment> savedSubjectText_m;
     std::optional<QTextDocumentFragment> savedmessageText_m;
-
-    // The panels, made when first asked for; they act on the body's selection.
-    QPointer<QColorDialog> colourDialog_;
-    QPointer<QFontDialog> fontDialog_;
 };

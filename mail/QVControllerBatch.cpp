@@ -7,6 +7,7 @@
 #include "mail/BatchCreation.h"
 #include "mail/BatchGrouping.h"
 #include "mail/MessageWindowController.h"
+#include "mail/SenderAddresses.h"
 #include "main/IgnoringExceptions.h"
 #include "platform/Alert.h"
 #include "platform/PopUpButton.h"
@@ -17,22 +18,24 @@
 #include <QMainWindow>
 #include <QStatusBar>
 
+#include <algorithm>
+
 void QVController::createMessages(QObject*)
 {
     if (!isMailRunningWithAlert(true))
         return;
 
-    const QString sender = fromEmails_m->indexOfSelectedItem() < 0 ? QString() : fromEmails_m->titleOfSelectedItem();
-    const QStringList senders = emailAccounts();
-    if (sender.isEmpty() || !senders.contains(sender)) {
+    const QString sender = senderAddress();
+    const QList<SenderAddress> accounts = senders();
+    const bool known = std::any_of(accounts.begin(), accounts.end(),
+                                   [&sender](const SenderAddress& account) { return account.address == sender; });
+    if (sender.isEmpty() || !known) {
         platform::Alert alert;
         alert.setMessageText(qtTrId("selectFromEmail"));
         alert.setInformativeText(qtTrId("selectFromEmailDetail"));
         alert.addButtonWithTitle();
         alert.beginSheetModalForWindow(window());
-        fromEmails_m->removeAllItems();
-        for (const QString& address : senders)
-            fromEmails_m->addItemWithTitle(address);
+        fillSenderPopUp(fromEmails_m, accounts);
         return;
     }
 

@@ -22,7 +22,7 @@ const QString mailApplicationName = QStringLiteral("Mail");
 
 } // namespace
 
-QStringList QVController::emailAccounts()
+QList<SenderAddress> QVController::senders()
 {
     const IgnoringExceptions muted(this);
     // Fetching the account list is guarded too: a failure there ends in the alert below, not in
@@ -32,7 +32,28 @@ QStringList QVController::emailAccounts()
     const SenderAddresses senders = senderAddresses(*mail);
     if (senders.failure)
         alertCommunicationProblem(*senders.failure);
-    return senders.addresses;
+    return senders.senders;
+}
+
+QStringList QVController::emailAccounts()
+{
+    QStringList addresses;
+    for (const SenderAddress& sender : senders())
+        addresses.append(sender.address);
+    return addresses;
+}
+
+void QVController::fillSenderPopUp(platform::PopUpButton* popUp, const QList<SenderAddress>& senders)
+{
+    popUp->removeAllItems();
+    const QStringList titles = senderTitles(senders);
+    for (qsizetype i = 0; i < senders.size(); ++i)
+        popUp->addItemWithTitle(titles[i], senders[i].address);
+}
+
+QString QVController::senderAddress() const
+{
+    return fromEmails_m->representedObjectOfSelectedItem();
 }
 
 bool QVController::isMailRunningWithAlert(bool showAlert)
@@ -48,8 +69,7 @@ bool QVController::isMailRunningWithAlert(bool showAlert)
     });
     if (mailRuns) {
         if (fromEmails_m->numberOfItems() == 0)
-            for (const QString& address : emailAccounts())
-                fromEmails_m->addItemWithTitle(address);
+            fillSenderPopUp(fromEmails_m, senders());
         return true;
     }
 

@@ -3,6 +3,9 @@
 
 #include "mailcomponent/MailPreferences.h"
 
+#include <QCoreApplication>
+#include <QSet>
+
 #include <optional>
 
 namespace {
@@ -31,15 +34,45 @@ SenderAddresses senderAddresses(platform::MailApplication& mail)
         for (const auto& account : accounts) {
             if (!account->enabled())
                 continue;
-            result.addresses.append(account->emailAddresses());
+            const QStringList addresses = account->emailAddresses();
+            const QString name = account->name();
+            const QString fullName = account->fullName();
+            const auto append = [&](const QStringList& gathered) {
+                for (const QString& address : gathered)
+                    result.senders.append({address, name, fullName});
+            };
+            append(addresses);
             if (account->accountType() == platform::fourCharCode("etit")) {
                 if (!records)
                     records = platform::mailAccountRecords();
-                result.addresses.append(aliasesOfAccount(*records, account->name()));
+                append(aliasesOfAccount(*records, name));
             }
         }
     } catch (const platform::MailScriptingError& failure) {
         result.failure = failure.reason();
     }
     return result;
+}
+
+QStringList SenderAddresses::addresses() const
+{
+    QStringList list;
+    for (const SenderAddress& sender : senders)
+        list.append(sender.address);
+    return list;
+}
+
+QStringList senderTitles(const QList<SenderAddress>& senders)
+{
+    QSet<QString> accounts;
+    for (const SenderAddress& sender : senders)
+        accounts.insert(sender.accountName);
+    QStringList titles;
+    for (const SenderAddress& sender : senders) {
+        const QString named = sender.fullName.isEmpty()
+            ? sender.address
+            : qtTrId("senderWithFullName").arg(sender.fullName, sender.address);
+        titles.append(accounts.size() > 1 ? qtTrId("senderOfAccount").arg(named, sender.accountName) : named);
+    }
+    return titles;
 }

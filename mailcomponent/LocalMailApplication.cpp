@@ -39,6 +39,7 @@ public:
     QStringList emailAddresses() const override { return settings_.addresses; }
     FourCharCode accountType() const override { return accountTypeCode(settings_.type); }
     QString name() const override { return settings_.name; }
+    QString fullName() const override { return settings_.fullName; }
 
 private:
     MailAccountSettings settings_;

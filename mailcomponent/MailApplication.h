@@ -38,6 +38,8 @@ public:
     // 'etit' for the .Mac type, 'etim' IMAP, 'etpo' POP, 'etun' anything else.
     virtual FourCharCode accountType() const = 0;
     virtual QString name() const = 0;
+    // The user's name as the From line of the account's messages shows it; empty if none.
+    virtual QString fullName() const = 0;
 };
 
 // A message in one of Mail's mailboxes.

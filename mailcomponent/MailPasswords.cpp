@@ -226,6 +226,14 @@ QString mailPassword(const MailAccountSettings& account, MailService service)
     return answer->password;
 }
 
+void usePasswordThisSession(const QString& account, const QString& protocol, const QString& password)
+{
+    const QString key = keyOf(account, protocol);
+    std::lock_guard lock(passwordsMutex);
+    typedPasswords().insert(key, password);
+    refusals().remove(key);
+}
+
 void passwordRefused(const MailAccountSettings& account, MailService service, const QString& failure)
 {
     if (!(service == MailService::Store ? account.passwordCommand : account.smtpPasswordCommand).isEmpty())

@@ -35,6 +35,9 @@ void setPasswordPrompt(PasswordPrompt prompt);
 
 // The password of the account for the service. Throws MailScriptingError when none can be had.
 QString mailPassword(const MailAccountSettings& account, MailService service);
+// Holds a password the user typed for this session only, in memory, as a prompt's answer that is
+// not remembered: it is used before the keyring until the program ends or a server refuses it.
+void usePasswordThisSession(const QString& account, const QString& protocol, const QString& password);
 // Forgets a password given this session that the server refused, so that the next use asks anew,
 // telling why.
 void passwordRefused(const MailAccountSettings& account, MailService service, const QString& failure);

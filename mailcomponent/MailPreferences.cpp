@@ -52,6 +52,7 @@ MailAccountSettings mailAccountFromRecord(const QVariantMap& record)
 {
     MailAccountSettings account;
     account.name = record.value("AccountName").toString();
+    account.fullName = record.value("FullUserName").toString();
     account.type = record.value("AccountType").toString();
     account.active = record.value("isActive", true).toBool();
     account.addresses = texts(record.value("EmailAddresses"));

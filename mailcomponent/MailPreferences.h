@@ -22,6 +22,7 @@ QStringList emailAliases(const QVariantMap& record);
 // One account as the mail component uses it.
 struct MailAccountSettings {
     QString name;                // AccountName
+    QString fullName;            // FullUserName: the user's name on the account's From lines
     QString type;                // AccountType: "MaildirAccount", "IMAPAccount", "DotMacAccount", ...
     bool active = true;          // isActive; an account without the key is active
     QStringList addresses;       // EmailAddresses

@@ -11,7 +11,9 @@
 #include "platform/ChildProcess.h"
 #include "platform/SigpipeGuard.h"
 
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryFile>
 #include <QUrl>
@@ -273,6 +275,21 @@ void sendThroughAccount(const QByteArray& message, const MailEnvelope& envelope,
         sendBySmtp(message, envelope, account);
     else
         sendBySendmail(message, envelope, account);
+}
+
+void testSendmailProgram(const MailAccountSettings& account)
+{
+    // A name without a folder is looked up on the PATH, as starting it would.
+    const QString program = account.sendmailProgram();
+    const QString path = program.contains(u'/') ? program : QStandardPaths::findExecutable(program);
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.exists())
+        throw MailScriptingError(QStringLiteral("The sendmail program %1 does not exist: install a mail transfer "
+                                                "agent (such as postfix or msmtp-mta), or give an SMTP server")
+                                     .arg(program));
+    if (!file.isFile() || !file.isExecutable())
+        throw MailScriptingError(
+            QStringLiteral("The sendmail program %1 cannot be run: it is not an executable file").arg(program));
 }
 
 } // namespace platform

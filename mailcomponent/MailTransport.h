@@ -18,5 +18,8 @@ void sendThroughAccount(const QByteArray& message, const MailEnvelope& envelope,
 // Connects to the account's SMTP server, starts TLS and logs in as a sending would, then leaves.
 // Throws MailScriptingError with what failed.
 void testSmtpLogin(const MailAccountSettings& account);
+// Checks that the account's sendmail program is there and can be run, without sending anything.
+// Throws MailScriptingError saying what is wrong with it.
+void testSendmailProgram(const MailAccountSettings& account);
 
 } // namespace platform

@@ -29,6 +29,7 @@ class ContainerView;
 class ExceptionHandelingDelegate;
 class ProgerssWindowController;
 class AccountsWindowController;
+struct SenderAddress;
 
 namespace platform {
 class PopUpButton;
@@ -92,7 +93,15 @@ public:
     void exportDidEnd(QFileDialog* panel, int returnCode, void* contextInfo);
 
     // Sender accounts and the Mail-running check (mail/QVControllerMail.cpp).
+    // The senders of the enabled accounts, each with its account; the communication-problem
+    // alert, and those gathered so far, when reading them fails.
+    QList<SenderAddress> senders();
     QStringList emailAccounts();
+    // Fills a pop-up with the senders, titled as the user knows them, each item standing for its
+    // address.
+    static void fillSenderPopUp(platform::PopUpButton* popUp, const QList<SenderAddress>& senders);
+    // The address of the sender chosen in the From pop-up; empty when none is.
+    QString senderAddress() const;
     bool isMailRunningWithAlert(bool showAlert);
     void mailnotRunningEnd(QObject* alert, int returnCode, void* contextInfo);
     // The one alert of a failed exchange with the mail accounts, with the reason the store, the

@@ -147,8 +147,8 @@ QByteArray QVController::archiveContent()
     set.batchEmailNumbers = batchEmailNumber_m->indexOfSelectedItem();
     set.toField = toField_m->text();
     set.whichField = whichField_m->selectedTag();
-    if (fromEmails_m->indexOfSelectedItem() >= 0)
-        set.fromEmail = fromEmails_m->titleOfSelectedItem();
+    if (const QString sender = senderAddress(); !sender.isEmpty())
+        set.fromEmail = sender;
     return archiveWorkSet(set);
 }
 
@@ -217,7 +217,7 @@ bool QVController::setupFormData(const QByteArray& data)
     toField_m->setText(set.toField);
     whichField_m->selectCellWithTag(set.whichField);
     // A sender that is not among the current accounts leaves none selected.
-    fromEmails_m->setCurrentIndex(set.fromEmail ? fromEmails_m->findText(*set.fromEmail, Qt::MatchExactly) : -1);
+    fromEmails_m->setCurrentIndex(set.fromEmail ? fromEmails_m->indexOfItemWithRepresentedObject(*set.fromEmail) : -1);
     toField_m->setEnabled(whichField_m->selectedTag() != 1);
     return true;
 }

@@ -20,6 +20,13 @@ QString separatorLine(const QString& run)
     return lineBreak + run + lineBreak;
 }
 
+// A section title followed by the info line of its pane, set apart so that a count does not read
+// as a negative number; the title alone when the pane has no info line.
+QString titleWithInfo(const QString& title, const QString& info)
+{
+    return info.isEmpty() ? title : qtTrId("reportTitleWithInfo").arg(title, info);
+}
+
 QString twoDigits(int value)
 {
     return QString::number(value).rightJustified(2, u'0');
@@ -55,14 +62,14 @@ QString exportHeading(const QDateTime& moment)
 
 QString printHeading(const QString& mainInfo)
 {
-    return lineBreak + qtTrId("printInformation") + u'-' + mainInfo;
+    return lineBreak + titleWithInfo(qtTrId("printInformation"), mainInfo);
 }
 
 QString reportText(const QString& heading, const ReportSeparators& separators, const ReportContents& contents)
 {
     const QString& rule = separators.rule;
     return heading + rule + qtTrId("mainContent") + rule + contents.mainText + lineBreak + rule +
-        qtTrId("filterContent") + u'-' + contents.filterInfo + rule + contents.filterText + lineBreak + rule +
+        titleWithInfo(qtTrId("filterContent"), contents.filterInfo) + rule + contents.filterText + lineBreak + rule +
         qtTrId("emailText") + rule + contents.subject + separators.dots + contents.message;
 }
 

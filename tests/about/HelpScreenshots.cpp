@@ -90,8 +90,8 @@ TEST(HelpScreenshots, TakeTheBooksPictures)
     QTest::mouseClick(subject->viewport(), Qt::LeftButton); // takes the placeholder away
     QTest::keyClicks(subject, "Summer outing on 12 July");
     message->findChild<QTextEdit*>("messageText_m")
-        ->setHtml("<p>Dear members,</p><p>our <b>summer outing</b> goes to the lakes this year. "
-                  "The coach leaves the club house at 9 o'clock.</p><p>Anna</p>");
+        ->setPlainText("Dear members,\n\nour summer outing goes to the lakes this year. "
+                       "The coach leaves the club house at 9 o'clock.\n\nAnna");
     shoot(message, "message-sheet.png");
     message->findChild<QAbstractButton*>("cancelButton")->click();
 

@@ -188,4 +188,38 @@ TEST_F(RememberWindowControllerTest, TextsAreReadableInLightAndDarkPalettes)
     QApplication::setPalette(original);
 }
 
+TEST_F(RememberWindowControllerTest, TheSheetIsLaidOutToItsTextsAtEveryFontSize)
+{
+    const QFont normal = QApplication::font();
+    for (const double scale : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(scale);
+        QFont larger = normal;
+        larger.setPointSizeF(normal.pointSizeF() * scale);
+        QApplication::setFont(larger);
+        Start start;
+        ASSERT_TRUE(start.waitForDeferredStartUp());
+        ASSERT_TRUE(waitUntil([&] { return start.sheet->isVisible(); }));
+        QApplication::processEvents();
+        // Every label gets the height its wrapped text needs, the check box its whole title, and
+        // no two of them overlap.
+        QList<QWidget*> parts;
+        for (QLabel* label : start.sheet->findChildren<QLabel*>()) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+            parts.append(label);
+        }
+        EXPECT_GE(start.box->width(), start.box->sizeHint().width());
+        EXPECT_GE(start.box->height(), start.box->sizeHint().height());
+        parts.append(start.box);
+        for (QWidget* a : parts)
+            for (QWidget* b : parts)
+                if (a != b)
+                    EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                        << a->objectName().toStdString() << " " << b->objectName().toStdString();
+        for (QWidget* part : parts)
+            EXPECT_TRUE(start.sheet->rect().contains(part->geometry())) << part->objectName().toStdString();
+        start.sheet->close();
+    }
+    QApplication::setFont(normal);
+}
+
 } // namespace

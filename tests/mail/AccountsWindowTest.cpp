@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -142,7 +143,7 @@ TEST_F(AccountsWindowTest, AnAddedImapAccountIsSavedWithItsKeysAndNoPasswordAndS
     EXPECT_EQ(keys, expectedKeys);
 
     // The sender pop-up is filled anew from the saved accounts.
-    EXPECT_EQ(itemTitles(fromEmails), (QStringList{"me@example.org", "work@example.org", "other@example.org"}));
+    EXPECT_EQ(itemAddresses(fromEmails), (QStringList{"me@example.org", "work@example.org", "other@example.org"}));
 
     window = openAccounts();
     list = field<QListWidget>(window, "accountList");
@@ -211,6 +212,125 @@ TEST_F(AccountsWindowTest, TestConnectionLogsInAndSaysHowItWent)
         // Nothing listens on the SMTP port: the sending line says so.
         EXPECT_TRUE(result->text().contains("Sending:") && result->text().contains("127.0.0.1"))
             << result->text().toStdString();
+    }
+}
+
+TEST_F(AccountsWindowTest, TestConnectionChecksThatTheSendmailProgramCanBeRun)
+{
+    const QString notExecutable = folder.filePath("sendmail.txt");
+    mailtest::writeFile(notExecutable, "#!/bin/sh\n");
+    const QString executable = folder.filePath("sendmail");
+    mailtest::writeFile(executable, "#!/bin/sh\ncat >/dev/null\n");
+    QFile::setPermissions(executable, QFile::ReadOwner | QFile::ExeOwner);
+    struct Case {
+        const char* what;
+        QString program;
+        QStringList resultHas;
+    };
+    const Case cases[] = {
+        {"missing", folder.filePath("no-such-sendmail"), {"Sending:", "no-such-sendmail", "does not exist"}},
+        {"not executable", notExecutable, {"Sending:", "sendmail.txt", "cannot be run"}},
+        {"a folder", folder.path(), {"Sending:", "cannot be run"}},
+        {"runs", executable, {QString("Sending: through the program %1").arg(executable)}},
+    };
+    QDialog* window = openAccounts();
+    ASSERT_NE(window, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        type(window, "sendmailPath", c.program);
+        auto* test = field<QPushButton>(window, "testConnection");
+        test->click();
+        auto* result = field<QLabel>(window, "testResult");
+        ASSERT_TRUE(waitUntil([&] { return test->isEnabled(); }, 60000));
+        EXPECT_TRUE(result->text().startsWith("Receiving: the Maildir folder")) << result->text().toStdString();
+        for (const QString& part : c.resultHas)
+            EXPECT_TRUE(result->text().contains(part)) << result->text().toStdString();
+    }
+}
+
+// No Secret Service: no session bus to reach one.
+class NoKeyringTest : public AccountsWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        AccountsWindowTest::SetUp();
+    }
+    void TearDown() override
+    {
+        AccountsWindowTest::TearDown();
+        if (!bus.isEmpty())
+            qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+    }
+    QMessageBox* alertOn(QDialog* window) const { return visibleSheet<QMessageBox>(window); }
+
+    QByteArray bus;
+};
+
+TEST_F(NoKeyringTest, TestConnectionUsesTheTypedPasswordAndSaveKeepsTheRest)
+{
+    if (!Dovecot::installed())
+        GTEST_SKIP() << "dovecot is not installed (scripts/install-deps installs dovecot-imapd)";
+    const TlsCertificate certificate = TlsCertificate::make(folder.path());
+    ASSERT_TRUE(certificate.valid());
+    Dovecot dovecot(store, {certificate.certificate, certificate.key, {}});
+    ASSERT_TRUE(dovecot.running()) << dovecot.failure().toStdString();
+
+    struct Case {
+        const char* what;
+        bool askEachTime; // the alert's choice: ask at each use, or give a password command
+    };
+    for (const Case c : {Case{"asked at each use", true}, Case{"a password command instead", false}}) {
+        SCOPED_TRACE(c.what);
+        QDialog* window = openAccounts();
+        ASSERT_NE(window, nullptr);
+        addImapAccount(window, dovecot.port(), {});
+        type(window, "accountName", c.askEachTime ? "Work" : "Other");
+        field<QCheckBox>(window, "sslEnabled")->setChecked(true);
+        type(window, "certificateFile", certificate.certificate);
+        type(window, "smtpHostname", "");
+        type(window, "password", Dovecot::password());
+
+        auto* test = field<QPushButton>(window, "testConnection");
+        test->click();
+        auto* result = field<QLabel>(window, "testResult");
+        ASSERT_TRUE(waitUntil([&] { return test->isEnabled(); }, 60000));
+        EXPECT_TRUE(result->text().contains("Receiving: logged in to 127.0.0.1 as tester."))
+            << result->text().toStdString();
+
+        field<QDialogButtonBox>(window, "buttonBox")->button(QDialogButtonBox::Save)->click();
+        QMessageBox* box = alertOn(window);
+        ASSERT_NE(box, nullptr) << "the password cannot be kept: the user is told";
+        EXPECT_TRUE(box->text().contains(c.askEachTime ? "\"Work\"" : "\"Other\"")) << box->text().toStdString();
+        EXPECT_TRUE(box->text().contains("cannot be kept")) << box->text().toStdString();
+        EXPECT_TRUE(box->informativeText().contains("password command")) << box->informativeText().toStdString();
+
+        // The rest is saved already, without the password.
+        const QVariantList records = platform::readPropertyList(mailtest::readFile(platform::mailPreferencesPath()))
+                                         .toMap()
+                                         .value("MailAccounts")
+                                         .toList();
+        ASSERT_EQ(records.size(), c.askEachTime ? 2 : 3) << "the accounts saved before, and this one";
+        EXPECT_EQ(records.constLast().toMap().value("Hostname").toString(), "127.0.0.1");
+        EXPECT_FALSE(mailtest::readFile(platform::mailPreferencesPath()).contains(Dovecot::password().toUtf8()));
+
+        const QString choice = c.askEachTime ? qtTrId("accounts.askEachTime") : qtTrId("accounts.usePasswordCommand");
+        QAbstractButton* button = nullptr;
+        for (QAbstractButton* candidate : box->buttons())
+            if (candidate->text() == choice)
+                button = candidate;
+        ASSERT_NE(button, nullptr) << choice.toStdString();
+        button->click();
+        ASSERT_TRUE(waitUntil([&] { return alertOn(window) == nullptr; }));
+        if (c.askEachTime) {
+            EXPECT_FALSE(window->isVisible());
+        } else {
+            EXPECT_TRUE(window->isVisible()) << "the window stays for the command to be typed";
+            EXPECT_TRUE(waitUntil([&] { return field<QLineEdit>(window, "passwordCommand")->hasFocus(); }));
+            field<QDialogButtonBox>(window, "buttonBox")->button(QDialogButtonBox::Cancel)->click();
+        }
     }
 }
 

@@ -1,7 +1,6 @@
-// The message sheet on a real window offscreen: the subject's placeholder and focus, Tab into the
-// body, Cancel, Revert, Escape and OK, the colour, font and plain-text buttons, the frame drawn
-// around the subject, the subject's single line, the body's format keys, and Quit while the sheet
-// is up.
+// The message sheet on a real window offscreen: the subject's placeholder and focus, Tab into and
+// out of the body, Cancel, Revert, Escape and OK, the body kept to plain text, the frame drawn
+// around the subject, the subject's single line, and Quit while the sheet is up.
 #include "mail/MessageWindowController.h"
 #include "mail/MYTextField.h"
 #include "mail/MessageViewBkg.h"
@@ -10,13 +9,12 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QColorDialog>
 #include <QDialog>
-#include <QFontDialog>
+#include <QLabel>
 #include <QMainWindow>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
@@ -331,37 +329,6 @@ TEST_F(MessageSheetTest, SubjectStaysOneLineAndReturnIsOK)
     EXPECT_EQ(subject->document()->blockCount(), 1);
 }
 
-TEST_F(MessageSheetTest, ControlBIAndUToggleTheBodysFormats)
-{
-    struct FormatKey {
-        Qt::Key key;
-        std::function<bool(const QTextCharFormat&)> isSet;
-    };
-    const FormatKey keys[] = {
-        {Qt::Key_B, [](const QTextCharFormat& f) { return f.fontWeight() >= QFont::Bold; }},
-        {Qt::Key_I, [](const QTextCharFormat& f) { return f.fontItalic(); }},
-        {Qt::Key_U, [](const QTextCharFormat& f) { return f.fontUnderline(); }},
-    };
-    openSheet();
-    for (const FormatKey& k : keys) {
-        SCOPED_TRACE(k.key);
-        controller->setMessageString("Dear all");
-        clickInto(body);
-        selectRange(body, 0, 4);
-        QTest::keyClick(body, k.key, Qt::ControlModifier);
-        EXPECT_TRUE(k.isSet(formatAt(body, 0))) << "the selection takes the format";
-        EXPECT_FALSE(k.isSet(formatAt(body, 5))) << "the rest does not";
-        EXPECT_EQ(body->toPlainText(), "Dear all") << "nothing is typed";
-        QTest::keyClick(body, k.key, Qt::ControlModifier);
-        EXPECT_FALSE(k.isSet(formatAt(body, 0))) << "a second press takes it off";
-
-        body->moveCursor(QTextCursor::End);
-        QTest::keyClick(body, k.key, Qt::ControlModifier);
-        QTest::keyClicks(body, "!");
-        EXPECT_TRUE(k.isSet(formatAt(body, 8))) << "what is typed next takes it";
-    }
-}
-
 TEST_F(MessageSheetTest, EachOpeningSavesAfreshForCancel)
 {
     controller->setSubjectString("First");
@@ -391,73 +358,55 @@ TEST_F(MessageSheetTest, CancelLeavesAnEmptyBodyWithoutTheFormatsTypedSince)
     EXPECT_EQ(body->toHtml(), atOpening);
 }
 
-TEST_F(MessageSheetTest, FontsAndColoursShowInTheSheetButNeverLeaveIt)
+TEST_F(MessageSheetTest, TheSheetSaysTheMessageIsPlainTextAndOffersNoFormatting)
 {
-    controller->setMessageString("Hello world");
     openSheet();
+    for (const char* name : {"fontButton_m", "colourPanel_m", "toggelPlainText_m"})
+        EXPECT_EQ(button(name), nullptr) << name << ": formatting that the drafts would drop";
+    const QList<QLabel*> labels = sheet->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel* label) {
+        return label->isVisible() && label->text().contains("plain text");
+    })) << "the sheet says how the message is sent";
 
-    selectRange(body, 6, 11);
-    click(button("colourPanel_m"));
-    auto* colours = sheet->findChild<QColorDialog*>();
-    ASSERT_NE(colours, nullptr);
-    EXPECT_TRUE(colours->isVisible());
-    EXPECT_FALSE(colours->isModal());
-    colours->setCurrentColor(QColor(200, 0, 0));
-    EXPECT_EQ(formatAt(body, 6).foreground().color(), QColor(200, 0, 0));
-    EXPECT_NE(formatAt(body, 0).foreground().color(), QColor(200, 0, 0));
-
-    selectRange(body, 0, 5);
-    click(button("fontButton_m"));
-    auto* fonts = sheet->findChild<QFontDialog*>();
-    ASSERT_NE(fonts, nullptr);
-    EXPECT_TRUE(fonts->isVisible());
-    fonts->setCurrentFont(QFont("DejaVu Serif", 20));
-    EXPECT_EQ(formatAt(body, 0).font().family(), "DejaVu Serif");
-    EXPECT_EQ(formatAt(body, 0).font().pointSize(), 20);
-    EXPECT_EQ(formatAt(body, 6).foreground().color(), QColor(200, 0, 0));
-
-    // Opening a panel on a selection of several colours and fonts changes none of them, even
-    // where the panel then shows another colour or font than it did.
-    selectRange(body, 11, 0);
-    click(button("colourPanel_m"));
-    selectRange(body, 0, 11);
-    click(button("fontButton_m"));
-    EXPECT_EQ(formatAt(body, 6).foreground().color(), QColor(200, 0, 0));
-    EXPECT_EQ(formatAt(body, 0).font().pointSize(), 20);
-    EXPECT_NE(formatAt(body, 6).font().pointSize(), 20);
-
-    EXPECT_EQ(controller->messageString(), "Hello world");
-    click(button("okButton"));
-    EXPECT_FALSE(colours->isVisible());
-    EXPECT_FALSE(fonts->isVisible());
-    EXPECT_EQ(controller->messageString(), "Hello world");
+    // Ctrl+B, I and U change nothing, and rich text pasted comes in as its plain text.
+    controller->setMessageString("Dear all");
+    clickInto(body);
+    selectRange(body, 0, 4);
+    for (Qt::Key key : {Qt::Key_B, Qt::Key_I, Qt::Key_U})
+        QTest::keyClick(body, key, Qt::ControlModifier);
+    const QTextCharFormat format = formatAt(body, 0);
+    EXPECT_FALSE(format.fontWeight() > QFont::Normal || format.fontItalic() || format.fontUnderline());
+    auto* rich = new QMimeData;
+    rich->setHtml("<b style='color:red'>Hello</b>");
+    rich->setText("Hello");
+    QApplication::clipboard()->setMimeData(rich);
+    body->moveCursor(QTextCursor::End);
+    body->paste();
+    EXPECT_EQ(controller->messageString(), "Dear allHello");
+    EXPECT_FALSE(formatAt(body, 9).hasProperty(QTextFormat::ForegroundBrush)) << "no colour came in";
+    EXPECT_FALSE(formatAt(body, 9).fontWeight() > QFont::Normal) << "no bold came in";
 }
 
-TEST_F(MessageSheetTest, PlainTextDropsEveryFontAndColourWithoutAsking)
+TEST_F(MessageSheetTest, TabLeavesTheBodyAndControlTabTypesATab)
 {
-    body->setHtml("<h2 align=right>Title</h2><p>Some <b>bold</b>, <span style='color:red;font-family:DejaVu Serif'>"
-                  "red</span> and <u>under</u>.</p><ol><li>first</li><li>second</li></ol>");
     openSheet();
-    const QString text = body->toPlainText();
-    const QString rich = body->toHtml();
+    controller->setMessageString("Dear all");
+    clickInto(body);
+    body->moveCursor(QTextCursor::End);
+    QTest::keyClick(body, Qt::Key_Tab);
+    EXPECT_FALSE(body->hasFocus()) << "Tab moves on";
+    EXPECT_EQ(controller->messageString(), "Dear all") << "no tab typed";
 
-    click(button("toggelPlainText_m"));
-    // Nothing asks: the sheet is still the active window and no other dialog is up.
-    EXPECT_EQ(QApplication::activeWindow(), sheet);
-    EXPECT_EQ(QApplication::activeModalWidget(), sheet);
-    EXPECT_EQ(body->toPlainText(), text);
-    for (QTextBlock block = body->document()->begin(); block.isValid(); block = block.next()) {
-        EXPECT_EQ(block.textList(), nullptr) << block.text().toStdString();
-        EXPECT_TRUE(block.blockFormat().properties().isEmpty()) << block.text().toStdString();
-        for (auto it = block.begin(); !it.atEnd(); ++it)
-            EXPECT_TRUE(it.fragment().charFormat().properties().isEmpty()) << it.fragment().text().toStdString();
-    }
-    // What is typed next is plain too.
-    EXPECT_TRUE(body->currentCharFormat().properties().isEmpty());
+    clickInto(body);
+    body->moveCursor(QTextCursor::End);
+    QTest::keyClick(body, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(subject->hasFocus()) << "Shift+Tab goes back to the subject";
 
-    // The change can be undone.
-    body->undo();
-    EXPECT_EQ(body->toHtml(), rich);
+    clickInto(body);
+    body->moveCursor(QTextCursor::End);
+    QTest::keyClick(body, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(body->hasFocus());
+    EXPECT_EQ(controller->messageString(), "Dear all\t") << "Ctrl+Tab types a tab";
 }
 
 TEST_F(MessageSheetTest, TextsGoInAndOutAsPlainText)

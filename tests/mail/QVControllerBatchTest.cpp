@@ -37,8 +37,11 @@ protected:
     void SetUp() override
     {
         mailtest::makeMaildir(store);
-        mailtest::writeMailPreferences(
-            {mailtest::maildirAccount("Home", store, {"me@example.org", "also@example.org"})});
+        // With a full name the pop-up's titles are not the addresses: the mailing must use the
+        // address an item stands for.
+        QVariantMap home = mailtest::maildirAccount("Home", store, {"me@example.org", "also@example.org"});
+        home.insert("FullUserName", "Tess Ter");
+        mailtest::writeMailPreferences({home});
         ui = showMainInterface();
         ASSERT_NE(ui.controller, nullptr);
         controller = ui.controller;
@@ -57,7 +60,8 @@ protected:
         sheet = platform::WindowController::windowController<MessageWindowController>(
             ui.window->findChild<QDialog*>("messageWindow_m"));
         ASSERT_TRUE(fromEmails && batchSize && whichField && toField && createButton && createAction && sheet);
-        ASSERT_EQ(itemTitles(fromEmails), (QStringList{"me@example.org", "also@example.org"}));
+        ASSERT_EQ(itemTitles(fromEmails), (QStringList{"Tess Ter <me@example.org>", "Tess Ter <also@example.org>"}));
+        ASSERT_EQ(itemAddresses(fromEmails), (QStringList{"me@example.org", "also@example.org"}));
         sheet->setSubjectString("News");
         sheet->setMessageString("Hello,\nthe news.");
     }
@@ -143,7 +147,7 @@ TEST_F(QVControllerBatchTest, OneDraftPerBatchWithTheBatchInTheChosenField)
         {"ten in Bcc", 10, 3, "Bcc", {"list@example.org"}, {3, 3, 3, 1}, false},
     };
     chooseBatchSize("3");
-    fromEmails->selectItemWithTitle("also@example.org");
+    fromEmails->selectItemWithTitle("Tess Ter <also@example.org>");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         clearDrafts();
@@ -163,7 +167,7 @@ TEST_F(QVControllerBatchTest, OneDraftPerBatchWithTheBatchInTheChosenField)
         QList<qsizetype> sizes;
         QStringList all;
         for (const QJsonObject& draft : made) {
-            EXPECT_EQ(draft["From"].toString(), "also@example.org");
+            EXPECT_EQ(draft["From"].toString(), "Tess Ter <also@example.org>");
             EXPECT_EQ(draft["Subject"].toString(), "News");
             EXPECT_EQ(draft["body"].toString().trimmed(), "Hello,\nthe news.");
             const QStringList batch = texts(draft[c.batchField]);
@@ -265,7 +269,7 @@ TEST_F(QVControllerBatchTest, ASenderThatIsNoLongerMailsIsRefusedAndThePopUpRefi
         SCOPED_TRACE(c.what);
         fromEmails->removeAllItems();
         for (const QString& item : c.items)
-            fromEmails->addItemWithTitle(item);
+            fromEmails->addItemWithTitle(item, item);
         fromEmails->setCurrentIndex(c.selected);
         createButton->click();
         QMessageBox* box = alert();
@@ -273,7 +277,7 @@ TEST_F(QVControllerBatchTest, ASenderThatIsNoLongerMailsIsRefusedAndThePopUpRefi
         EXPECT_EQ(box->text(), qtTrId("selectFromEmail"));
         EXPECT_EQ(box->informativeText(), qtTrId("selectFromEmailDetail"));
         EXPECT_EQ(box->buttons().size(), 1);
-        EXPECT_EQ(itemTitles(fromEmails), (QStringList{"me@example.org", "also@example.org"}));
+        EXPECT_EQ(itemAddresses(fromEmails), (QStringList{"me@example.org", "also@example.org"}));
         dismissAlert();
         EXPECT_TRUE(mailtest::draftsOnceThere(store, 0).isEmpty());
         EXPECT_FALSE(controller->ignoreException());

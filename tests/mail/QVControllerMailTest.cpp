@@ -139,6 +139,40 @@ TEST_F(QVControllerMailTest, WhileMailRunsThePopUpIsFilledOnceAndThenLeftAlone)
     EXPECT_EQ(alert(), nullptr);
 }
 
+TEST_F(QVControllerMailTest, ThePopUpNamesEachSenderAndStandsForItsAddress)
+{
+    QVariantMap home = mailtest::maildirAccount("Home", store, {"me@home.example", "alias@home.example"});
+    home.insert("FullUserName", QString::fromUtf8("J\u00f6rg M\u00fcller"));
+    const QVariantMap work = mailtest::maildirAccount("Work", store, {"jm@work.example"});
+    const QString jorg = QString::fromUtf8("J\u00f6rg M\u00fcller");
+    struct Case {
+        const char* what;
+        QVariantList records;
+        QStringList titles;
+    };
+    const Case cases[] = {
+        {"one account: its full name, no account name",
+         {home},
+         {jorg + " <me@home.example>", jorg + " <alias@home.example>"}},
+        {"several accounts: each sender names its account; no full name, the bare address",
+         {home, work, mailtest::maildirAccount("Off", store, {"off@example.org"}, false)},
+         {jorg + " <me@home.example> \u2013 Home", jorg + " <alias@home.example> \u2013 Home",
+          "jm@work.example \u2013 Work"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mailtest::writeMailPreferences(c.records);
+        fromEmails->removeAllItems();
+        ASSERT_TRUE(controller->isMailRunningWithAlert(false));
+        EXPECT_EQ(itemTitles(fromEmails), c.titles);
+        EXPECT_EQ(itemAddresses(fromEmails), controller->emailAccounts()) << "each item stands for its address";
+        fromEmails->setCurrentIndex(fromEmails->numberOfItems() - 1);
+        EXPECT_EQ(controller->senderAddress(), controller->emailAccounts().constLast());
+    }
+    fromEmails->setCurrentIndex(-1);
+    EXPECT_EQ(controller->senderAddress(), "") << "no sender chosen";
+}
+
 TEST_F(QVControllerMailTest, MailRunningWithoutAnEnabledAccountLeavesThePopUpEmpty)
 {
     mailtest::writeMailPreferences({mailtest::maildirAccount("A", store, {"a@example.org"}, false)});
@@ -239,6 +273,7 @@ public:
         QStringList emailAddresses() const override { return mail_.call(), addresses_; }
         platform::FourCharCode accountType() const override { return mail_.call(), platform::fourCharCode("etun"); }
         QString name() const override { return mail_.call(), QString(); }
+        QString fullName() const override { return mail_.call(), QString(); }
 
     private:
         FailingMail& mail_;
@@ -289,7 +324,8 @@ private:
 
 TEST_F(QVControllerMailTest, AFailureEndsTheAccountWalkWithTheAlertAndWhatWasGathered)
 {
-    // Calls: 1 the account list, then per account enabled, emailAddresses, accountType.
+    // Calls: 1 the account list, then per account enabled, emailAddresses, name, fullName and
+    // accountType; an account's addresses count once its name and full name are read.
     struct Case {
         int failAt;
         QStringList gathered;
@@ -297,9 +333,10 @@ TEST_F(QVControllerMailTest, AFailureEndsTheAccountWalkWithTheAlertAndWhatWasGat
     const Case cases[] = {
         {1, {}},
         {3, {}},
-        {4, {"a1@example.org"}},
+        {5, {}},
         {6, {"a1@example.org"}},
-        {9, {"a1@example.org", "b1@example.org", "b2@example.org"}},
+        {8, {"a1@example.org"}},
+        {16, {"a1@example.org", "b1@example.org", "b2@example.org", "c1@example.org"}},
         {0, {"a1@example.org", "b1@example.org", "b2@example.org", "c1@example.org"}},
     };
     for (const Case& c : cases) {

@@ -109,7 +109,7 @@ TEST_F(ReportExportTest, PaneTextsAreWrittenAsTheyAreInUtf8)
     const QString rule = "\n" + QString(87, '-') + "\n";
     EXPECT_TRUE(text.contains(qtTrId("mainContent") + rule + "zoe@ab.test\nli@ab.test\n\n"))
         << "the address list's lines, then the end of the section";
-    EXPECT_TRUE(text.contains(qtTrId("filterContent") + "-" + qtTrId("needCleaning") + rule +
+    EXPECT_TRUE(text.contains(qtTrId("filterContent") + ": " + qtTrId("needCleaning") + rule +
                               QString::fromUtf8("Zo\u00eb <zoe@ab.test>, 100% %1\n")))
         << "an accented letter no longer keeps the file from being written";
     EXPECT_TRUE(text.endsWith(qtTrId("emailText") + rule + QString::fromUtf8("R\u00e9union") + "\n" + QString(87, '.') +

@@ -146,7 +146,7 @@ TEST_F(ReportPrintTest, PrintVariantUsesFittedSeparatorsAndCarriesTheMainInfoLin
 {
     fillMainPane({"a@b.test", "c@d.test"});
     const QString report = ui.controller->stringOfAllContentFor(QVController::reportForPrint);
-    const QString heading = "\r" + qtTrId("printInformation") + "-" + qtTrId("numberOfEmails", 2);
+    const QString heading = "\r" + qtTrId("printInformation") + ": " + qtTrId("numberOfEmails", 2);
     EXPECT_TRUE(
         report.startsWith(heading + rule(137, '-') + qtTrId("mainContent") + rule(137, '-') + "a@b.test\nc@d.test\n\r"))
         << report.toStdString();

@@ -32,17 +32,42 @@ TEST(ReportTest, SectionsFollowInOrderWithTheTextsAsTheyAre)
     ReportContents contents;
     contents.mainInfo = "2 addresses";
     contents.mainText = "a@b.test\nc@d.test\n";
-    contents.filterInfo = ""; // an empty info line still follows the "-"
+    contents.filterInfo = ""; // no info line: the title stands alone
     contents.filterText = "100% %1 %2";
     contents.subject = QString::fromUtf8("R\u00e9union %1");
     contents.message = "Hello,\rsee you.";
     const ReportSeparators separators{"\r--\r", "\r..\r"};
 
-    const QString expected = "\r" + qtTrId("printInformation") + "-2 addresses" + "\r--\r" + qtTrId("mainContent") +
-        "\r--\r" + "a@b.test\nc@d.test\n" + "\r" + "\r--\r" + qtTrId("filterContent") + "-" + "\r--\r" + "100% %1 %2" +
-        "\r" + "\r--\r" + qtTrId("emailText") + "\r--\r" + QString::fromUtf8("R\u00e9union %1") + "\r..\r" +
+    const QString expected = "\r" + qtTrId("printInformation") + ": 2 addresses" + "\r--\r" + qtTrId("mainContent") +
+        "\r--\r" + "a@b.test\nc@d.test\n" + "\r" + "\r--\r" + qtTrId("filterContent") + "\r--\r" + "100% %1 %2" + "\r" +
+        "\r--\r" + qtTrId("emailText") + "\r--\r" + QString::fromUtf8("R\u00e9union %1") + "\r..\r" +
         "Hello,\rsee you.";
     EXPECT_EQ(reportText(printHeading(contents.mainInfo), separators, contents), expected);
+}
+
+TEST(ReportTest, InfoLinesAreSetApartFromTheirTitlesSoThatNoCountReadsAsNegative)
+{
+    struct Case {
+        const char* mainInfo;
+        const char* filterInfo;
+        const char* heading;
+        const char* filterTitle;
+    };
+    const Case cases[] = {
+        {"5 addresses", "3 addresses", "Quorvik work set: 5 addresses", "Filter list: 3 addresses"},
+        {"Needs cleaning", "", "Quorvik work set: Needs cleaning", "Filter list"},
+        {"", "1 address", "Quorvik work set", "Filter list: 1 address"},
+    };
+    const ReportSeparators separators{"\r--\r", "\r..\r"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heading);
+        ReportContents contents;
+        contents.mainInfo = c.mainInfo;
+        contents.filterInfo = c.filterInfo;
+        const QString report = reportText(printHeading(contents.mainInfo), separators, contents);
+        EXPECT_TRUE(report.startsWith(QString("\r") + c.heading + "\r--\r")) << report.toStdString();
+        EXPECT_TRUE(report.contains(QString("\r--\r") + c.filterTitle + "\r--\r")) << report.toStdString();
+    }
 }
 
 TEST(ReportTest, DateIsWrittenWithItsOwnOffset)

@@ -5,6 +5,7 @@
 #include "crash/CrashRecovery.h"
 #include "extraction/ContainerView.h"
 #include "mail/MessageWindowController.h"
+#include "mailcomponent/MailPreferences.h"
 #include "main/QVController.h"
 #include "main/WorkSet.h"
 #include "platform/FileAttributes.h"
@@ -12,6 +13,7 @@
 #include "platform/RadioMatrix.h"
 #include "support/Files.h"
 #include "support/Interface.h"
+#include "support/MailFixtures.h"
 #include "support/PrintQString.h"
 #include "support/PrintWorkSet.h"
 
@@ -76,7 +78,7 @@ protected:
         set.toField = toField->text();
         set.whichField = whichField->selectedTag();
         if (senders->currentIndex() >= 0)
-            set.fromEmail = senders->currentText();
+            set.fromEmail = senders->currentData().toString();
         return set;
     }
 
@@ -185,13 +187,25 @@ TEST_F(WorkSetControllerTest, PlaceholderSubjectAndNoSenderAreStoredAsEmptyAndNi
 
 TEST_F(WorkSetControllerTest, RecipientFieldAndSenderAsLoaded)
 {
+    // The pop-up shows the sender with its full name; the work set holds the address alone.
+    const QString store = dir.filePath("inbox");
+    mailtest::makeMaildir(store);
+    QVariantMap home = mailtest::maildirAccount("Home", store, {"me@ab.test"});
+    home.insert("FullUserName", "Ann Ter");
+    mailtest::writeMailPreferences({home});
+    senders->removeAllItems();
+    ASSERT_TRUE(ui.controller->isMailRunningWithAlert(false));
+    ASSERT_EQ(itemTitles(senders), QStringList{"Ann Ter <me@ab.test>"});
+    senders->setCurrentIndex(0);
+    EXPECT_EQ(readWorkSet(ui.controller->archiveContent()).set.fromEmail, QString("me@ab.test"));
+
     struct Case {
         int whichField;
         std::optional<QString> fromEmail;
         bool toFieldEnabled;
         bool senderSelected;
     };
-    const QString known = senders->itemText(0);
+    const QString known = "me@ab.test";
     const Case cases[] = {
         {1, known, false, true},
         {2, QString("gone@ab.test"), true, false}, // an account that no longer exists
@@ -208,8 +222,9 @@ TEST_F(WorkSetControllerTest, RecipientFieldAndSenderAsLoaded)
         EXPECT_EQ(whichField->selectedTag(), c.whichField);
         EXPECT_EQ(toField->isEnabled(), c.toFieldEnabled) << c.whichField;
         EXPECT_EQ(senders->currentIndex() >= 0, c.senderSelected) << c.fromEmail.value_or("nil").toStdString();
-        EXPECT_EQ(senders->currentText(), c.senderSelected ? known : QString());
+        EXPECT_EQ(ui.controller->senderAddress(), c.senderSelected ? known : QString());
     }
+    QFile::remove(platform::mailPreferencesPath());
 }
 
 TEST_F(WorkSetControllerTest, FailedSaveNamesTheFileAndTheReason)

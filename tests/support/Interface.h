@@ -41,6 +41,15 @@ inline QStringList itemTitles(const QComboBox* popUp)
     return items;
 }
 
+// The values the pop-up's items stand for, in order, such as the addresses of the From pop-up.
+inline QStringList itemAddresses(const QComboBox* popUp)
+{
+    QStringList items;
+    for (int i = 0; i < popUp->count(); ++i)
+        items.append(popUp->itemData(i).toString());
+    return items;
+}
+
 // The visible top-level or window-modal child of the window of type T, or null.
 template <typename T>
 T* visibleSheet(QWidget* window)

@@ -66,7 +66,7 @@ public:
         const SenderAddresses senders = senderAddresses(*mail);
         if (senders.failure)
             return {2, QStringLiteral("cannot read the mail accounts: %1").arg(*senders.failure)};
-        if (!senders.addresses.contains(message.sender))
+        if (!senders.addresses().contains(message.sender))
             return {1, QStringLiteral("%1 is not an address of the mail accounts").arg(message.sender)};
         const BatchCreationResult result = createBatchMessages(*mail, message, batches);
         if (result.failure) {
