@@ -3,9 +3,9 @@
 #include "crash/CrashRecovery.h"
 #include "crash/NTUtilities.h"
 #include "mailcomponent/MailApplication.h"
-#include "main/IgnoringExceptions.h"
 #include "main/QVController.h"
 #include "platform/Alert.h"
+#include "platform/IgnoringExceptions.h"
 #include "platform/PlainText.h"
 #include "platform/PopUpButton.h"
 #include "ui_CrashPanel.h"
@@ -96,7 +96,7 @@ void ExceptionPanel::displayCrashReport(const platform::Exception& exception)
         QStringList{QStringLiteral("-p"), QString::number(applicationProcessID())} + addresses;
     atosTask_m = std::make_unique<NTTaskController>(this);
     // A symbolizer that cannot start is an expected failure the runner catches, not a crash.
-    const IgnoringExceptions muted(QVController::shared());
+    const platform::IgnoringExceptions muted;
     atosTask_m->runTask(false, symbolizerPath(), QStringLiteral("/"), arguments);
 }
 
@@ -192,7 +192,7 @@ void ExceptionPanel::send(QObject*)
     std::optional<QString> failure;
     {
         // The mail component throws and catches inside its own calls; those are not crashes.
-        const IgnoringExceptions muted(QVController::shared());
+        const platform::IgnoringExceptions muted;
         try {
             const auto mail = MailApplication::applicationWithBundleIdentifier(MailApplication::bundleIdentifier);
             if (mail->isRunning()) {

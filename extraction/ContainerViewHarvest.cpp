@@ -6,6 +6,7 @@
 #include "extraction/ProgerssWindowController.h"
 #include "mailcomponent/MailApplication.h"
 #include "main/QVController.h"
+#include "platform/IgnoringExceptions.h"
 #include "platform/Sheet.h"
 
 #include <QDialog>
@@ -65,7 +66,8 @@ void ContainerView::harvestInThread(extraction::MailHarvest what)
     // Every request that touches the screen is queued to the UI thread, where it is carried out in
     // the order made; the progress sheet queues its own. The gathered text is this thread's alone
     // until the request that appends it.
-    controller_m->setIgnoreException(true);
+    // Mail's failures are expected answers on this thread, not crashes.
+    const platform::IgnoringExceptions muted;
     ProgerssWindowController* progress = controller_m->progressWindowController();
     try {
         const auto mail =
@@ -86,5 +88,4 @@ void ContainerView::harvestInThread(extraction::MailHarvest what)
             controller_m, [controller = controller_m] { controller->alertCommunicationProblem(); },
             Qt::QueuedConnection);
     }
-    controller_m->setIgnoreException(false);
 }

@@ -7,7 +7,7 @@
 #include "mailcomponent/MailPasswords.h"
 #include "mailcomponent/MailPreferences.h"
 #include "mailcomponent/MailTransport.h"
-#include "main/IgnoringExceptions.h"
+#include "platform/IgnoringExceptions.h"
 #include "platform/Alert.h"
 #include "ui_AccountsWindow.h"
 
@@ -258,7 +258,7 @@ bool AccountsWindowController::save()
     storeFields();
     try {
         // The keyring and the file fail by exceptions that are expected here, not crashes.
-        const IgnoringExceptions muted(QVController::shared());
+        const platform::IgnoringExceptions muted;
         storePasswords();
         platform::writeMailAccountRecords(records_);
     } catch (const platform::MailScriptingError& failure) {
@@ -275,7 +275,7 @@ void AccountsWindowController::testConnection()
         return;
     storeFields();
     try {
-        const IgnoringExceptions muted(QVController::shared());
+        const platform::IgnoringExceptions muted;
         storePasswords();
     } catch (const platform::MailScriptingError& failure) {
         ui_->testResult->setText(failure.reason());
@@ -287,7 +287,7 @@ void AccountsWindowController::testConnection()
     // The servers may take their time; the window stays live, and a password dialog can come up.
     tester_ = QThread::create([this, account] {
         // A refused login or an untrusted server is an expected answer, not a crash.
-        const IgnoringExceptions muted(QVController::shared());
+        const platform::IgnoringExceptions muted;
         QStringList lines;
         try {
             platform::LocalMailApplication::openStore(account);

@@ -7,8 +7,8 @@
 #include "mail/BatchCreation.h"
 #include "mail/BatchGrouping.h"
 #include "mail/MessageWindowController.h"
-#include "main/IgnoringExceptions.h"
 #include "platform/Alert.h"
+#include "platform/IgnoringExceptions.h"
 #include "platform/PopUpButton.h"
 #include "platform/RadioMatrix.h"
 
@@ -66,7 +66,7 @@ void QVController::createMessages(QObject*)
     {
         // Mail's application object is let go at the end of this block, so that Mail can finish
         // every message, and before the guard, so that Mail is still muted while it finishes.
-        const IgnoringExceptions muted(this);
+        const platform::IgnoringExceptions muted;
         const auto mail =
             platform::MailApplication::applicationWithBundleIdentifier(platform::MailApplication::bundleIdentifier);
         result = createBatchMessages(*mail, message, batches);

@@ -7,8 +7,8 @@
 #include "mail/SenderAddresses.h"
 #include "mailcomponent/MailApplication.h"
 #include "mailcomponent/MailPreferences.h"
-#include "main/IgnoringExceptions.h"
 #include "platform/Alert.h"
+#include "platform/IgnoringExceptions.h"
 #include "platform/PopUpButton.h"
 #include "platform/Workspace.h"
 
@@ -27,7 +27,7 @@ constexpr int mailStartPolls = 60;
 
 QStringList QVController::emailAccounts()
 {
-    const IgnoringExceptions muted(this);
+    const platform::IgnoringExceptions muted;
     // Fetching the account list is guarded too: a failure there ends in the alert below, not in
     // the crash reporter, whose window would end the program with the user's work unsaved.
     const auto mail =
@@ -43,7 +43,7 @@ bool QVController::isMailRunningWithAlert(bool showAlert)
     QList<QVariantMap> running;
     {
         // Whether Mail runs is a use of Mail, whose calls throw and catch inside.
-        const IgnoringExceptions muted(this);
+        const platform::IgnoringExceptions muted;
         running = platform::Workspace::sharedWorkspace().launchedApplications();
     }
     const bool mailRuns = std::any_of(running.begin(), running.end(), [](const QVariantMap& application) {
@@ -75,7 +75,7 @@ void QVController::mailnotRunningEnd(QObject*, int returnCode, void*)
     if (returnCode != 0)
         return;
     {
-        const IgnoringExceptions muted(this);
+        const platform::IgnoringExceptions muted;
         platform::Workspace::sharedWorkspace().launchApplication(mailApplicationName);
     }
     fillSendersOnceMailRuns();

@@ -1,6 +1,6 @@
 // The main window's controller and the application's delegate: start-up, the deferred start-up,
-// the enabling of the filter control and the flag that mutes the crash reporter while the mail
-// component is driven. There is exactly one; QVController::shared() reaches it from anywhere.
+// the enabling of the filter control and the crash reporter's mute as the hook reads it. There is
+// exactly one; QVController::shared() reaches it from anywhere.
 // Its operations that belong to another subsystem are defined in that subsystem's folder
 // (main/QVControllerFilter.cpp, mail/QVControllerMail.cpp, ...).
 #pragma once
@@ -12,7 +12,6 @@
 
 #include <QFont>
 
-#include <atomic>
 #include <memory>
 
 class QAction;
@@ -57,8 +56,8 @@ public:
     void awakeFromNib();
     void activationSetup(QTimer* timer);
 
+    // Whether the crash reporter is muted on the calling thread (platform::IgnoringExceptions).
     bool ignoreException() const;
-    void setIgnoreException(bool ignore);
 
     ProgerssWindowController* progressWindowController() const;
     void contentChanged(int tag, ContainerView* sender);
@@ -179,7 +178,6 @@ private:
     QAbstractButton* filterOpen_m = nullptr;
     QWidget* aboutWindow_m = nullptr;
     QAction* aboutMenu_m = nullptr;
-    std::atomic<bool> ignoreException_m{false};
     CheckForUpdates* checkForUpDates_m = nullptr;
     std::unique_ptr<ExceptionHandelingDelegate> exceptionHandelingDelegate_m;
     platform::Point MainContentOrigin_m;

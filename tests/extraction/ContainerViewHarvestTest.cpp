@@ -267,7 +267,7 @@ TEST_F(ContainerViewHarvestTest, StopKeepsWhatWasGatheredAndShowsTheMessageBeing
     view->setContentIsDirty(true);
     button(view, "getEmails_m")->click();
     ASSERT_TRUE(waitUntil([&] { return hold.held.load(); }));
-    EXPECT_TRUE(ui.controller->ignoreException()) << "the crash reporter is muted while Mail is read";
+    EXPECT_FALSE(ui.controller->ignoreException()) << "the mute is the worker's, not the window's";
 
     auto* bar = progressSheet->findChild<QProgressBar*>("progressIndicator_m");
     auto* comments = progressSheet->findChild<QLabel*>("comments_m");
