@@ -138,10 +138,12 @@ protected:
         platform::MailApplication::setFactory([mail] { return mail; });
     }
 
-    // Waits for the job to end: the sheet closed and the crash reporter no longer muted.
+    // Waits for the job to end: the sheet closed and neither pane running a job.
     bool jobEnded()
     {
-        return waitUntil([this] { return !progressSheet->isVisible() && !ui.controller->ignoreException(); }) &&
+        return waitUntil([this] {
+                   return !progressSheet->isVisible() && !pane(false)->isRunningJob() && !pane(true)->isRunningJob();
+               }) &&
             (QTest::qWait(20), true);
     }
 
