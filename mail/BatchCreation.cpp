@@ -57,7 +57,8 @@ void addRecipients(platform::MailApplication& mail, platform::MailOutgoingMessag
 } // namespace
 
 BatchCreationResult createBatchMessages(platform::MailApplication& mail, const BatchMessage& message,
-                                        const QStringList& batches)
+                                        const QStringList& batches,
+                                        const std::function<bool(qsizetype done)>& beforeBatch)
 {
     BatchCreationResult result;
     if (batches.isEmpty())
@@ -66,6 +67,8 @@ BatchCreationResult createBatchMessages(platform::MailApplication& mail, const B
     const QVariantMap properties{{"subject", message.subject}, {"content", message.content}};
     try {
         for (const QString& batch : batches) {
+            if (beforeBatch && !beforeBatch(result.created))
+                break;
             // The message is let go at the end of each round.
             const auto outgoing =
                 mail.make<platform::MailOutgoingMessage>(QStringLiteral("outgoing message"), properties);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // Which field receives the batch: the tags of the main window's recipient cells.
@@ -36,8 +37,11 @@ struct BatchCreationResult {
 // Mail ends the loop: the messages made before it stay, and the one being made may stay
 // incomplete. Failures other than Mail's are passed on. Each message is let go once it is
 // complete, so that Mail can finish it.
+// beforeBatch, if given, is asked before each batch with the number of messages made so far;
+// false ends the loop there, the messages made staying.
 BatchCreationResult createBatchMessages(platform::MailApplication& mail, const BatchMessage& message,
-                                        const QStringList& batches);
+                                        const QStringList& batches,
+                                        const std::function<bool(qsizetype done)>& beforeBatch = {});
 
 // The name of the enabled account whose Drafts mailbox receives the sender's messages, as Mail's
 // preferences file gives it; empty when no account holds the address.

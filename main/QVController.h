@@ -8,6 +8,7 @@
 #include "platform/ApplicationDelegate.h"
 #include "platform/Geometry.h"
 #include "platform/IdleTimer.h"
+#include "platform/Job.h"
 #include "platform/WindowController.h"
 
 #include <QFont>
@@ -28,6 +29,7 @@ class ContainerView;
 class ExceptionHandelingDelegate;
 class ProgerssWindowController;
 class AccountsWindowController;
+struct BatchCreationResult;
 
 namespace platform {
 class PopUpButton;
@@ -106,6 +108,8 @@ public:
     QStringList arrayOfGroupedEmails();
     void whichField(QObject* sender);
     void cleanMainContentAlert(QObject* alert, int returnCode, void* contextInfo);
+    // Create Messages is running.
+    bool isCreatingMessages() const { return createMessagesJob_.isRunning(); }
 
     // Work-set files, and the work set kept from one run to the next (main/QVControllerWorkSet.cpp).
     void saveSet(QObject* sender);
@@ -158,6 +162,7 @@ private:
     // Puts the announcement into the About window's new-version view and shows that view there;
     // false, the window untouched, when there is no announcement to make.
     bool loadNewVersionView();
+    void createMessagesEnded(const BatchCreationResult& result, const QString& sender, const QStringList& batches);
 
     ContainerView* mainContent_m = nullptr;
     ContainerView* removeContent_m = nullptr;
@@ -182,6 +187,9 @@ private:
     std::unique_ptr<ExceptionHandelingDelegate> exceptionHandelingDelegate_m;
     platform::Point MainContentOrigin_m;
     QFont printFont_m;
+
+    // Create Messages' job; declared last, so that it stops and is waited for first.
+    platform::Job createMessagesJob_;
 
     static QVController* QVController_s;
 };

@@ -38,7 +38,8 @@ void Job::abandon()
 
 void Job::postMaximum(qint64 maximum)
 {
-    QMetaObject::invokeMethod(this, [this, maximum] { emit maximumChanged(maximum); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, maximum] { emit maximumChanged(maximum); }, Qt::QueuedConnection);
 }
 
 void Job::postProgress(qint64 value)
@@ -54,6 +55,12 @@ void Job::postProgress(qint64 value)
             emit progressed(latest_.load(std::memory_order_relaxed));
         },
         Qt::QueuedConnection);
+}
+
+void Job::deliverPostedEvents()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void Job::finished()

@@ -54,7 +54,8 @@ public:
     // Runs work(JobControl&) on a new thread, then done(result) on this object's thread (done() for
     // a work without result). A Job runs one work at a time: a call while one runs is refused
     // (false). Whatever the work holds must be let go before it returns: its result is handed over
-    // as it returns.
+    // as it returns. The work's thread has no event loop: what the work posted to it (a deferred
+    // call, a deleteLater) is delivered before the result is handed over.
     template <typename Work, typename Done>
     bool runThenCallback(Work work, Done done);
 
@@ -76,6 +77,7 @@ private:
     void postMaximum(qint64 maximum);
     void postProgress(qint64 value);
     void finished();
+    static void deliverPostedEvents();
 
     std::jthread thread_;
     bool running_ = false;
@@ -99,6 +101,7 @@ bool Job::runThenCallback(Work work, Done done)
         using Result = std::invoke_result_t<Work&, JobControl&>;
         if constexpr (std::is_void_v<Result>) {
             work(control);
+            deliverPostedEvents();
             QMetaObject::invokeMethod(
                 this,
                 [this, done = std::move(done)]() mutable {
@@ -108,6 +111,7 @@ bool Job::runThenCallback(Work work, Done done)
                 Qt::QueuedConnection);
         } else {
             auto result = std::make_shared<std::optional<Result>>(work(control));
+            deliverPostedEvents();
             QMetaObject::invokeMethod(
                 this,
                 [this, result, done = std::move(done)]() mutable {

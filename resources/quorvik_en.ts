@@ -166,6 +166,9 @@
     <message id="cleanMainContent"><source>cleanMainContent</source><translation>The text of the list has changed since its addresses were extracted. Clean it, check the list, then try again.</translation></message>
     <message id="clean"><source>clean</source><translation>Clean</translation></message>
     <message id="draftsCreated" numerus="yes"><source>draftsCreated</source><translation><numerusform>%n draft in %1 ▸ Drafts</numerusform><numerusform>%n drafts in %1 ▸ Drafts</numerusform></translation></message>
+    <message id="creatingMessages"><source>creatingMessages</source><translation>Making the drafts…</translation></message>
+    <message id="creationStopped" numerus="yes"><source>creationStopped</source><translation><numerusform>Stopped after %n draft of %1.</numerusform><numerusform>Stopped after %n drafts of %1.</numerusform></translation></message>
+    <message id="creationStoppedWhere"><source>creationStoppedWhere</source><translation>The drafts made are kept. The next batch, which got no draft, begins with %1.</translation></message>
     <!-- Crash reporter -->
     <message id="crashReporterTitle"><source>crashReporterTitle</source><translation>Crash Reporter : %1</translation></message>
     <message id="crashMailHeaders"><source>crashMailHeaders</source><translation>To: %1

@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 class AccountsWindowTest : public ::testing::Test
@@ -92,8 +94,22 @@ protected:
         field<QCheckBox>(window, "smtpSslEnabled")->setChecked(true);
     }
 
+    // A Dovecot serving the store, STARTTLS required, with a certificate of its own; the test is
+    // skipped when dovecot is not installed.
+    void startDovecot()
+    {
+        if (!Dovecot::installed())
+            GTEST_SKIP() << "dovecot is not installed (scripts/install-deps installs dovecot-imapd)";
+        certificate = TlsCertificate::make(folder.path());
+        ASSERT_TRUE(certificate.valid());
+        dovecot.emplace(store, Dovecot::Options{certificate.certificate, certificate.key, {}});
+        ASSERT_TRUE(dovecot->running()) << dovecot->failure().toStdString();
+    }
+
     QTemporaryDir folder;
     const QString store = folder.filePath("Mail");
+    TlsCertificate certificate;
+    std::optional<Dovecot> dovecot;
     LoadedInterface ui;
     platform::PopUpButton* fromEmails = nullptr;
 };
@@ -177,16 +193,13 @@ TEST_F(AccountsWindowTest, AnAddedImapAccountIsSavedWithItsKeysAndNoPasswordAndS
 // as Cancel and stops the job: both end at once.
 TEST_F(AccountsWindowTest, ClosingTheWindowWhileTestConnectionWaitsForAPasswordEndsBoth)
 {
-    if (!Dovecot::installed())
-        GTEST_SKIP() << "dovecot is not installed (scripts/install-deps installs dovecot-imapd)";
-    const TlsCertificate certificate = TlsCertificate::make(folder.path());
-    ASSERT_TRUE(certificate.valid());
-    Dovecot dovecot(store, {certificate.certificate, certificate.key, {}});
-    ASSERT_TRUE(dovecot.running()) << dovecot.failure().toStdString();
+    startDovecot();
+    if (IsSkipped() || HasFatalFailure())
+        return;
     QDialog* window = openAccounts();
     ASSERT_NE(window, nullptr);
     // No password command and no keyring entry: the server asks to log in, the job asks the user.
-    addImapAccount(window, dovecot.port(), {});
+    addImapAccount(window, dovecot->port(), {});
     field<QCheckBox>(window, "sslEnabled")->setChecked(true);
     type(window, "certificateFile", certificate.certificate);
     qint64 closingMs = -1;
@@ -215,12 +228,9 @@ TEST_F(AccountsWindowTest, ClosingTheWindowWhileTestConnectionWaitsForAPasswordE
 
 TEST_F(AccountsWindowTest, TestConnectionLogsInAndSaysHowItWent)
 {
-    if (!Dovecot::installed())
-        GTEST_SKIP() << "dovecot is not installed (scripts/install-deps installs dovecot-imapd)";
-    const TlsCertificate certificate = TlsCertificate::make(folder.path());
-    ASSERT_TRUE(certificate.valid());
-    Dovecot dovecot(store, {certificate.certificate, certificate.key, {}});
-    ASSERT_TRUE(dovecot.running()) << dovecot.failure().toStdString();
+    startDovecot();
+    if (IsSkipped() || HasFatalFailure())
+        return;
 
     struct Case {
         const char* what;
@@ -238,7 +248,7 @@ TEST_F(AccountsWindowTest, TestConnectionLogsInAndSaysHowItWent)
     };
     QDialog* window = openAccounts();
     ASSERT_NE(window, nullptr);
-    addImapAccount(window, dovecot.port(), {});
+    addImapAccount(window, dovecot->port(), {});
     field<QCheckBox>(window, "sslEnabled")->setChecked(true);
     type(window, "smtpHostname", "127.0.0.1");
     field<QSpinBox>(window, "smtpPortNumber")->setValue(freePort());
