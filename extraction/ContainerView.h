@@ -45,9 +45,10 @@ public:
     QString contentString() const;
     QString emailInfoString() const;
     bool contentIsDirty() const { return contentIsDirty_m; }
+    // A scan or a harvest of the pane runs or waits for its completion.
+    bool isRunningJob() const { return job_.isRunning(); }
     // Clean can start: the pane needs cleaning and no job of it is running or waiting for its
     // completion. The Clean button is enabled exactly then.
-    bool isRunningJob() const { return job_.isRunning(); }
     bool canClean() const;
     bool hasContent() const;
     void setContentIsDirty(bool dirty);
