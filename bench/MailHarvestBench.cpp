@@ -100,7 +100,7 @@ int main(int argc, char* argv[])
     QElapsedTimer job;
     job.start();
     pane->getBodyFromSelection(nullptr);
-    while (sheet->isVisible() || controller->ignoreException())
+    while (sheet->isVisible() || pane->isRunningJob())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     const double readMs = job.nsecsElapsed() / 1e6;
     const double gapWhileReadingMs = gap.longestMs();

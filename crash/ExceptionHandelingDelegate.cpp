@@ -3,6 +3,7 @@
 #include "crash/CrashRecovery.h"
 #include "crash/ExceptionPanel.h"
 #include "main/QVController.h"
+#include "platform/IgnoringExceptions.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,7 +54,8 @@ bool ExceptionHandelingDelegate::exceptionHandlerShouldHandleException(platform:
 
 bool ExceptionHandelingDelegate::shouldDisplayException(const platform::Exception& exception)
 {
-    if (const QVController* controller = QVController::shared(); controller && controller->ignoreException())
+    // Asked on the thread that raised it: muted there, it is an expected one.
+    if (platform::IgnoringExceptions::active())
         return false;
     static const QStringList harmless = {QStringLiteral("NSAccessibilityException"),
                                          QStringLiteral("NSImageCacheException"), QStringLiteral("GIFReadingException"),

@@ -1,5 +1,5 @@
 // The filter on the process-wide exception hook: every exception is logged, and each one that is
-// not a known harmless one, raised while the main controller's ignore flag is down, opens a
+// not a known harmless one, raised on a thread where the crash reporter is not muted, opens a
 // crash-report window on the UI thread. Reports that fatal signals left are offered at start.
 #pragma once
 

@@ -5,9 +5,9 @@
 #include "mail/SenderAddresses.h"
 #include "mailcomponent/LocalMailApplication.h"
 #include "mailcomponent/MailApplication.h"
-#include "main/IgnoringExceptions.h"
 #include "main/QVController.h"
 #include "platform/Alert.h"
+#include "platform/IgnoringExceptions.h"
 #include "platform/PlainText.h"
 #include "platform/PopUpButton.h"
 #include "ui_CrashPanel.h"
@@ -97,7 +97,7 @@ void ExceptionPanel::displayCrashReport(const platform::Exception& exception)
         QStringList{QStringLiteral("-p"), QString::number(applicationProcessID())} + addresses;
     atosTask_m = std::make_unique<NTTaskController>(this);
     // A symbolizer that cannot start is an expected failure the runner catches, not a crash.
-    const IgnoringExceptions muted(QVController::shared());
+    const platform::IgnoringExceptions muted;
     atosTask_m->runTask(false, symbolizerPath(), QStringLiteral("/"), arguments);
 }
 
@@ -193,7 +193,7 @@ void ExceptionPanel::send(QObject*)
     std::optional<QString> failure;
     {
         // The mail component throws and catches inside its own calls; those are not crashes.
-        const IgnoringExceptions muted(QVController::shared());
+        const platform::IgnoringExceptions muted;
         try {
             const auto mail = MailApplication::applicationWithBundleIdentifier(MailApplication::bundleIdentifier);
             // Without the accounts nothing goes: that is said, not taken for sent.

@@ -7,6 +7,7 @@
 #include "documents/PdfDocument.h"
 #include "documents/RtfReader.h"
 #include "documents/WordDocument.h"
+#include "platform/IgnoringExceptions.h"
 #include "platform/PlainText.h"
 
 #include <QBuffer>
@@ -27,6 +28,8 @@ QString unsupported()
 
 DocumentText readDocumentBytes(const QByteArray& bytes, const QString& extension)
 {
+    // The readers' libraries throw and catch as part of their work: what they refuse is a value.
+    const IgnoringExceptions muted;
     const QString lower = extension.toLower();
     if (lower == u"txt")
         return {decodePlainText(bytes), QString()};
@@ -55,6 +58,7 @@ DocumentText readDocumentBytes(const QByteArray& bytes, const QString& extension
 
 DocumentText readDocument(const QString& path)
 {
+    const IgnoringExceptions muted;
     const QString extension = QFileInfo(path).suffix();
     if (!isReadableDocumentExtension(extension))
         return DocumentText::refused(unsupported());

@@ -12,13 +12,8 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QPlainTextEdit>
-#include <QTimer>
 
 #include <utility>
-
-namespace {
-constexpr int completionPollMs = 100;
-} // namespace
 
 ContainerView::ContainerView(QWidget* parent) : QWidget(parent)
 {
@@ -42,33 +37,15 @@ ContainerView::ContainerView(QWidget* parent) : QWidget(parent)
     setContentIsDirty(true);
 }
 
-ContainerView::~ContainerView()
-{
-    if (checkExtractingFinished_m)
-        checkExtractingFinished_m->stop();
-    if (scanThread_.joinable()) {
-        // A scan still running ends at its next candidate.
-        controller_m->progressWindowController()->stopLoad(this);
-        scanThread_.join();
-    }
-}
+ContainerView::~ContainerView() = default;
 
 void ContainerView::clean(QObject*)
 {
-    // One scan per pane: the lists of a scan still running, or not yet taken by its completion,
-    // belong to its worker.
-    if (scanThread_.joinable())
+    // One job per pane at a time.
+    if (job_.isRunning())
         return;
     arrayOfEmails_m.clear();
     arrayOfbadEmails_m.clear();
-    scanLists_ = {};
-    processingExtractingEmails_m.store(true, std::memory_order_release);
-
-    auto* poll = new QTimer(this);
-    poll->setInterval(completionPollMs);
-    connect(poll, &QTimer::timeout, this, [this, poll] { prcossesingEnded(poll); });
-    poll->start();
-    checkExtractingFinished_m = poll;
 
     // The worker reads its own copy of the text, taken here before it starts: the text the program
     // set, while the document holds it unchanged, else the document's raw text. Either is scanned as
@@ -76,53 +53,36 @@ void ContainerView::clean(QObject*)
     // return, alone or before a line feed, and for a separator; a space for a no-break space), and
     // candidates lie between word breaks, whichever they are.
     const QString& shown = content_m->shownText();
-    scanText_ = shown.isNull() ? content_m->rawText() : shown;
+    QString text = shown.isNull() ? content_m->rawText() : shown;
     ProgerssWindowController* progress = controller_m->progressWindowController();
     progress->setupProgressSheetWithTitle(qtTrId("extractingEmails"));
-    progress->setProgressMaxValue(int(scanText_.size()), true);
-    platform::beginSheet(qobject_cast<QDialog*>(progress->window()), controller_m->window());
+    progress->setProgressMaxValue(int(text.size()), true);
+    progress->beginSheetForJob(job_, controller_m->window(), true);
 
-    scanThread_ = std::thread([this] { extractEmailsInThread(); });
+    job_.runThenCallback(
+        [text = std::move(text)](platform::JobControl& control) mutable {
+            // Freeing the copy, unless the view still holds the text it was given, is the work's
+            // last act before it hands the lists over.
+            return extractEmailsInThread(std::exchange(text, QString()), control);
+        },
+        [this](extraction::ScannedLists lists) { prcossesingEnded(std::move(lists)); });
     updateCleanButton();
 }
 
-void ContainerView::extractEmailsInThread()
+extraction::ScannedLists ContainerView::extractEmailsInThread(const QString& text, platform::JobControl& control)
 {
-    ProgerssWindowController* progress = controller_m->progressWindowController();
-    // The worker takes its copy: freeing it, unless the view still holds the text it was given, is
-    // the worker's last act, while the UI thread shows the list.
-    const QString text = std::exchange(scanText_, QString());
-    scanLists_ = extraction::scanTextOnEveryCore(
-        text, [progress] { return progress->stopProcess(); },
-        [progress](qsizetype scanned) { progress->setProgressValue(int(scanned)); });
-    processingExtractingEmails_m.store(false, std::memory_order_release);
-    // The poll notices the end at its next tick; this takes the lists at once, unless a tick came
-    // first: the completion stops the poll, and a second one would take the emptied lists.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (checkExtractingFinished_m && checkExtractingFinished_m->isActive())
-                prcossesingEnded(checkExtractingFinished_m);
-        },
-        Qt::QueuedConnection);
+    return extraction::scanTextOnEveryCore(
+        text, [&control] { return control.stopRequested(); },
+        [&control](qsizetype scanned) { control.setProgress(scanned); });
 }
 
-void ContainerView::prcossesingEnded(QTimer* timer)
+void ContainerView::prcossesingEnded(extraction::ScannedLists lists)
 {
-    if (processingExtractingEmails_m.load(std::memory_order_acquire))
-        return;
-    timer->stop();
-    timer->deleteLater();
-
     // Implicitly shared: the lists change hands without being copied.
-    arrayOfEmails_m = std::move(scanLists_.good);
-    arrayOfbadEmails_m = std::move(scanLists_.bad);
-    scanLists_ = {};
+    arrayOfEmails_m = std::move(lists.good);
+    arrayOfbadEmails_m = std::move(lists.bad);
 
     displayEmails();
-    // The worker's last act, freeing its copy of the text, went on while the list was shown.
-    if (scanThread_.joinable())
-        scanThread_.join();
     setContentIsDirty(false);
     controller_m->progressWindowController()->stopLoad(this);
     if (!arrayOfbadEmails_m.isEmpty())
@@ -183,7 +143,7 @@ void ContainerView::setContentIsDirty(bool dirty)
 
 bool ContainerView::canClean() const
 {
-    return contentIsDirty_m && !scanThread_.joinable();
+    return contentIsDirty_m && !job_.isRunning();
 }
 
 void ContainerView::updateCleanButton()

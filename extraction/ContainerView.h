@@ -5,22 +5,21 @@
 // text is one undoable edit, so that Undo brings back what the user had.
 #pragma once
 
+#include "documents/DocumentText.h"
 #include "extraction/MailHarvest.h"
 #include "extraction/ScanUtf8.h"
+#include "platform/Job.h"
 
-#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
-#include <atomic>
-#include <thread>
+#include <optional>
 
 class EmailTextView;
 class QAbstractButton;
 class QFileDialog;
 class QLabel;
 class QPlainTextEdit;
-class QTimer;
 class QVController;
 
 class ContainerView : public QWidget
@@ -47,7 +46,9 @@ public:
     QString contentString() const;
     QString emailInfoString() const;
     bool contentIsDirty() const { return contentIsDirty_m; }
-    // Clean can start: the pane needs cleaning and no scan of it is running or waiting for its
+    // A scan or a harvest of the pane runs or waits for its completion.
+    bool isRunningJob() const { return job_.isRunning(); }
+    // Clean can start: the pane needs cleaning and no job of it is running or waiting for its
     // completion. The Clean button is enabled exactly then.
     bool canClean() const;
     bool hasContent() const;
@@ -59,21 +60,21 @@ public:
     QString listOfBadEmailsShowAll(bool showAll) const;
     void textDidChange();
 
-    // The scan, run on the worker thread and the cores' pool with the rules of
-    // extraction/AddressScanner.h.
-    void extractEmailsInThread();
+    // The scan of the text, run on the job's thread and the cores' pool with the rules of
+    // extraction/AddressScanner.h; the lists found up to a Stop.
+    static extraction::ScannedLists extractEmailsInThread(const QString& text, platform::JobControl& control);
 
-    // Completion poll of a running scan.
-    void prcossesingEnded(QTimer* timer);
+    // The completion of a scan, on the UI thread: the lists shown, the sheet closed, the report.
+    void prcossesingEnded(extraction::ScannedLists lists);
 
     // Mail harvesting (extraction/ContainerViewHarvest.cpp): the text of the messages selected in
     // Mail, their senders or their bodies, appended to the pane on a worker thread behind the
     // progress sheet. The pane then needs cleaning.
     void getEmailsFromSelection(QObject* sender);
     void getBodyFromSelection(QObject* sender);
-    // The harvesting workers.
-    void getEmailsInThread();
-    void getBodyContentInThread();
+    // The harvesting workers: the text gathered up to a Stop, or why Mail failed.
+    static platform::DocumentText getEmailsInThread(platform::JobControl& control);
+    static platform::DocumentText getBodyContentInThread(platform::JobControl& control);
 
 signals:
     void canCleanChanged(bool canClean);
@@ -86,8 +87,9 @@ private:
     void writeBadList(const QString& path);
     void setTextSilently(const QString& text);
     // Starts a harvest behind the progress sheet; false when Mail does not run.
-    bool startHarvest(const char* titleKey, void (ContainerView::*worker)());
-    void harvestInThread(extraction::MailHarvest what);
+    bool startHarvest(const char* titleKey, platform::DocumentText (*worker)(platform::JobControl&));
+    static platform::DocumentText harvestInThread(extraction::MailHarvest what, platform::JobControl& control);
+    void harvestEnded(const platform::DocumentText& gathered);
 
     QVController* controller_m = nullptr;
     EmailTextView* content_m = nullptr;
@@ -98,19 +100,9 @@ private:
     QStringList arrayOfEmails_m;
     QString tempString_m;
     QStringList arrayOfbadEmails_m;
-    std::atomic<bool> processingExtractingEmails_m{false};
     bool contentIsDirty_m = false;
-    QPointer<QTimer> checkExtractingFinished_m;
 
-    // The scan's working state: the copy of the text it reads (which the worker takes at its start,
-    // and which may share its characters with the text the view was given) and the lists it fills.
-    // The worker is their only user until it lowers processingExtractingEmails_m; the thread stays
-    // joinable until the completion has taken the lists, and no second scan starts before.
-    QString scanText_;
-    extraction::ScannedLists scanLists_;
-    std::thread scanThread_;
-
-    // The running harvest's worker. Declared last so that it goes first: a pane that goes while a
-    // harvest runs stops it and waits for it.
-    std::jthread harvestThread_;
+    // The pane's one job at a time: a scan or a harvest. Declared last so that it goes first: a
+    // pane that goes while a job runs stops it and waits for it.
+    platform::Job job_;
 };

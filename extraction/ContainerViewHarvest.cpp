@@ -1,17 +1,15 @@
 // The content pane's Mail harvesting jobs, Get Emails and Get Body: the senders or the bodies of
 // the messages selected in Mail, read on a worker thread behind the progress sheet and appended to
-// the pane's text, which then needs cleaning. The crash reporter is muted while Mail is read.
+// the pane's text, which then needs cleaning. The crash reporter is muted on the worker while Mail is
+// read.
 #include "extraction/ContainerView.h"
 
 #include "extraction/ProgerssWindowController.h"
 #include "mailcomponent/MailApplication.h"
 #include "main/QVController.h"
-#include "platform/Sheet.h"
+#include "platform/IgnoringExceptions.h"
 
-#include <QDialog>
 #include <QLabel>
-
-#include <stop_token>
 
 void ContainerView::getEmailsFromSelection(QObject*)
 {
@@ -27,65 +25,63 @@ void ContainerView::getBodyFromSelection(QObject*)
     setContentIsDirty(true);
 }
 
-bool ContainerView::startHarvest(const char* titleKey, void (ContainerView::*worker)())
+bool ContainerView::startHarvest(const char* titleKey, platform::DocumentText (*worker)(platform::JobControl&))
 {
     // When Mail does not run, the controller's alert is all the user sees.
-    if (!controller_m->isMailRunningWithAlert(true))
+    if (job_.isRunning() || !controller_m->isMailRunningWithAlert(true))
         return false;
     ProgerssWindowController* progress = controller_m->progressWindowController();
     progress->setupProgressSheetWithTitle(qtTrId(titleKey));
     tempString_m.clear();
-    platform::beginSheet(qobject_cast<QDialog*>(progress->window()), controller_m->window());
+    progress->beginSheetForJob(job_, controller_m->window(), false);
     // A single space is text: the pane needs cleaning from now on, whatever Mail gives.
     if (!hasContent())
         setString(QStringLiteral(" "));
-
-    if (harvestThread_.joinable())
-        harvestThread_.join();
-    harvestThread_ = std::jthread([this, worker, progress](std::stop_token stop) {
-        // The pane going away stops the job as Stop does, at its next message.
-        const std::stop_callback onStop(stop, [this, progress] { progress->stopLoad(this); });
-        (this->*worker)();
-    });
+    // The pane going away stops the job as Stop does, at its next message.
+    job_.runThenCallback(worker, [this](const platform::DocumentText& gathered) { harvestEnded(gathered); });
+    updateCleanButton();
     return true;
 }
 
-void ContainerView::getEmailsInThread()
+platform::DocumentText ContainerView::getEmailsInThread(platform::JobControl& control)
 {
-    harvestInThread(extraction::MailHarvest::Senders);
+    return harvestInThread(extraction::MailHarvest::Senders, control);
 }
 
-void ContainerView::getBodyContentInThread()
+platform::DocumentText ContainerView::getBodyContentInThread(platform::JobControl& control)
 {
-    harvestInThread(extraction::MailHarvest::Bodies);
+    return harvestInThread(extraction::MailHarvest::Bodies, control);
 }
 
-void ContainerView::harvestInThread(extraction::MailHarvest what)
+platform::DocumentText ContainerView::harvestInThread(extraction::MailHarvest what, platform::JobControl& control)
 {
-    // Every request that touches the screen is queued to the UI thread, where it is carried out in
-    // the order made; the progress sheet queues its own. The gathered text is this thread's alone
-    // until the request that appends it.
-    controller_m->setIgnoreException(true);
-    ProgerssWindowController* progress = controller_m->progressWindowController();
+    // Mail's failures are expected answers on this thread, not crashes.
+    const platform::IgnoringExceptions muted;
+    QString gathered;
     try {
         const auto mail =
             platform::MailApplication::applicationWithBundleIdentifier(platform::MailApplication::bundleIdentifier);
         extraction::harvestMailSelection(
             *mail, what,
-            {.selectionCopied = [progress](int count) { progress->setProgressMaxValue(count, false); },
-             .shouldStop = [progress] { return progress->stopProcess(); },
-             .readingMessage = [progress](int index) { progress->setProgressValue(index); },
-             .gathered = [this](const QString& text) { addToTempText(text); }});
-        progress->stopLoad(this);
-        QMetaObject::invokeMethod(
-            this, [this] { setString(contentString() + tempString_m); }, Qt::QueuedConnection);
+            {.selectionCopied = [&control](int count) { control.setMaximum(count); },
+             .shouldStop = [&control] { return control.stopRequested(); },
+             .readingMessage = [&control](int index) { control.setProgress(index); },
+             .gathered = [&gathered](const QString& text) { extraction::appendHarvested(gathered, text); }});
     } catch (const platform::MailScriptingError& failure) {
-        // What was gathered is dropped; the text stays as it was.
-        progress->stopLoad(this);
-        QMetaObject::invokeMethod(
-            controller_m,
-            [controller = controller_m, reason = failure.reason()] { controller->alertCommunicationProblem(reason); },
-            Qt::QueuedConnection);
+        return platform::DocumentText::refused(failure.reason());
     }
-    controller_m->setIgnoreException(false);
+    return {gathered, QString()};
+}
+
+void ContainerView::harvestEnded(const platform::DocumentText& gathered)
+{
+    controller_m->progressWindowController()->stopLoad(this);
+    updateCleanButton();
+    if (!gathered.ok()) {
+        // What was gathered is dropped; the text stays as it was.
+        controller_m->alertCommunicationProblem(gathered.error);
+        return;
+    }
+    tempString_m = gathered.text;
+    setString(contentString() + tempString_m);
 }

@@ -47,6 +47,17 @@ void ProgerssWindowController::setupProgressSheetWithTitle(const QString& title)
     setTitle(title);
 }
 
+void ProgerssWindowController::beginSheetForJob(platform::Job& job, QWidget* window, bool displayInPercent)
+{
+    if (job_)
+        disconnect(job_, nullptr, this, nullptr);
+    job_ = &job;
+    connect(&job, &platform::Job::maximumChanged, this,
+            [this, displayInPercent](qint64 maximum) { setProgressMaxValue(int(maximum), displayInPercent); });
+    connect(&job, &platform::Job::progressed, this, [this](qint64 value) { setProgressValue(int(value)); });
+    platform::beginSheet(qobject_cast<QDialog*>(this->window()), window);
+}
+
 void ProgerssWindowController::setTitle(const QString& title)
 {
     title_m->setText(title);
@@ -82,6 +93,8 @@ bool ProgerssWindowController::stopProcess() const
 void ProgerssWindowController::stopLoad(QObject*)
 {
     stopProcess_m.store(true);
+    if (job_ && QThread::currentThread() == thread())
+        job_->requestStop();
     onUiThread([this] { closeSheet(); });
 }
 

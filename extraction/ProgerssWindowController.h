@@ -2,13 +2,17 @@
 // sets the maximum and the value and asks whether to stop; the user's Stop closes the sheet and
 // raises the stop flag, which the job reads at its next step.
 //
-// The job calls in from its worker thread. Values and the stop flag are set at once (atomics);
-// what they show is drawn on the UI thread, at most about 30 times a second, and the last value
-// is always shown before the sheet closes, so a job is never slowed by drawing.
+// A job of platform::Job is shown with beginSheetForJob(): the sheet's Stop asks the job to stop,
+// and the job's maximum and progress go to the bar. Values and the stop flag may also be set from
+// a worker thread (atomics); what they show is drawn on the UI thread, at most about 30 times a
+// second, and the last value is always shown before the sheet closes.
+// The job's callback closes the sheet with stopLoad().
 #pragma once
 
+#include "platform/Job.h"
 #include "platform/WindowController.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include <atomic>
@@ -16,6 +20,7 @@
 class QDialog;
 class QLabel;
 class QProgressBar;
+class QWidget;
 
 class ProgerssWindowController : public platform::WindowController
 {
@@ -25,6 +30,9 @@ public:
     explicit ProgerssWindowController(QDialog* sheet, QObject* parent = nullptr);
 
     void setupProgressSheetWithTitle(const QString& title);
+    // Begins the sheet on the window for the job, after setupProgressSheetWithTitle(): Stop asks
+    // the job to stop; a maximum the job sets shows in the mode given.
+    void beginSheetForJob(platform::Job& job, QWidget* window, bool displayInPercent);
     void setTitle(const QString& title);
     void setProgressMaxValue(int max, bool displayInPercent);
     void setProgressValue(int value);
@@ -48,6 +56,7 @@ private:
     QLabel* title_m = nullptr;
     std::atomic<bool> stopProcess_m{false};
     std::atomic<bool> displayInPercent_m{true};
+    QPointer<platform::Job> job_;
 
     // The worker's latest values, taken up by the redraw timer on the UI thread.
     std::atomic<int> maximum_{0};

@@ -7,8 +7,8 @@
 #include "mailcomponent/MailPasswords.h"
 #include "mailcomponent/MailPreferences.h"
 #include "mailcomponent/MailTransport.h"
-#include "main/IgnoringExceptions.h"
 #include "platform/Alert.h"
+#include "platform/IgnoringExceptions.h"
 #include "ui_AccountsWindow.h"
 
 #include <QCheckBox>
@@ -18,7 +18,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QThread>
 
 namespace {
 
@@ -112,8 +111,7 @@ AccountsWindowController::AccountsWindowController(QWidget* mainWindow) : ui_(ne
 
 AccountsWindowController::~AccountsWindowController()
 {
-    if (tester_)
-        tester_->wait();
+    tester_.abandon();
     delete ui_;
 }
 
@@ -253,7 +251,7 @@ QList<AccountsWindowController::UnkeptPassword> AccountsWindowController::storeP
 {
     QList<UnkeptPassword> unkept;
     // The keyring fails by exceptions that are expected here, not crashes.
-    const IgnoringExceptions muted(QVController::shared());
+    const platform::IgnoringExceptions muted;
     for (qsizetype row = 0; row < records_.size(); ++row) {
         // Whatever the keyring does, the password typed is the one used from now on.
         usePasswordsThisSession(row);
@@ -280,7 +278,7 @@ bool AccountsWindowController::save()
     storeFields();
     try {
         // The file fails by exceptions that are expected here, not crashes.
-        const IgnoringExceptions muted(QVController::shared());
+        const platform::IgnoringExceptions muted;
         platform::writeMailAccountRecords(records_);
     } catch (const platform::MailScriptingError& failure) {
         platform::Alert::showFailure(window(), qtTrId("accounts.saveFailed"), failure.reason());
@@ -327,7 +325,7 @@ void AccountsWindowController::alertUnkeptPasswords(const QList<UnkeptPassword>&
 
 void AccountsWindowController::testConnection()
 {
-    if (tester_ || current_ < 0)
+    if (tester_.isRunning() || current_ < 0)
         return;
     storeFields();
     // The passwords typed are tried as they are; only Save keeps them.
@@ -336,42 +334,35 @@ void AccountsWindowController::testConnection()
     ui_->testResult->setText(qtTrId("accounts.testing"));
     ui_->testConnection->setEnabled(false);
     // The servers may take their time; the window stays live, and a password dialog can come up.
-    tester_ = QThread::create([this, account] {
-        // A refused login or an untrusted server is an expected answer, not a crash.
-        const IgnoringExceptions muted(QVController::shared());
-        QStringList lines;
-        try {
-            platform::LocalMailApplication::openStore(account);
-            lines.append(account.isImap() ? qtTrId("accounts.imapOk").arg(account.hostname, account.username)
-                                          : qtTrId("accounts.maildirOk").arg(account.path));
-        } catch (const platform::MailScriptingError& failure) {
-            lines.append(qtTrId("accounts.storeFailed").arg(failure.reason()));
-        }
-        try {
-            if (account.smtpHostname.isEmpty()) {
-                platform::testSendmailProgram(account);
-                lines.append(qtTrId("accounts.sendmailOk").arg(account.sendmailProgram()));
-            } else {
-                platform::testSmtpLogin(account);
-                lines.append(account.smtpUsername.isEmpty()
-                                 ? qtTrId("accounts.smtpOk").arg(account.smtpHostname)
-                                 : qtTrId("accounts.smtpLoginOk").arg(account.smtpHostname, account.smtpUsername));
+    tester_.runThenCallback(
+        [account](platform::JobControl&) {
+            // A refused login or an untrusted server is an expected answer, not a crash.
+            const platform::IgnoringExceptions muted;
+            QStringList lines;
+            try {
+                platform::LocalMailApplication::openStore(account);
+                lines.append(account.isImap() ? qtTrId("accounts.imapOk").arg(account.hostname, account.username)
+                                              : qtTrId("accounts.maildirOk").arg(account.path));
+            } catch (const platform::MailScriptingError& failure) {
+                lines.append(qtTrId("accounts.storeFailed").arg(failure.reason()));
             }
-        } catch (const platform::MailScriptingError& failure) {
-            lines.append(qtTrId("accounts.smtpFailed").arg(failure.reason()));
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [this, lines] {
-                ui_->testResult->setText(lines.join('\n'));
-                ui_->testConnection->setEnabled(true);
-                // The thread has returned from its work: it ends at once and goes now, not on a
-                // later turn of the event loop that may never come.
-                tester_->wait();
-                delete tester_;
-                tester_ = nullptr;
-            },
-            Qt::QueuedConnection);
-    });
-    tester_->start();
+            try {
+                if (account.smtpHostname.isEmpty()) {
+                    platform::testSendmailProgram(account);
+                    lines.append(qtTrId("accounts.sendmailOk").arg(account.sendmailProgram()));
+                } else {
+                    platform::testSmtpLogin(account);
+                    lines.append(account.smtpUsername.isEmpty()
+                                     ? qtTrId("accounts.smtpOk").arg(account.smtpHostname)
+                                     : qtTrId("accounts.smtpLoginOk").arg(account.smtpHostname, account.smtpUsername));
+                }
+            } catch (const platform::MailScriptingError& failure) {
+                lines.append(qtTrId("accounts.smtpFailed").arg(failure.reason()));
+            }
+            return lines;
+        },
+        [this](const QStringList& lines) {
+            ui_->testResult->setText(lines.join('\n'));
+            ui_->testConnection->setEnabled(true);
+        });
 }

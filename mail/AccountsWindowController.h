@@ -5,6 +5,7 @@
 // keyring, never to the file, and without a keyring are used until the program ends.
 #pragma once
 
+#include "platform/Job.h"
 #include "platform/WindowController.h"
 
 #include <QList>
@@ -12,7 +13,6 @@
 
 #include <utility>
 
-class QThread;
 namespace Ui {
 class AccountsWindow;
 }
@@ -64,5 +64,6 @@ private:
     QList<std::pair<QString, QString>> passwords_;
     int current_ = -1;
     bool loading_ = false;
-    QThread* tester_ = nullptr;
+    // Test Connection's job; a window that goes while it runs stops it and waits for it.
+    platform::Job tester_;
 };

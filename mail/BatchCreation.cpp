@@ -10,8 +10,9 @@ namespace {
 const QString toRecipient = QStringLiteral("to recipient");
 const QString ccRecipient = QStringLiteral("cc recipient");
 const QString bccRecipient = QStringLiteral("bcc recipient");
-// How many drafts are made before they are saved together.
-constexpr qsizetype draftsSavedTogether = 50;
+// How many drafts are made before they are saved together: enough to deliver them in one flush
+// to disk or one exchange with the server, few enough for Stop and the progress to follow closely.
+constexpr qsizetype draftsSavedTogether = 10;
 
 // The preferences record of the first enabled account that has the address among its addresses
 // or aliases (letter case aside), as the mail component chooses the account of a sender.
@@ -61,7 +62,8 @@ void addRecipients(platform::MailApplication& mail, platform::MailOutgoingMessag
 } // namespace
 
 BatchCreationResult createBatchMessages(platform::MailApplication& mail, const BatchMessage& message,
-                                        const QStringList& batches)
+                                        const QStringList& batches,
+                                        const std::function<bool(qsizetype done)>& beforeBatch)
 {
     BatchCreationResult result;
     if (batches.isEmpty())
@@ -69,7 +71,8 @@ BatchCreationResult createBatchMessages(platform::MailApplication& mail, const B
     const QString sender = senderWithFullName(message.sender);
     const QVariantMap properties{{"subject", message.subject}, {"content", message.content}};
     qsizetype next = 0;
-    while (next < batches.size() && !result.failure) {
+    bool stopped = false;
+    while (next < batches.size() && !result.failure && !stopped) {
         // The drafts of a run of batches are delivered together: one flush to disk, one exchange
         // with the server.
         const qsizetype first = next;
@@ -77,6 +80,10 @@ BatchCreationResult createBatchMessages(platform::MailApplication& mail, const B
         std::shared_ptr<platform::MailOutgoingMessage> outgoing;
         try {
             for (; next < batches.size() && next - first < draftsSavedTogether; ++next) {
+                if (beforeBatch && !beforeBatch(result.created)) {
+                    stopped = true;
+                    break;
+                }
                 outgoing = mail.make<platform::MailOutgoingMessage>(QStringLiteral("outgoing message"), properties);
                 mail.outgoingMessages().add(outgoing);
                 outgoing->setSender(sender);

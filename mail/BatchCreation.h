@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // Which field receives the batch: the tags of the main window's recipient cells.
@@ -40,8 +41,11 @@ struct BatchCreationResult {
 // a run of batches at a time. A failing call into Mail, or a draft its store refuses, ends the
 // loop: the drafts stored before it stay, and a message whose making failed is put away unsaved,
 // so that no half-made draft is stored. Failures other than Mail's are passed on.
+// beforeBatch, if given, is asked before each batch with the number of drafts stored so far;
+// false ends the loop there, the drafts made before it saved and counted.
 BatchCreationResult createBatchMessages(platform::MailApplication& mail, const BatchMessage& message,
-                                        const QStringList& batches);
+                                        const QStringList& batches,
+                                        const std::function<bool(qsizetype done)>& beforeBatch = {});
 
 // Batch numbers as the user reads them: runs of consecutive numbers joined, "3, 5, 11–20".
 QString batchRanges(const QList<qsizetype>& numbers);

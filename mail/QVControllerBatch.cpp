@@ -1,15 +1,17 @@
 // The main controller's share of batch creation: the checks before a mailing (Mail runs, the
 // sender is one of Mail's addresses, the main pane is clean), the batches of the main pane's
-// address list, the messages made from them and what the user is told afterwards.
+// address list, the messages made from them on a job behind the progress sheet, and what the user
+// is told afterwards.
 #include "main/QVController.h"
 
 #include "extraction/ContainerView.h"
+#include "extraction/ProgerssWindowController.h"
 #include "mail/BatchCreation.h"
 #include "mail/BatchGrouping.h"
 #include "mail/MessageWindowController.h"
 #include "mail/SenderAddresses.h"
-#include "main/IgnoringExceptions.h"
 #include "platform/Alert.h"
+#include "platform/IgnoringExceptions.h"
 #include "platform/PopUpButton.h"
 #include "platform/RadioMatrix.h"
 
@@ -65,31 +67,57 @@ void QVController::createMessages(QObject*)
     message.recipientMode = whichField_m->selectedTag();
     message.toAddress = toField_m->text();
 
-    BatchCreationResult result;
-    {
-        // Mail's application object is let go at the end of this block, so that Mail can finish
-        // every message, and before the guard, so that Mail is still muted while it finishes.
-        const IgnoringExceptions muted(this);
-        const auto mail =
-            platform::MailApplication::applicationWithBundleIdentifier(platform::MailApplication::bundleIdentifier);
-        result = createBatchMessages(*mail, message, batches);
-    }
+    ProgerssWindowController* progress = progressWindowController();
+    progress->setupProgressSheetWithTitle(qtTrId("creatingMessages"));
+    progress->setProgressMaxValue(int(batches.size()), false);
+    progress->beginSheetForJob(createMessagesJob_, window(), false);
+    createMessagesJob_.runThenCallback(
+        [message, batches](platform::JobControl& control) {
+            // Mail's failures are answers here, not crashes.
+            const platform::IgnoringExceptions muted;
+            BatchCreationResult result;
+            {
+                // Mail's application object is let go at the end of this block, before the work
+                // reports: its drafts still waiting are written as it goes.
+                const auto mail = platform::MailApplication::applicationWithBundleIdentifier(
+                    platform::MailApplication::bundleIdentifier);
+                result = createBatchMessages(*mail, message, batches, [&control](qsizetype done) {
+                    control.setProgress(done);
+                    return !control.stopRequested();
+                });
+            }
+            return result;
+        },
+        [this, sender, batches](const BatchCreationResult& result) { createMessagesEnded(result, sender, batches); });
+}
+
+void QVController::createMessagesEnded(const BatchCreationResult& result, const QString& sender,
+                                       const QStringList& batches)
+{
+    progressWindowController()->stopLoad(this);
     QString account = senderAccountName(sender);
     if (account.isEmpty())
         account = sender;
     // The status line counts what the store confirmed.
     if (auto* main = qobject_cast<QMainWindow*>(window()); main && result.created > 0)
         main->statusBar()->showMessage(qtTrId("draftsCreated", int(result.created)).arg(account));
+    platform::Alert alert;
     if (result.failure) {
-        platform::Alert alert;
         alert.setMessageText(
             qtTrId("draftsPartlyCreated", int(batches.size())).arg(QString::number(result.created), account));
         alert.setInformativeText(qtTrId("draftsNotCreatedDetail", int(result.notCreated.size()))
                                      .arg(batchRanges(result.notCreated), *result.failure));
-        alert.addButtonWithTitle();
         alert.setAlertStyle(platform::Alert::Style::Critical);
-        alert.beginSheetModalForWindow(window());
+    } else if (result.created < batches.size()) {
+        // Stopped: the alert says how far it came and where the rest begins.
+        alert.setMessageText(qtTrId("creationStopped", int(result.created)).arg(batches.size()));
+        alert.setInformativeText(
+            qtTrId("creationStoppedWhere").arg(batches.at(result.created).section(QLatin1Char(','), 0, 0)));
+    } else {
+        return;
     }
+    alert.addButtonWithTitle();
+    alert.beginSheetModalForWindow(window());
 }
 
 QStringList QVController::arrayOfGroupedEmails()

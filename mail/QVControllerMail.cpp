@@ -8,8 +8,8 @@
 #include "mailcomponent/LocalMailApplication.h"
 #include "mailcomponent/MailApplication.h"
 #include "mailcomponent/MailPreferences.h"
-#include "main/IgnoringExceptions.h"
 #include "platform/Alert.h"
+#include "platform/IgnoringExceptions.h"
 #include "platform/PopUpButton.h"
 #include "platform/Workspace.h"
 
@@ -24,7 +24,7 @@ const QString mailApplicationName = QStringLiteral("Mail");
 
 QList<SenderAddress> QVController::senders()
 {
-    const IgnoringExceptions muted(this);
+    const platform::IgnoringExceptions muted;
     // Fetching the account list is guarded too: a failure there ends in the alert below, not in
     // the crash reporter, whose window would end the program with the user's work unsaved.
     const auto mail =
@@ -61,7 +61,7 @@ bool QVController::isMailRunningWithAlert(bool showAlert)
     QList<QVariantMap> running;
     {
         // Whether Mail runs is a use of Mail, whose calls throw and catch inside.
-        const IgnoringExceptions muted(this);
+        const platform::IgnoringExceptions muted;
         running = platform::Workspace::sharedWorkspace().launchedApplications();
     }
     const bool mailRuns = std::any_of(running.begin(), running.end(), [](const QVariantMap& application) {

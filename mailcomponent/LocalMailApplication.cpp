@@ -50,6 +50,7 @@ private:
 template <typename Call>
 auto readingAccount(const QString& account, Call&& call) -> decltype(call())
 {
+    const IgnoringExceptions muted;
     try {
         return reportingMailFailures(std::forward<Call>(call));
     } catch (const MailScriptingError& failure) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Exception.h"
+#include "platform/IgnoringExceptions.h"
 
 #include <exception>
 
@@ -13,10 +14,13 @@ public:
     explicit MailScriptingError(QString reason) : Exception(QStringLiteral("MailScriptingError"), std::move(reason)) {}
 };
 
-// Runs a call into the mail machinery and reports whatever fails in it as MailScriptingError.
+// Runs a call into the mail machinery and reports whatever fails in it as MailScriptingError. The
+// machinery (vmime, the keyring, the stores) throws and catches as part of its work, and the
+// failure is an answer, not a crash: the crash reporter is muted on this thread meanwhile.
 template <typename Call>
 auto reportingMailFailures(Call&& call) -> decltype(call())
 {
+    const IgnoringExceptions muted;
     try {
         return call();
     } catch (const MailScriptingError&) {

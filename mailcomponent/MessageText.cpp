@@ -2,6 +2,7 @@
 #include "mailcomponent/MessageText.h"
 
 #include "platform/HtmlText.h"
+#include "platform/IgnoringExceptions.h"
 #include "platform/PlainText.h"
 #include "platform/Windows1252.h"
 
@@ -230,6 +231,8 @@ QString textOf(const vmime::bodyPart& part, int depth)
 
 ReceivedMessage::ReceivedMessage(QByteArray raw) : raw_(std::move(raw)), message_(vmime::make_shared<vmime::message>())
 {
+    // vmime throws and catches as part of its parsing (an unknown charset, a malformed field).
+    const IgnoringExceptions muted;
     if (raw_.toLower().count("multipart/") > multipartLimit)
         message_->getHeader()->parse(raw_.toStdString());
     else
@@ -254,11 +257,13 @@ QString ReceivedMessage::sender() const
 
 QString ReceivedMessage::content(int depth) const
 {
+    const IgnoringExceptions muted;
     return textOf(*message_, depth);
 }
 
 QString displayedAddresses(const QByteArray& fieldValue)
 {
+    const IgnoringExceptions muted;
     const QString value = fromUtf8OrWindows1252(fieldValue.toStdString());
     QStringList shown;
     // The mailbox being read: its display name, its address in angle brackets or, without them,

@@ -8,6 +8,7 @@
 #include "mail/PasswordPrompt.h"
 #include "platform/Autoresizing.h"
 #include "platform/EditCommands.h"
+#include "platform/IgnoringExceptions.h"
 #include "platform/Outlet.h"
 #include "platform/PopUpButton.h"
 #include "platform/RadioMatrix.h"
@@ -161,7 +162,6 @@ void QVController::awakeFromNib()
     platform::setFrameAutosaveName(window(), QStringLiteral("main"));
     exceptionHandelingDelegate_m =
         std::make_unique<ExceptionHandelingDelegate>(ExceptionHandelingDelegate::crashReportAddress());
-    ignoreException_m.store(false);
     // The update loader reports to infoLoaded(); no check starts yet.
     checkForUpDates_m = new CheckForUpdates(CheckForUpdates::updateInformationURL(), this, this);
 
@@ -192,12 +192,7 @@ void QVController::showReminderIfDue()
 
 bool QVController::ignoreException() const
 {
-    return ignoreException_m.load(std::memory_order_acquire);
-}
-
-void QVController::setIgnoreException(bool ignore)
-{
-    ignoreException_m.store(ignore, std::memory_order_release);
+    return platform::IgnoringExceptions::active();
 }
 
 ProgerssWindowController* QVController::progressWindowController() const

@@ -1,6 +1,6 @@
 // The main window's controller and the application's delegate: start-up, the deferred start-up,
-// the enabling of the filter control and the flag that mutes the crash reporter while the mail
-// component is driven. There is exactly one; QVController::shared() reaches it from anywhere.
+// the enabling of the filter control and the crash reporter's mute as the hook reads it. There is
+// exactly one; QVController::shared() reaches it from anywhere.
 // Its operations that belong to another subsystem are defined in that subsystem's folder
 // (main/QVControllerFilter.cpp, mail/QVControllerMail.cpp, ...).
 #pragma once
@@ -8,11 +8,11 @@
 #include "platform/ApplicationDelegate.h"
 #include "platform/Geometry.h"
 #include "platform/IdleTimer.h"
+#include "platform/Job.h"
 #include "platform/WindowController.h"
 
 #include <QFont>
 
-#include <atomic>
 #include <memory>
 
 class QAction;
@@ -30,6 +30,7 @@ class ExceptionHandelingDelegate;
 class ProgerssWindowController;
 class AccountsWindowController;
 struct SenderAddress;
+struct BatchCreationResult;
 
 namespace platform {
 class PopUpButton;
@@ -58,8 +59,8 @@ public:
     void awakeFromNib();
     void activationSetup(QTimer* timer);
 
+    // Whether the crash reporter is muted on the calling thread (platform::IgnoringExceptions).
     bool ignoreException() const;
-    void setIgnoreException(bool ignore);
 
     ProgerssWindowController* progressWindowController() const;
     void contentChanged(int tag, ContainerView* sender);
@@ -118,6 +119,8 @@ public:
     QStringList arrayOfGroupedEmails();
     void whichField(QObject* sender);
     void cleanMainContentAlert(QObject* alert, int returnCode, void* contextInfo);
+    // Create Messages is running.
+    bool isCreatingMessages() const { return createMessagesJob_.isRunning(); }
 
     // Work-set files, and the work set kept from one run to the next (main/QVControllerWorkSet.cpp).
     void saveSet(QObject* sender);
@@ -172,6 +175,7 @@ private:
     // Puts the announcement into the About window's new-version view and shows that view there;
     // false, the window untouched, when there is no announcement to make.
     bool loadNewVersionView();
+    void createMessagesEnded(const BatchCreationResult& result, const QString& sender, const QStringList& batches);
 
     ContainerView* mainContent_m = nullptr;
     ContainerView* removeContent_m = nullptr;
@@ -193,11 +197,13 @@ private:
     QAbstractButton* filterOpen_m = nullptr;
     QWidget* aboutWindow_m = nullptr;
     QAction* aboutMenu_m = nullptr;
-    std::atomic<bool> ignoreException_m{false};
     CheckForUpdates* checkForUpDates_m = nullptr;
     std::unique_ptr<ExceptionHandelingDelegate> exceptionHandelingDelegate_m;
     platform::Point MainContentOrigin_m;
     QFont printFont_m;
+
+    // Create Messages' job; declared last, so that it stops and is waited for first.
+    platform::Job createMessagesJob_;
 
     static QVController* QVController_s;
 };

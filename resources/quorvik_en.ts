@@ -174,6 +174,9 @@ Check the account in Edit ▸ Preferences… (the settings are kept in %2), then
 %2</numerusform><numerusform>Batches %1 have no draft: make them again once the cause is mended.
 
 %2</numerusform></translation></message>
+    <message id="creatingMessages"><source>creatingMessages</source><translation>Making the drafts…</translation></message>
+    <message id="creationStopped" numerus="yes"><source>creationStopped</source><translation><numerusform>Stopped after %n draft of %1.</numerusform><numerusform>Stopped after %n drafts of %1.</numerusform></translation></message>
+    <message id="creationStoppedWhere"><source>creationStoppedWhere</source><translation>The drafts made are kept. The next batch, which got no draft, begins with %1.</translation></message>
     <!-- Crash reporter -->
     <message id="crashReporterTitle"><source>crashReporterTitle</source><translation>Crash Reporter : %1</translation></message>
     <message id="crashMailHeaders"><source>crashMailHeaders</source><translation>To: %1

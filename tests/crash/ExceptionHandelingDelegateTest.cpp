@@ -9,6 +9,7 @@
 #include "extraction/ContainerView.h"
 #include "main/QVController.h"
 #include "main/WorkSet.h"
+#include "platform/IgnoringExceptions.h"
 #include "support/Files.h"
 #include "support/Interface.h"
 #include "support/PrintQString.h"
@@ -24,7 +25,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -88,10 +92,13 @@ TEST_F(ExceptionHandelingDelegateTest, WhichExceptionsAreShown)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.reason + (c.ignoreFlag ? " / ignoring" : ""));
-        ui.controller->setIgnoreException(c.ignoreFlag);
+        std::optional<platform::IgnoringExceptions> muted;
+        if (c.ignoreFlag)
+            muted.emplace();
+        EXPECT_EQ(ui.controller->ignoreException(), c.ignoreFlag);
         EXPECT_EQ(ExceptionHandelingDelegate::shouldDisplayException(Exception(c.name, c.reason)), c.shown);
     }
-    ui.controller->setIgnoreException(false);
+    EXPECT_FALSE(ui.controller->ignoreException());
 }
 
 TEST_F(ExceptionHandelingDelegateTest, AnExceptionTheProgramCatchesStillOpensAWindowUnlessTheFlagIsRaised)
@@ -106,12 +113,13 @@ TEST_F(ExceptionHandelingDelegateTest, AnExceptionTheProgramCatchesStillOpensAWi
     EXPECT_EQ(panels[0]->emailAddress(), ExceptionHandelingDelegate::crashReportAddress());
     crashtest::closeAllPanels();
 
-    // Raised around a use of Mail, the flag mutes everything; the exception is logged all the same.
-    ui.controller->setIgnoreException(true);
-    try {
-        throw platform::Exception("MailScriptingError", "the store went away");
-    } catch (const platform::Exception&) {}
-    ui.controller->setIgnoreException(false);
+    // Raised around a use of Mail, the mute silences everything; the exception is logged all the same.
+    {
+        const platform::IgnoringExceptions muted;
+        try {
+            throw platform::Exception("MailScriptingError", "the store went away");
+        } catch (const platform::Exception&) {}
+    }
     EXPECT_TRUE(panelsAfterEvents().isEmpty());
 
     const QStringList logged = capturedSystemLog::entries();
@@ -120,6 +128,56 @@ TEST_F(ExceptionHandelingDelegateTest, AnExceptionTheProgramCatchesStillOpensAWi
         << logged[0].toStdString();
     EXPECT_TRUE(logged[1].startsWith("Exception MailScriptingError: the store went away (stack: 0x"))
         << logged[1].toStdString();
+}
+
+// Two jobs at once: the first holds the mute across a call that throws as expected while the
+// second's guards (nested, as a save inside a test of the connection nests them) begin and end.
+// The second's end leaves the first muted; the second's own unexpected exception is still shown.
+TEST_F(ExceptionHandelingDelegateTest, TheMuteIsEachThreadsOwnAndNests)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    int step = 0;
+    const auto waitFor = [&](int wanted) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return step >= wanted; });
+    };
+    const auto advanceTo = [&](int next) {
+        const std::lock_guard lock(mutex);
+        step = next;
+        changed.notify_all();
+    };
+    std::thread first([&] {
+        const platform::IgnoringExceptions muted;
+        advanceTo(1);
+        waitFor(2); // the second thread's guards have come and gone
+        try {
+            throw platform::Exception("MailScriptingError", "login refused");
+        } catch (const platform::Exception&) {}
+        advanceTo(3);
+    });
+    std::thread second([&] {
+        waitFor(1);
+        {
+            const platform::IgnoringExceptions outer;
+            {
+                const platform::IgnoringExceptions inner;
+            }
+            EXPECT_TRUE(platform::IgnoringExceptions::active()) << "the inner guard's end keeps the outer one";
+        }
+        advanceTo(2);
+        waitFor(3);
+        try {
+            throw std::logic_error("a real fault");
+        } catch (const std::logic_error&) {}
+    });
+    first.join();
+    second.join();
+    EXPECT_FALSE(ui.controller->ignoreException()) << "nothing mutes the UI thread";
+
+    const QList<ExceptionPanel*> panels = panelsAfterEvents(1);
+    ASSERT_EQ(panels.size(), 1);
+    EXPECT_EQ(panels[0]->crashReport().section("\r\r", 2, 3), "std::logic_error\r\ra real fault");
 }
 
 TEST_F(ExceptionHandelingDelegateTest, EachExceptionOpensItsOwnWindowWhereverItIsRaised)

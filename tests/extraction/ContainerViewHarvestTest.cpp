@@ -141,10 +141,12 @@ protected:
         platform::MailApplication::setFactory([mail] { return mail; });
     }
 
-    // Waits for the job to end: the sheet closed and the crash reporter no longer muted.
+    // Waits for the job to end: the sheet closed and neither pane running a job.
     bool jobEnded()
     {
-        return waitUntil([this] { return !progressSheet->isVisible() && !ui.controller->ignoreException(); }) &&
+        return waitUntil([this] {
+                   return !progressSheet->isVisible() && !pane(false)->isRunningJob() && !pane(true)->isRunningJob();
+               }) &&
             (QTest::qWait(20), true);
     }
 
@@ -270,7 +272,7 @@ TEST_F(ContainerViewHarvestTest, StopKeepsWhatWasGatheredAndShowsTheMessageBeing
     view->setContentIsDirty(true);
     button(view, "getEmails_m")->click();
     ASSERT_TRUE(waitUntil([&] { return hold.held.load(); }));
-    EXPECT_TRUE(ui.controller->ignoreException()) << "the crash reporter is muted while Mail is read";
+    EXPECT_FALSE(ui.controller->ignoreException()) << "the mute is the worker's, not the window's";
 
     auto* bar = progressSheet->findChild<QProgressBar*>("progressIndicator_m");
     auto* comments = progressSheet->findChild<QLabel*>("comments_m");

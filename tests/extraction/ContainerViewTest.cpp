@@ -13,7 +13,6 @@
 #include <QAction>
 #include <QDialog>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -30,7 +29,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <thread>
 
 namespace {
 
@@ -241,14 +239,8 @@ TEST_F(ContainerViewTest, CleanIsRefusedUntilTheScanIsDoneAndStopLosesNoText)
     clean->click();
     EXPECT_FALSE(clean->isEnabled()) << "no Clean while the scan runs";
     EXPECT_FALSE(cleanList->isEnabled());
-    // Stop as soon as the worker has cut some candidates, before the bar shows it: a scan on
-    // every core may well be over by the bar's first redraw.
-    const ProgerssWindowController* progress = ui.controller->progressWindowController();
-    QElapsedTimer waited;
-    waited.start();
-    while (progress->progressValue() == 0 && waited.elapsed() < 10000)
-        std::this_thread::yield();
-    ASSERT_GT(progress->progressValue(), 0);
+    // Stop at once: the scan's progress reaches the sheet through the event loop, and a scan on
+    // every core may well be over by the time the first value has come in.
     progressSheet->findChild<QPushButton*>("stopButton")->click();
     ASSERT_FALSE(progressSheet->isVisible());
 
@@ -262,7 +254,7 @@ TEST_F(ContainerViewTest, CleanIsRefusedUntilTheScanIsDoneAndStopLosesNoText)
     EXPECT_FALSE(progressSheet->isVisible()) << "no second scan begins";
 
     ASSERT_TRUE(waitUntil([&] { return !pane->contentIsDirty(); }));
-    QTest::qWait(250); // a second poll, had one been started, would have run by now
+    QTest::qWait(250); // a second completion, had one been queued, would have come by now
     // What the scan kept is the start of the list, in order (on every core it may be nothing yet:
     // only what lies before every piece's position counts).
     const QStringList found = pane->arrayOfEmails();

@@ -1,7 +1,8 @@
 // The Accounts window on the real main window, offscreen: an IMAP account added through its
 // fields lands in Mail's preferences file with its keys and no password, keys the window does not
 // know stay, the sender pop-up is refilled, the window shows the account again when reopened, and
-// Test Connection logs in to a real Dovecot and says how it went.
+// Test Connection logs in to a real Dovecot and says how it went, and a window closed while it
+// waits for a password ends at once.
 #include "main/QVController.h"
 
 #include "platform/PopUpButton.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,7 +26,10 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -90,8 +95,22 @@ protected:
         field<QCheckBox>(window, "smtpSslEnabled")->setChecked(true);
     }
 
+    // A Dovecot serving the store, STARTTLS required, with a certificate of its own; the test is
+    // skipped when dovecot is not installed.
+    void startDovecot()
+    {
+        if (!Dovecot::installed())
+            GTEST_SKIP() << "dovecot is not installed (scripts/install-deps installs dovecot-imapd)";
+        certificate = TlsCertificate::make(folder.path());
+        ASSERT_TRUE(certificate.valid());
+        dovecot.emplace(store, Dovecot::Options{certificate.certificate, certificate.key, {}});
+        ASSERT_TRUE(dovecot->running()) << dovecot->failure().toStdString();
+    }
+
     QTemporaryDir folder;
     const QString store = folder.filePath("Mail");
+    TlsCertificate certificate;
+    std::optional<Dovecot> dovecot;
     LoadedInterface ui;
     platform::PopUpButton* fromEmails = nullptr;
 };
@@ -170,14 +189,49 @@ TEST_F(AccountsWindowTest, AnAddedImapAccountIsSavedWithItsKeysAndNoPasswordAndS
     EXPECT_FALSE(left[0].toMap().value("isActive").toBool());
 }
 
+// The window's thread waits for a job that goes with its window; the job may be waiting for the
+// password dialog on that same thread. Closing the main window while the dialog is up answers it
+// as Cancel and stops the job: both end at once.
+TEST_F(AccountsWindowTest, ClosingTheWindowWhileTestConnectionWaitsForAPasswordEndsBoth)
+{
+    startDovecot();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    QDialog* window = openAccounts();
+    ASSERT_NE(window, nullptr);
+    // No password command and no keyring entry: the server asks to log in, the job asks the user.
+    addImapAccount(window, dovecot->port(), {});
+    field<QCheckBox>(window, "sslEnabled")->setChecked(true);
+    type(window, "certificateFile", certificate.certificate);
+    qint64 closingMs = -1;
+    bool dialogSeen = false;
+    QTimer closeWhenAsked;
+    QObject::connect(&closeWhenAsked, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != "passwordDialog")
+            return;
+        closeWhenAsked.stop();
+        dialogSeen = true;
+        // Inside the dialog's own loop, as a close of the window by the user would be.
+        QElapsedTimer closing;
+        closing.start();
+        ui.window.reset();
+        closingMs = closing.elapsed();
+    });
+    closeWhenAsked.start(20);
+    field<QPushButton>(window, "testConnection")->click();
+    ASSERT_TRUE(waitUntil([&] { return closingMs >= 0; }, 10000));
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_LT(closingMs, 1000) << "the window went without waiting for the dialog";
+    EXPECT_TRUE(waitUntil([] { return QApplication::activeModalWidget() == nullptr; }, 1000))
+        << "the dialog was answered";
+}
+
 TEST_F(AccountsWindowTest, TestConnectionLogsInAndSaysHowItWent)
 {
-    if (!Dovecot::installed())
-        GTEST_SKIP() << "dovecot is not installed (scripts/install-deps installs dovecot-imapd)";
-    const TlsCertificate certificate = TlsCertificate::make(folder.path());
-    ASSERT_TRUE(certificate.valid());
-    Dovecot dovecot(store, {certificate.certificate, certificate.key, {}});
-    ASSERT_TRUE(dovecot.running()) << dovecot.failure().toStdString();
+    startDovecot();
+    if (IsSkipped() || HasFatalFailure())
+        return;
 
     struct Case {
         const char* what;
@@ -195,7 +249,7 @@ TEST_F(AccountsWindowTest, TestConnectionLogsInAndSaysHowItWent)
     };
     QDialog* window = openAccounts();
     ASSERT_NE(window, nullptr);
-    addImapAccount(window, dovecot.port(), {});
+    addImapAccount(window, dovecot->port(), {});
     field<QCheckBox>(window, "sslEnabled")->setChecked(true);
     type(window, "smtpHostname", "127.0.0.1");
     field<QSpinBox>(window, "smtpPortNumber")->setValue(freePort());

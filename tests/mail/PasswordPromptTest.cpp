@@ -1,6 +1,10 @@
 // The password dialog the mail component asks through: typed into on the UI thread, and asked for
-// from a worker thread (the harvesting jobs' and Test Connection's), which waits for the answer.
+// from a worker thread (the harvesting jobs' and Test Connection's), which waits for the answer or
+// for its job to be stopped.
 #include "mail/PasswordPrompt.h"
+#include "mailcomponent/MailPreferences.h"
+#include "mailcomponent/MailScriptingError.h"
+#include "platform/Job.h"
 
 #include "support/Interface.h"
 #include "support/PrintQString.h"
@@ -8,6 +12,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
@@ -67,6 +72,51 @@ TEST(PasswordPromptTest, AWorkerThreadWaitsForTheDialogOnTheUiThread)
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(answer->password, "from the worker");
     EXPECT_FALSE(answer->remember);
+}
+
+// A job that goes while its work waits for the dialog: the window's thread, which waits for the
+// work, is the one the dialog runs on. The dialog is answered as Cancel and the work's question
+// gets no answer, so the mail component fails the call as no password given.
+TEST(PasswordPromptTest, AJobThatGoesWhileItsWorkWaitsForTheDialogEndsAtOnce)
+{
+    platform::setPasswordPrompt([](const platform::PasswordRequest& asked) { return askForPassword(asked); });
+    platform::MailAccountSettings account;
+    account.name = "Work";
+    account.hostname = "imap.example.org";
+    account.username = "me";
+    std::atomic<bool> answered{false};
+    QString failure;
+    auto job = std::make_unique<platform::Job>();
+    qint64 goingMs = -1;
+    QTimer goWhenAsked;
+    QObject::connect(&goWhenAsked, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != "passwordDialog")
+            return;
+        goWhenAsked.stop();
+        QElapsedTimer going;
+        going.start();
+        job.reset();
+        goingMs = going.elapsed();
+    });
+    goWhenAsked.start(20);
+    job->runThenCallback(
+        [&](platform::JobControl&) {
+            try {
+                platform::mailPassword(account, platform::MailService::Store);
+                answered = true;
+            } catch (const platform::MailScriptingError& error) {
+                failure = error.reason();
+            }
+        },
+        [] {});
+    ASSERT_TRUE(waitUntil([&] { return goingMs >= 0; }, 10000));
+    EXPECT_LT(goingMs, 1000);
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(failure, "No password was given for the account \"Work\" on imap.example.org");
+    EXPECT_TRUE(waitUntil([] { return QApplication::activeModalWidget() == nullptr; }, 1000))
+        << "the dialog was answered";
+    platform::setPasswordPrompt({});
 }
 
 } // namespace

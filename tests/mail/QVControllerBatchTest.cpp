@@ -5,20 +5,25 @@
 #include "main/QVController.h"
 
 #include "extraction/ContainerView.h"
+#include "extraction/ProgerssWindowController.h"
 #include "mail/MessageWindowController.h"
 #include "platform/PopUpButton.h"
 #include "platform/RadioMatrix.h"
 #include "platform/WindowController.h"
+#include "support/DelayingProxy.h"
+#include "support/Dovecot.h"
 #include "support/FileSizeLimit.h"
 #include "support/Interface.h"
 #include "support/MailFailingAtCall.h"
 #include "support/MailFixtures.h"
 #include "support/PrintQString.h"
+#include "support/TlsCertificate.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QDialog>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -104,6 +109,11 @@ protected:
         ASSERT_TRUE(waitUntil([this] { return alert() == nullptr; }));
     }
     QString status() const { return ui.window->statusBar()->currentMessage(); }
+    // Create Messages runs as a job behind the progress sheet: waits for its end.
+    bool jobEnded() const
+    {
+        return waitUntil([this] { return !controller->isCreatingMessages(); });
+    }
     void clearDrafts()
     {
         QDir(store + "/.Drafts/cur").removeRecursively();
@@ -159,6 +169,7 @@ TEST_F(QVControllerBatchTest, OneDraftPerBatchWithTheBatchInTheChosenField)
             createAction->trigger();
         else
             createButton->click();
+        ASSERT_TRUE(jobEnded());
         EXPECT_FALSE(controller->ignoreException());
         EXPECT_EQ(alert(), nullptr);
 
@@ -201,6 +212,7 @@ TEST_F(QVControllerBatchTest, NothingToMakeShowsNothing)
 {
     fillMain({});
     createButton->click();
+    ASSERT_TRUE(jobEnded());
     EXPECT_TRUE(mailtest::draftsOnceThere(store, 0).isEmpty());
     EXPECT_EQ(alert(), nullptr);
     EXPECT_EQ(status(), "");
@@ -216,6 +228,7 @@ TEST_F(QVControllerBatchTest, ThePopUpOffersWholeNumbersOfAtLeastOneAndNoLessRea
         chooseBatchSize(title);
         EXPECT_EQ(controller->arrayOfGroupedEmails(), QStringList());
         createButton->click();
+        ASSERT_TRUE(jobEnded());
         EXPECT_TRUE(mailtest::draftsOnceThere(store, 0).isEmpty());
     }
     chooseBatchSize(" +2 each");
@@ -231,6 +244,7 @@ TEST_F(QVControllerBatchTest, ASubjectShowingItsPlaceholderGivesAnEmptySubject)
     sheet->OKButton(nullptr);
     fillMain({"r1@example.org"});
     createButton->click();
+    ASSERT_TRUE(jobEnded());
     const QList<QJsonObject> made = drafts(1, "Bcc", {});
     ASSERT_EQ(made.size(), 1);
     EXPECT_EQ(made[0]["Subject"].toString(), "");
@@ -246,6 +260,7 @@ TEST_F(QVControllerBatchTest, TheFilterPanesAddressesNeverGoIntoMessages)
     filter->displayEmails();
     filter->setContentIsDirty(false);
     createButton->click();
+    ASSERT_TRUE(jobEnded());
     const QList<QJsonObject> made = drafts(1, "To", {});
     ASSERT_EQ(made.size(), 1);
     EXPECT_EQ(texts(made[0]["To"]), (QStringList{"main1@example.org", "main2@example.org"}));
@@ -272,6 +287,7 @@ TEST_F(QVControllerBatchTest, ASenderThatIsNoLongerMailsIsRefusedAndThePopUpRefi
             fromEmails->addItemWithTitle(item, item);
         fromEmails->setCurrentIndex(c.selected);
         createButton->click();
+        ASSERT_TRUE(jobEnded());
         QMessageBox* box = alert();
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->text(), qtTrId("selectFromEmail"));
@@ -289,6 +305,7 @@ TEST_F(QVControllerBatchTest, MailNotRunningStopsBeforeAnythingElse)
     fillMain(mailtest::numberedAddresses(2));
     QDir(store).removeRecursively();
     createButton->click();
+    ASSERT_TRUE(jobEnded());
     QMessageBox* box = alert();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), qtTrId("mailNotRunning"));
@@ -306,6 +323,7 @@ TEST_F(QVControllerBatchTest, ADirtyMainPaneGetsTheCleanOffer)
     for (const QString& button : {QString(), qtTrId("later"), qtTrId("clean")}) {
         SCOPED_TRACE(button.toStdString());
         createButton->click();
+        ASSERT_TRUE(jobEnded());
         QMessageBox* box = alert();
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->text(), qtTrId("mainContentNeedsCleaning"));
@@ -342,6 +360,7 @@ TEST_F(QVControllerBatchTest, AFailureAtMessageKKeepsTheMessagesBeforeItAndShows
         mail->muted = [this] { return controller->ignoreException(); };
         platform::MailApplication::setFactory([mail] { return mail; });
         createButton->click();
+        ASSERT_TRUE(jobEnded());
         EXPECT_TRUE(mail->mutedAtEveryCall());
         EXPECT_FALSE(controller->ignoreException());
         QMessageBox* box = alert();
@@ -369,7 +388,10 @@ TEST_F(QVControllerBatchTest, ADiskThatTakesNoMoreIsToldAndTheStatusCountsWhatIs
     chooseBatchSize("5");
     chooseField(1);
     fillMain(list);
-    mailtest::withFileSizeLimit(4000, [this] { createButton->click(); });
+    ASSERT_TRUE(mailtest::withFileSizeLimit(4000, [this] {
+        createButton->click();
+        return jobEnded();
+    }));
     QMessageBox* box = alert();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), qtTrId("draftsPartlyCreated", 4).arg("2", "Home"));
@@ -380,6 +402,61 @@ TEST_F(QVControllerBatchTest, ADiskThatTakesNoMoreIsToldAndTheStatusCountsWhatIs
     dismissAlert();
     EXPECT_EQ(mailtest::draftsOnceThere(store, 2).size(), 2);
     EXPECT_EQ(status(), qtTrId("draftsCreated", 2).arg("Home"));
+}
+
+// Over IMAP each draft takes the server's round trips, here made long by a relay that holds every
+// answer: Create Messages runs behind the progress sheet, which counts the drafts, and Stop keeps
+// the drafts made and says where it stopped.
+TEST_F(QVControllerBatchTest, OverASlowImapServerTheSheetCountsDraftsAndStopKeepsThem)
+{
+    if (!Dovecot::installed())
+        GTEST_SKIP() << "dovecot is not installed (scripts/install-deps installs dovecot-imapd)";
+    const TlsCertificate certificate = TlsCertificate::make(folder.path());
+    ASSERT_TRUE(certificate.valid());
+    const QString served = folder.filePath("served");
+    mailtest::makeMaildir(served);
+    Dovecot dovecot(served, {certificate.certificate, certificate.key, {}});
+    ASSERT_TRUE(dovecot.running()) << dovecot.failure().toStdString();
+    DelayingProxy slow(dovecot.port(), 20);
+    ASSERT_NE(slow.port(), 0);
+    mailtest::writeMailPreferences({QVariantMap{{"AccountName", "Work"},
+                                                {"AccountType", "IMAPAccount"},
+                                                {"EmailAddresses", QStringList{"me@work.test"}},
+                                                {"Hostname", "127.0.0.1"},
+                                                {"PortNumber", slow.port()},
+                                                {"Username", "tester"},
+                                                {"SSLEnabled", true},
+                                                {"CertificateFile", certificate.certificate},
+                                                {"PasswordCommand", "/bin/echo " + Dovecot::password()}}});
+    fromEmails->removeAllItems();
+    fromEmails->addItemWithTitle("me@work.test", "me@work.test");
+    chooseBatchSize("1");
+    chooseField(1);
+    const QStringList list = mailtest::numberedAddresses(40);
+    fillMain(list);
+
+    createButton->click();
+    auto* progressSheet = qobject_cast<QDialog*>(controller->progressWindowController()->window());
+    EXPECT_TRUE(progressSheet->isVisible());
+    EXPECT_EQ(progressSheet->findChild<QLabel*>("title_m")->text(), qtTrId("creatingMessages"));
+    // The sheet counts the drafts made so far, of the batches.
+    ASSERT_TRUE(waitUntil([&] { return controller->progressWindowController()->progressValue() >= 3; }, 60000));
+    const int counted = controller->progressWindowController()->progressValue();
+    EXPECT_TRUE(progressSheet->findChild<QLabel*>("comments_m")->isVisible());
+    progressSheet->findChild<QPushButton*>("stopButton")->click();
+    EXPECT_FALSE(progressSheet->isVisible()) << "Stop closes the sheet at once";
+    ASSERT_TRUE(jobEnded());
+
+    const qsizetype made = mailtest::draftsOnceThere(served, 3).size();
+    EXPECT_GE(made, 3);
+    EXPECT_LT(made, 40) << "the job stopped";
+    EXPECT_GE(made, counted) << "every draft counted was made";
+    EXPECT_EQ(status(), qtTrId("draftsCreated", int(made)).arg("Work"));
+    QMessageBox* box = alert();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), qtTrId("creationStopped", int(made)).arg(40));
+    EXPECT_EQ(box->informativeText(), qtTrId("creationStoppedWhere").arg(list.at(made)));
+    dismissAlert();
 }
 
 } // namespace

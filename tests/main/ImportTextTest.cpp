@@ -1,5 +1,7 @@
 // Importing a text file through the File menu's open panel: the target pane by the keyboard
-// focus, the append rule, the state afterwards, and files that cannot be imported.
+// focus, the append rule, the state afterwards, files that cannot be imported, and mail whose
+// reading throws and catches inside vmime, which opens no crash window.
+#include "crash/CrashWindows.h"
 #include "extraction/ContainerView.h"
 #include "main/QVController.h"
 #include "support/Files.h"
@@ -71,6 +73,39 @@ TEST_F(ImportTextTest, AFileThatCannotBeImportedIsReportedAndChangesNothing)
     EXPECT_FALSE(alert->informativeText().isEmpty()) << "the reason is given";
     EXPECT_EQ(main->contentString(), "a@b.test\n");
     EXPECT_FALSE(main->contentIsDirty()) << "the pane's state does not change";
+}
+
+// vmime throws inside its charset conversion for a charset nobody knows, and the reader catches it:
+// an expected failure, which must not reach the crash reporter. In a body part and in an encoded
+// word, in a saved message and in a mailbox.
+TEST_F(ImportTextTest, MailInAnUnknownCharsetIsImportedWithoutACrashWindow)
+{
+    const QByteArray message = "From: =?x-no-such-charset?Q?Ann?= <ann@ab.test>\n"
+                               "Subject: hello\n"
+                               "MIME-Version: 1.0\n"
+                               "Content-Type: text/plain; charset=x-no-such-charset\n"
+                               "\n"
+                               "Write to bob@ab.test today.\n";
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"unknown.eml", message},
+        {"unknown.mbox", "From ann@ab.test Mon Jan  1 00:00:00 2024\n" + message},
+    };
+    ContainerView* main = ui.controller->mainContent();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        main->clearContent(nullptr);
+        ui.controller->importFiles({writeFile(c.name, c.bytes)}, main);
+        EXPECT_TRUE(main->contentString().contains("Write to bob@ab.test today."))
+            << main->contentString().toStdString();
+        EXPECT_TRUE(main->contentString().contains("ann@ab.test")) << main->contentString().toStdString();
+        QTest::qWait(50);
+        EXPECT_TRUE(crashtest::openPanels().isEmpty()) << "no crash window";
+        crashtest::closeAllPanels();
+    }
 }
 
 } // namespace
