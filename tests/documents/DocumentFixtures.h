@@ -1,7 +1,8 @@
 // The documents' test fixtures (tests/fixtures/documents), made with LibreOffice 7.4 from sample.rtf,
-// notes.rtf, links.html and longer-links.html (`soffice --headless --convert-to docx|odt|pdf|html|rtf|doc`;
-// links.* and longer-links.* with `--infilter="HTML (StarWriter)"`, password.pdf from links.rtf with the PDF export's
-// EncryptFile and DocumentOpenPassword options), and what tests compare them by.
+// notes.rtf, links.html, longer-links.html and hyphens.fodt
+// (`soffice --headless --convert-to docx|odt|pdf|html|rtf|doc`; links.* and longer-links.* with
+// `--infilter="HTML (StarWriter)"`, password.pdf from links.rtf with the PDF export's EncryptFile and
+// DocumentOpenPassword options), and what tests compare them by.
 #pragma once
 
 #include "extraction/AddressScanner.h"
