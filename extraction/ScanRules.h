@@ -121,24 +121,24 @@ struct Units<char16_t> {
     // The length of the word break that ends just before text[i], or 0.
     static std::size_t wordBreakBefore(View<char16_t> text, std::size_t i) { return wordBreakAt(text, i - 1); }
     static bool utf16LengthAbove(View<char16_t> text, std::size_t n) { return text.size() > n; }
-    // The classes of the character at text[i] and its length; a unit is a whole character here.
-    static std::uint16_t classAt(View<char16_t> text, std::size_t i, std::size_t& length)
+    // The classes of the character at text[i], and in next where it ends; a unit is a whole
+    // character here.
+    static std::uint16_t classAt(View<char16_t> text, std::size_t i, std::size_t& next)
     {
-        length = 1;
+        next = i + 1;
         return classOf(text[i]);
     }
 
-    // Whether the characters just before text[i] and just after text[i + length] are letters.
-    static bool betweenLetters(View<char16_t> text, std::size_t i, std::size_t length)
+    // Whether the characters just before text[i] and at text[next] are letters.
+    static bool betweenLetters(View<char16_t> text, std::size_t i, std::size_t next)
     {
-        if (i == 0 || i + length >= text.size())
+        if (i == 0 || next >= text.size())
             return false;
-        char32_t before = text[i - 1], after = text[i + length];
+        char32_t before = text[i - 1], after = text[next];
         if (QChar::isLowSurrogate(before) && i >= 2 && QChar::isHighSurrogate(text[i - 2]))
             before = QChar::surrogateToUcs4(text[i - 2], char16_t(before));
-        if (QChar::isHighSurrogate(after) && i + length + 1 < text.size() &&
-            QChar::isLowSurrogate(text[i + length + 1]))
-            after = QChar::surrogateToUcs4(char16_t(after), text[i + length + 1]);
+        if (QChar::isHighSurrogate(after) && next + 1 < text.size() && QChar::isLowSurrogate(text[next + 1]))
+            after = QChar::surrogateToUcs4(char16_t(after), text[next + 1]);
         return QChar::isLetter(before) && QChar::isLetter(after);
     }
 };
@@ -200,21 +200,24 @@ struct Units<char> {
         return c;
     }
 
-    // The classes of the character at text[i], which begins with a SequenceLead byte, and its
-    // length: those of the same character in UTF-16.
-    static std::uint16_t classAt(View<char> text, std::size_t i, std::size_t& length)
+    // The classes of the character at text[i], which begins with a SequenceLead byte (those of the
+    // same character in UTF-16), and in next where it ends.
+    static std::uint16_t classAt(View<char> text, std::size_t i, std::size_t& next)
     {
-        return classOf(char16_t(decodeAt(text, i, length)));
+        std::size_t length;
+        const char32_t c = decodeAt(text, i, length);
+        next = i + length;
+        return classOf(char16_t(c));
     }
 
-    static bool betweenLetters(View<char> text, std::size_t i, std::size_t length)
+    static bool betweenLetters(View<char> text, std::size_t i, std::size_t next)
     {
-        if (i == 0 || i + length >= text.size())
+        if (i == 0 || next >= text.size())
             return false;
-        std::size_t start = i - 1, n;
+        std::size_t start = i - 1, length;
         while (start > 0 && i - start < 4 && (byte(text[start]) & 0xC0) == 0x80)
             --start;
-        return QChar::isLetter(decodeAt(text, start, n)) && QChar::isLetter(decodeAt(text, i + length, n));
+        return QChar::isLetter(decodeAt(text, start, length)) && QChar::isLetter(decodeAt(text, next, length));
     }
 
     // One UTF-16 unit per character, two for the four-byte ones; so at most three bytes a unit.
@@ -246,18 +249,18 @@ std::optional<View<Unit>> trimmed(View<Unit> candidate)
         std::uint16_t k = classOf(candidate[i]);
         if (!(k & (StartMarker | EndMarker | Confusing | SequenceLead)))
             continue;
-        std::size_t length = 1;
+        std::size_t next = i + 1; // just after the character
         if (k & SequenceLead)
-            k = Units<Unit>::classAt(candidate, i, length);
+            k = Units<Unit>::classAt(candidate, i, next);
         if (k & Confusing)
             return std::nullopt;
-        if (!(k & Apostrophe) || !Units<Unit>::betweenLetters(candidate, i, length)) {
+        if (!(k & Apostrophe) || !Units<Unit>::betweenLetters(candidate, i, next)) {
             if ((k & StartMarker) && begin == none)
-                begin = i + length;
+                begin = next;
             if (k & EndMarker)
                 lastEnd = i;
         }
-        i += length - 1;
+        i = next - 1;
     }
     if (begin == none)
         begin = 0;
@@ -271,43 +274,53 @@ enum class Verdict { Good, Bad, None };
 // "mailto:" goes, then one final full stop. It is bad if it holds a colon, quotation mark,
 // apostrophe, vertical line or two full stops in a row, or begins or ends with its at sign. A text
 // without an at sign is no address.
+// The classes found in a text, and whether two full stops follow each other in it.
+struct Survey {
+    std::uint16_t all = 0;
+    bool twoStops = false;
+};
+
+template <class Unit>
+Survey surveyOf(View<Unit> a)
+{
+    std::uint16_t all = 0, previous = 0;
+    bool twoStops = false;
+    for (Unit u : a) {
+        const std::uint16_t k = classOf(u);
+        all |= k;
+        twoStops |= (k & previous & FullStop) != 0;
+        previous = k;
+    }
+    // UTF-8: the classes of the few non-ASCII characters that have one, read whole.
+    if (all & SequenceLead) [[unlikely]] {
+        for (std::size_t i = 0, next; i < a.size(); i = next) {
+            next = i + 1;
+            if (classOf(a[i]) & SequenceLead)
+                all |= Units<Unit>::classAt(a, i, next);
+        }
+    }
+    return {all, twoStops};
+}
+
 template <class Unit>
 Verdict classify(View<Unit>& a)
 {
     // A final full stop is no part of a "mailto:", so it may go first.
     if (!a.empty() && a.back() == Unit('.'))
         a.remove_suffix(1);
-    std::uint16_t all = 0;
-    bool twoStops = false;
-    auto survey = [&] {
-        all = 0;
-        twoStops = false;
-        std::uint16_t previous = 0;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            std::uint16_t k = classOf(a[i]);
-            if (k & SequenceLead) {
-                std::size_t length;
-                k = Units<Unit>::classAt(a, i, length);
-                i += length - 1;
-            }
-            all |= k;
-            twoStops |= (k & previous & FullStop) != 0;
-            previous = k;
-        }
-    };
-    survey();
-    if (all & Colon) {
+    Survey found = surveyOf(a);
+    if (found.all & Colon) {
         static constexpr Unit mailto[] = {'m', 'a', 'i', 'l', 't', 'o', ':'};
         const std::size_t prefix = a.find(View<Unit>(mailto, 7));
         if (prefix != a.npos) {
             a.remove_prefix(prefix + 7);
-            survey();
+            found = surveyOf(a);
         }
     }
-    if (!(all & AtSign))
+    if (!(found.all & AtSign))
         return Verdict::None;
     const bool bare = a.front() == Unit('@') || a.back() == Unit('@');
-    return (all & BadChar) || twoStops || bare ? Verdict::Bad : Verdict::Good;
+    return (found.all & BadChar) || found.twoStops || bare ? Verdict::Bad : Verdict::Good;
 }
 
 // The first at sign at or after from, or npos.
