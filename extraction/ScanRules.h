@@ -250,16 +250,18 @@ std::optional<View<Unit>> trimmed(View<Unit> candidate)
         if (!(k & (StartMarker | EndMarker | Confusing | SequenceLead)))
             continue;
         std::size_t next = i + 1; // just after the character
-        if (k & SequenceLead)
-            k = Units<Unit>::classAt(candidate, i, next);
+        if (k & (SequenceLead | Apostrophe)) [[unlikely]] {
+            if (k & SequenceLead)
+                k = Units<Unit>::classAt(candidate, i, next);
+            if ((k & Apostrophe) && Units<Unit>::betweenLetters(candidate, i, next))
+                k = 0;
+        }
         if (k & Confusing)
             return std::nullopt;
-        if (!(k & Apostrophe) || !Units<Unit>::betweenLetters(candidate, i, next)) {
-            if ((k & StartMarker) && begin == none)
-                begin = next;
-            if (k & EndMarker)
-                lastEnd = i;
-        }
+        if ((k & StartMarker) && begin == none)
+            begin = next;
+        if (k & EndMarker)
+            lastEnd = i;
         i = next - 1;
     }
     if (begin == none)
