@@ -146,6 +146,14 @@ void expectOutcome(const QString& candidate, Outcome outcome, const QString& ent
     EXPECT_EQ(scannedUtf8({candidate.toStdString()}, 1), expected);
 }
 
+void expectOutcomes(std::span<const Example> examples)
+{
+    for (const Example& example : examples) {
+        SCOPED_TRACE(example.candidate);
+        expectOutcome(QString::fromUtf8(example.candidate), example.outcome, QString::fromUtf8(example.entry));
+    }
+}
+
 // Each typographic quotation mark and fullwidth bracket or colon does what its ASCII form does: the
 // cases below, written with the ASCII form in place of Q, give the same outcome with Q replaced.
 TEST(AddressScanner, TypographicFormsCountAsTheirAsciiForms)
@@ -228,10 +236,7 @@ TEST(AddressScanner, ApostropheInsideAWordIsNoMarker)
         {"o\u2018brien@x.org", Outcome::Good, "brien@x.org"},
         {"o\u201Bbrien@x.org", Outcome::Good, "brien@x.org"},
     };
-    for (const Example& c : cases) {
-        SCOPED_TRACE(c.candidate);
-        expectOutcome(QString::fromUtf8(c.candidate), c.outcome, QString::fromUtf8(c.entry));
-    }
+    expectOutcomes(cases);
 }
 
 // A text with nothing before its first or after its last at sign is bad, however it got so.
@@ -247,10 +252,7 @@ TEST(AddressScanner, NothingBeforeOrAfterTheAtSignIsBad)
         {"@@abcdef", Outcome::Bad, "@@abcdef"},
         {"a@b@ab.test", Outcome::Good, "a@b@ab.test"},
     };
-    for (const Example& c : cases) {
-        SCOPED_TRACE(c.candidate);
-        expectOutcome(QString::fromUtf8(c.candidate), c.outcome, QString::fromUtf8(c.entry));
-    }
+    expectOutcomes(cases);
 }
 
 TEST(AddressScanner, TrimmedViewPointsIntoTheCandidate)
