@@ -48,12 +48,7 @@ public:
         if (!output.isOk())
             return {};
         document.displayPage(&output, pageNumber, 72, 72, 0, false, true, false);
-        // From the last join back, so that the positions before it stay valid.
-        for (auto join = page.joins_.rbegin(); join != page.joins_.rend(); ++join) {
-            if (page.wordAt(*join).contains(u'@'))
-                page.text_.insert(*join, u'-');
-        }
-        return page.text_;
+        return page.withAddressHyphens();
     }
 
 private:
@@ -70,17 +65,36 @@ private:
         page.text_ += QString::fromUtf8(chunk.data(), qsizetype(chunk.size()));
     }
 
-    // The word around a position: the text between the white space, commas or semicolons before
-    // and after it.
-    QStringView wordAt(qsizetype at) const
+    // The text with a hyphen at each join inside a word that holds an at sign, a word being the text
+    // between white space, commas or semicolons. Each word is looked at once, however many lines
+    // it spans.
+    QString withAddressHyphens() const
     {
         const auto breaksWords = [](QChar c) { return c.isSpace() || c == u',' || c == u';'; };
-        qsizetype start = at, end = at;
-        while (start > 0 && !breaksWords(text_[start - 1]))
-            --start;
-        while (end < text_.size() && !breaksWords(text_[end]))
-            ++end;
-        return QStringView(text_).sliced(start, end - start);
+        QString result;
+        qsizetype copied = 0, wordEnd = -1;
+        bool holdsAt = false, changed = false;
+        for (const qsizetype join : joins_) {
+            if (join > wordEnd) {
+                qsizetype start = join;
+                while (start > 0 && !breaksWords(text_[start - 1]))
+                    --start;
+                wordEnd = join;
+                while (wordEnd < text_.size() && !breaksWords(text_[wordEnd]))
+                    ++wordEnd;
+                holdsAt = QStringView(text_).sliced(start, wordEnd - start).contains(u'@');
+            }
+            if (holdsAt) {
+                result += QStringView(text_).sliced(copied, join - copied);
+                result += u'-';
+                copied = join;
+                changed = true;
+            }
+        }
+        if (!changed)
+            return text_;
+        result += QStringView(text_).sliced(copied);
+        return result;
     }
 
     QString text_;
