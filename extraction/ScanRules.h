@@ -272,10 +272,6 @@ std::optional<View<Unit>> trimmed(View<Unit> candidate)
 
 enum class Verdict { Good, Bad, None };
 
-// Classifies a trimmed text, cutting it to the text filed: everything up to and including its first
-// "mailto:" goes, then one final full stop. It is bad if it holds a colon, quotation mark,
-// apostrophe, vertical line or two full stops in a row, or begins or ends with its at sign. A text
-// without an at sign is no address.
 // The classes found in a text, and whether two full stops follow each other in it.
 struct Survey {
     std::uint16_t all = 0;
@@ -304,6 +300,10 @@ Survey surveyOf(View<Unit> a)
     return {all, twoStops};
 }
 
+// Classifies a trimmed text, cutting it to the text filed: everything up to and including its first
+// "mailto:" goes, then one final full stop. It is bad if it holds a colon, quotation mark,
+// apostrophe, vertical line or two full stops in a row, or begins or ends with its at sign. A text
+// without an at sign is no address.
 template <class Unit>
 Verdict classify(View<Unit>& a)
 {
