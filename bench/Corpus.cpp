@@ -300,6 +300,35 @@ public:
             out += a;
             out += "}.";
             break;
+        // As word processors type them: typographic quotes, apostrophes in names, fullwidth brackets.
+        case 45:
+            out += "\xE2\x80\x9C";
+            out += a;
+            out += "\xE2\x80\x9D";
+            break;
+        case 46:
+            out += "\xC2\xBB";
+            out += a;
+            out += "\xC2\xAB";
+            break;
+        case 47:
+            out += "\xE2\x80\x98";
+            out += a;
+            out += "\xE2\x80\x99.";
+            break;
+        case 48:
+            out += "o'";
+            out += a;
+            break;
+        case 49:
+            out += "d\xE2\x80\x99";
+            out += a;
+            break;
+        case 50:
+            out += "\xEF\xBC\x9C";
+            out += a;
+            out += "\xEF\xBC\x9E";
+            break;
         default: out += a; break;
         }
     }

@@ -1,6 +1,7 @@
 // PDF documents to plain text with poppler's C++ interface (libpoppler-cpp), which renders
-// nothing and links no GUI library. That interface has no link annotations, so their URLs and
-// rectangles come from poppler's own classes (Page::getLinks), opened on the same bytes.
+// nothing and links no GUI library. That interface has no link annotations and says nothing of the
+// hyphens it drops at line ends, so the link URLs and rectangles and the page texts come from
+// poppler's own classes (Page::getLinks, TextOutputDev), opened on the same bytes.
 #include "documents/PdfDocument.h"
 
 #include "platform/MailtoLink.h"
@@ -13,10 +14,12 @@
 #include <PDFDoc.h>
 #include <Page.h>
 #include <Stream.h>
+#include <TextOutputDev.h>
 
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -31,6 +34,73 @@ QString fromPoppler(const poppler::ustring& text)
 // poppler reports what it repairs on standard error; the reader's refusal is what counts here.
 void quiet(const std::string&, void*)
 {}
+
+// The text of a page in reading order, as poppler-cpp's page::text gives it, but for the hyphens at
+// line ends: poppler joins a word broken after a hyphen and drops the hyphen. Where the joined word
+// holds an at sign the hyphen is kept, since a typesetter does not hyphenate an address.
+class PageText
+{
+public:
+    static QString of(PDFDoc& document, int pageNumber)
+    {
+        PageText page;
+        TextOutputDev output(&PageText::append, &page, false, 0, false, false);
+        if (!output.isOk())
+            return {};
+        document.displayPage(&output, pageNumber, 72, 72, 0, false, true, false);
+        return page.withAddressHyphens();
+    }
+
+private:
+    // poppler writes each line of the page in one call, and each end of a line, block or page in a
+    // call of its own: a line followed at once by another ended in a hyphen that it dropped.
+    static void append(void* stream, const char* bytes, int length)
+    {
+        PageText& page = *static_cast<PageText*>(stream);
+        const std::string_view chunk(bytes, std::size_t(std::max(length, 0)));
+        const bool lineEnd = !chunk.empty() && chunk.find_first_not_of("\r\n\f") == std::string_view::npos;
+        if (!lineEnd && page.afterLine_)
+            page.joins_.push_back(page.text_.size());
+        page.afterLine_ = !lineEnd;
+        page.text_ += QString::fromUtf8(chunk.data(), qsizetype(chunk.size()));
+    }
+
+    // The text with a hyphen at each join inside a word that holds an at sign, a word being the text
+    // between white space, commas or semicolons. Each word is looked at once, however many lines
+    // it spans.
+    QString withAddressHyphens() const
+    {
+        const auto breaksWords = [](QChar c) { return c.isSpace() || c == u',' || c == u';'; };
+        QString result;
+        qsizetype copied = 0, wordEnd = -1;
+        bool holdsAt = false, changed = false;
+        for (const qsizetype join : joins_) {
+            if (join > wordEnd) {
+                qsizetype start = join;
+                while (start > 0 && !breaksWords(text_[start - 1]))
+                    --start;
+                wordEnd = join;
+                while (wordEnd < text_.size() && !breaksWords(text_[wordEnd]))
+                    ++wordEnd;
+                holdsAt = QStringView(text_).sliced(start, wordEnd - start).contains(u'@');
+            }
+            if (holdsAt) {
+                result += QStringView(text_).sliced(copied, join - copied);
+                result += u'-';
+                copied = join;
+                changed = true;
+            }
+        }
+        if (!changed)
+            return text_;
+        result += QStringView(text_).sliced(copied);
+        return result;
+    }
+
+    QString text_;
+    std::vector<qsizetype> joins_;
+    bool afterLine_ = false;
+};
 
 // A mailto: link of a page: its addresses and its rectangle, top down from the crop box's top
 // left corner, as poppler-cpp places the words.
@@ -131,20 +201,22 @@ DocumentText readPdf(QByteArrayView bytes)
     if (document->is_locked())
         return DocumentText::refused(
             QStringLiteral("The PDF document is encrypted (protected by a password) and cannot be read."));
-    // Opened while the first document is, so that both share poppler's global settings.
+    // Opened while the first document is, so that both share poppler's global settings; it gives
+    // the pages' texts and links.
     PDFDoc linkDocument(new MemStream(bytes.data(), 0, bytes.size(), Object(objNull)));
+    if (!linkDocument.isOk())
+        return DocumentText::refused(QStringLiteral("The PDF document is damaged and cannot be read."));
     QString text;
     const int pages = document->pages();
     for (int i = 0; i < pages; ++i) {
         const std::unique_ptr<poppler::page> page(document->create_page(i));
         if (!page)
             continue;
-        QString pageText = fromPoppler(page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout));
+        QString pageText = PageText::of(linkDocument, i + 1);
         pageText.replace(QLatin1StringView("\r\n"), QLatin1StringView("\n"));
         pageText.replace(u'\r', u'\n');
         pageText.replace(u'\f', u'\n');
-        if (linkDocument.isOk())
-            pageText = withLinkAddresses(std::move(pageText), *page, mailtoLinks(linkDocument, i + 1));
+        pageText = withLinkAddresses(std::move(pageText), *page, mailtoLinks(linkDocument, i + 1));
         while (pageText.endsWith(u'\n'))
             pageText.chop(1);
         if (!pageText.isEmpty())

@@ -261,6 +261,27 @@ QString ReceivedMessage::content(int depth) const
     return textOf(*message_, depth);
 }
 
+namespace {
+
+// The address of an angle address without the obsolete route before it ("@relay.example:" in
+// "<@relay.example:ann@example.org>"): the route's domains hold no colon outside a domain literal.
+QString withoutRoute(const QString& angleAddress)
+{
+    if (!angleAddress.startsWith(u'@'))
+        return angleAddress;
+    bool inLiteral = false;
+    for (qsizetype i = 0; i < angleAddress.size(); ++i) {
+        const QChar c = angleAddress[i];
+        if (c == u'[' || c == u']')
+            inLiteral = c == u'[';
+        else if (c == u':' && !inLiteral)
+            return angleAddress.sliced(i + 1).trimmed();
+    }
+    return angleAddress;
+}
+
+} // namespace
+
 QString displayedAddresses(const QByteArray& fieldValue)
 {
     const IgnoringExceptions muted;
@@ -271,7 +292,7 @@ QString displayedAddresses(const QByteArray& fieldValue)
     QString phrase, angleAddress, bare, comment;
     bool inAngle = false, hadAngle = false;
     const auto finish = [&] {
-        const QString address = hadAngle ? angleAddress.trimmed() : bare.simplified();
+        const QString address = hadAngle ? withoutRoute(angleAddress.trimmed()) : bare.simplified();
         // Words with no "@" and no angle brackets are a name whose address is missing.
         const bool nameOnly = !hadAngle && address.contains(' ') && !address.contains('@');
         if (!address.isEmpty() && !nameOnly) {

@@ -22,8 +22,8 @@ public:
     explicit ReceivedMessage(QByteArray raw);
 
     // The From header as it stands, decoded: each address as "Name <address>" (the name taken
-    // from a comment where the address has no other), or the bare address, joined by ", ";
-    // empty when the header holds no address.
+    // from a comment where the address has no other), or the bare address, joined by ", "; an
+    // obsolete route before an address is left out. Empty when the header holds no address.
     QString sender() const;
     // The text a mail program shows as the body: text parts decoded from their transfer encoding
     // and charset, flowed text unwrapped; of alternatives the plain one, else the richest; HTML

@@ -15,7 +15,8 @@ QString mailtoAddresses(QStringView url);
 QString hyperlinkFieldTarget(QStringView instruction);
 
 // After a link whose text begins at linkStart in text: appends " <addresses>" when the URL is a
-// mailto: link and the link's text does not already show its addresses.
+// mailto: link and the link's text does not already show each of its addresses whole (not as a
+// part of a longer address, as "anna@example.org" is of "joanna@example.org").
 void appendLinkAddress(QString& text, qsizetype linkStart, QStringView url);
 
 } // namespace platform

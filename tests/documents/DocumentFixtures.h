@@ -1,7 +1,8 @@
 // The documents' test fixtures (tests/fixtures/documents), made with LibreOffice 7.4 from sample.rtf,
-// notes.rtf and links.html (`soffice --headless --convert-to docx|odt|pdf|html|rtf|doc`; links.* with
-// `--infilter="HTML (StarWriter)"`, password.pdf from links.rtf with the PDF export's
-// EncryptFile and DocumentOpenPassword options), and what tests compare them by.
+// notes.rtf, links.html, longer-links.html and hyphens.fodt
+// (`soffice --headless --convert-to docx|odt|pdf|html|rtf|doc`; links.* and longer-links.* with
+// `--infilter="HTML (StarWriter)"`, password.pdf from links.rtf with the PDF export's EncryptFile and
+// DocumentOpenPassword options), and what tests compare them by.
 #pragma once
 
 #include "extraction/AddressScanner.h"
@@ -30,6 +31,12 @@ inline const QString notesText = QStringLiteral(u"Body text: body@notes.test and
 // after its text, unless the text shows it.
 inline const QString linksText = QStringLiteral("Write to Contact us <sales@links.test> today.\n"
                                                 "Or to shown@links.test as shown.\n");
+
+// The text of longer-links.html and of the documents made of it: links whose text shows a longer
+// address than theirs, which does not show theirs.
+inline const QString longerLinksText =
+    QStringLiteral("Write to joanna@example.org <anna@example.org> today.\n"
+                   "Or to ben@example.org.uk <ben@example.org> or Cara, cara@example.org.\n");
 
 inline QByteArray documentFixture(const char* name)
 {

@@ -28,6 +28,15 @@ TEST(HtmlDocument, ReadsTheVisibleTextInItsCharset)
          "<a href=\"mailto:info&#64;shop.test?subject=Hi\">Contact us</a>, <a href='MAILTO:ann%40shop.test'>ann@shop.test</a>,"
          " <A HREF=mailto:bo@shop.test><img src=x></a> and <a href=\"https://shop.test\">shop</a>",
          QStringLiteral(u"Contact us <info@shop.test>, ann@shop.test, <bo@shop.test> and shop")},
+        {"a link's own address shown only inside a longer one, or after a sentence",
+         "<a href=\"mailto:an@shop.test\">x.an@shop.test</a> <a href=\"mailto:an@shop.test\">an@shop.test-x</a>"
+         " <a href=\"mailto:an@shop.test\">an@shop.tester</a> <a href=\"mailto:an@shop.test\">AN@Shop.test.</a>",
+         QStringLiteral(u"x.an@shop.test <an@shop.test> an@shop.test-x <an@shop.test> an@shop.tester <an@shop.test> "
+                        u"AN@Shop.test.")},
+        {"a link to several addresses shows them all or has them after it",
+         "<a href=\"mailto:a@shop.test,b@shop.test\">b@shop.test, a@shop.test</a>;"
+         " <a href=\"mailto:a@shop.test,b@shop.test\">a@shop.test</a>",
+         QStringLiteral(u"b@shop.test, a@shop.test; a@shop.test <a@shop.test,b@shop.test>")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,6 +1,5 @@
-// PDF reading through poppler: documents written by LibreOffice, their mailto: link annotations, a
-// password-protected one, and
-// damaged files read or refused without a crash.
+// PDF reading through poppler: documents written by LibreOffice, their mailto: link annotations and
+// hyphens at line ends, a password-protected one, and damaged files read or refused without a crash.
 #include "documents/PdfDocument.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +19,22 @@ TEST(PdfDocument, ReadsEveryPageInReadingOrder)
     const platform::DocumentText links = readPdf(documentFixture("links.pdf"));
     EXPECT_EQ(links.error, QString());
     EXPECT_EQ(links.text, linksText);
+}
+
+// Lines that end after a hyphen, written by LibreOffice: the hyphen stays inside an address, also
+// where the at sign is on the other line or two line ends break one address, and goes elsewhere.
+TEST(PdfDocument, KeepsTheHyphenAtALineEndInsideAnAddress)
+{
+    const platform::DocumentText hyphens = readPdf(documentFixture("hyphens.pdf"));
+    EXPECT_EQ(hyphens.error, QString());
+    EXPECT_EQ(hyphens.text,
+              "Mail to the desk at g-h480@uni.example.org\n"
+              "today.\n"
+              "Or ask the very wellknown self-service desk,\n"
+              "which is state-of-the-art.\n"
+              "Also anna-lena.berg@x-y.example.org please.\n"
+              "Then write to anna-lena.berg@x-y.example.org too.\n"
+              "North: write kim@north-east.example.org now.\n");
 }
 
 TEST(PdfDocument, RefusesOrRepairsDamagedFiles)

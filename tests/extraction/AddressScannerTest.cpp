@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,127 @@ TEST(AddressScanner, WorkedExamples)
     }
 }
 
+// The outcome of a candidate in both scans, as the worked examples check it.
+void expectOutcome(const QString& candidate, Outcome outcome, const QString& entry)
+{
+    Lists expected;
+    if (outcome == Outcome::Good)
+        expected.good << entry;
+    if (outcome == Outcome::Bad)
+        expected.bad << entry;
+    EXPECT_EQ(scanned(candidate), expected);
+    EXPECT_EQ(scannedUtf8({candidate.toStdString()}, 1), expected);
+}
+
+void expectOutcomes(std::span<const Example> examples)
+{
+    for (const Example& example : examples) {
+        SCOPED_TRACE(example.candidate);
+        expectOutcome(QString::fromUtf8(example.candidate), example.outcome, QString::fromUtf8(example.entry));
+    }
+}
+
+// Each typographic quotation mark and fullwidth bracket or colon does what its ASCII form does: the
+// cases below, written with the ASCII form in place of Q, give the same outcome with Q replaced.
+TEST(AddressScanner, TypographicFormsCountAsTheirAsciiForms)
+{
+    struct Form {
+        char16_t ascii;
+        const char16_t* typographic;
+    };
+    const Form forms[] = {
+        {u'"', u"\u201C\u201D\u201E\u201F\u00AB\u00BB\u2039\u203A"},
+        {u'\'', u"\u2018\u2019\u201A\u201B"},
+        {u':', u"\uFF1A"},
+        {u'<', u"\uFF1C"},
+        {u'(', u"\uFF08"},
+        {u'[', u"\uFF3B"},
+        {u'{', u"\uFF5B"},
+        {u'>', u"\uFF1E"},
+        {u')', u"\uFF09"},
+        {u']', u"\uFF3D"},
+        {u'}', u"\uFF5D"},
+    };
+    struct Case {
+        const char* candidate;
+        Outcome outcome;
+        const char* entry;
+    };
+    // Quotation marks, apostrophes and the colon: start and end markers and bad characters.
+    const Case quoteLike[] = {
+        {"Qxy@ab.testQ", Outcome::Good, "xy@ab.test"},  {"<xy@ab.testQ", Outcome::Good, "xy@ab.test"},
+        {"Qxy@ab.test>", Outcome::Good, "xy@ab.test"},  {"1Q2@ab.test", Outcome::Good, "2@ab.test"},
+        {"<1Q2@ab.test>", Outcome::Bad, "1Q2@ab.test"}, {"xy@ab.testQ1", Outcome::Neither, nullptr},
+    };
+    const Case opening[] = {
+        {"Qxy@ab.test", Outcome::Good, "xy@ab.test"},
+        {"1Q2@ab.test", Outcome::Good, "2@ab.test"},
+        {"<xy@ab.testQ", Outcome::Good, "xy@ab.testQ"},
+    };
+    const Case closing[] = {
+        {"xy@ab.testQ", Outcome::Good, "xy@ab.test"},
+        {"xy@ab.testQ1", Outcome::Good, "xy@ab.test"},
+        {"<1Q2@ab.test>", Outcome::Good, "1Q2@ab.test"},
+    };
+    for (const Form& form : forms) {
+        std::span<const Case> cases = closing;
+        if (QStringLiteral("\"':").contains(QChar(form.ascii)))
+            cases = quoteLike;
+        else if (QStringLiteral("<([{").contains(QChar(form.ascii)))
+            cases = opening;
+        for (const QChar q : QStringView(form.typographic)) {
+            for (const Case& c : cases) {
+                const QString candidate = QString::fromUtf8(c.candidate);
+                const QString entry = QString::fromUtf8(c.entry);
+                SCOPED_TRACE(QString(candidate).replace(u'Q', q).toStdString());
+                expectOutcome(QString(candidate).replace(u'Q', form.ascii), c.outcome,
+                              QString(entry).replace(u'Q', form.ascii));
+                expectOutcome(QString(candidate).replace(u'Q', q), c.outcome, QString(entry).replace(u'Q', q));
+            }
+        }
+    }
+}
+
+// An apostrophe with a letter on each side belongs to the word: the candidate is not cut there,
+// and the apostrophe makes it bad. Elsewhere it is a marker as before.
+TEST(AddressScanner, ApostropheInsideAWordIsNoMarker)
+{
+    const Example cases[] = {
+        {"o'brien@x.org", Outcome::Bad, "o'brien@x.org"},
+        {"o\u2019brien@x.org", Outcome::Bad, "o\u2019brien@x.org"},
+        {"<o'brien@x.org>", Outcome::Bad, "o'brien@x.org"},
+        {"'o'brien@x.org'", Outcome::Bad, "o'brien@x.org"},
+        {"xy@ab.t'est", Outcome::Bad, "xy@ab.t'est"},
+        {"'xy@ab.test'", Outcome::Good, "xy@ab.test"},
+        {"\u2018xy@ab.test\u2019", Outcome::Good, "xy@ab.test"},
+        // Letters beyond ASCII, outside the BMP too; a digit is no letter.
+        {"\u00E9'b@ab.test", Outcome::Bad, "\u00E9'b@ab.test"},
+        {"\U0001D400\u2019b@ab.test", Outcome::Bad, "\U0001D400\u2019b@ab.test"},
+        {"1'b@ab.test", Outcome::Good, "b@ab.test"},
+        {"o''brien@x.org", Outcome::Neither, nullptr},
+        // Only the apostrophes count so: the other single quotes stay markers between letters.
+        {"o\u2018brien@x.org", Outcome::Good, "brien@x.org"},
+        {"o\u201Bbrien@x.org", Outcome::Good, "brien@x.org"},
+    };
+    expectOutcomes(cases);
+}
+
+// A text with nothing before its first or after its last at sign is bad, however it got so.
+TEST(AddressScanner, NothingBeforeOrAfterTheAtSignIsBad)
+{
+    const Example cases[] = {
+        {"@x.org", Outcome::Bad, "@x.org"},
+        {"abcdef@", Outcome::Bad, "abcdef@"},
+        {"abcdef@.", Outcome::Bad, "abcdef@"},
+        {"<@ab.test>", Outcome::Bad, "@ab.test"},
+        {"mailto:@ab.test", Outcome::Bad, "@ab.test"},
+        {"xy@ab.test@", Outcome::Bad, "xy@ab.test@"},
+        {"@@abcdef", Outcome::Bad, "@@abcdef"},
+        {"a@b@ab.test", Outcome::Good, "a@b@ab.test"},
+    };
+    expectOutcomes(cases);
+}
+
 TEST(AddressScanner, TrimmedViewPointsIntoTheCandidate)
 {
     const QString candidate = "<xy@ab.test>";
@@ -154,15 +276,21 @@ TEST(AddressScanner, ScansWholeTexts)
         {"", {}, {}},
         {"plain text with no address at all", {}, {}},
         {"xy@ab.test,zz@ab.test;xy@ab.test", {"xy@ab.test", "zz@ab.test"}, {}},
-        {"@handle at the start", {"@handle"}, {}},
+        {"@handle at the start", {}, {"@handle"}},
         {"at the very end ab@", {}, {}},
-        {"next to a break, @ab.test and xy@", {"@ab.test"}, {}},
+        {"next to a break, @ab.test and xy@", {}, {"@ab.test"}},
         {"XY@AB.TEST and xy@ab.test", {"XY@AB.TEST", "xy@ab.test"}, {}},
         {"b@ab.test a@ab.test b@ab.test <a@ab.test>", {"b@ab.test", "a@ab.test"}, {}},
         {"x..y@ab.test good@ab.test x..y@ab.test", {"good@ab.test"}, {"x..y@ab.test"}},
         // A word with two at signs is one candidate; nothing before the cursor is read again.
         {"one@ab.test@two.test", {"one@ab.test@two.test"}, {}},
         {"mail me: \"Ann\" <ann@ab.test>, (bob@ab.test).", {"ann@ab.test", "bob@ab.test"}, {}},
+        // Typographic quotes as word processors type them; apostrophes inside words.
+        {"Write to \u201Cc1body@ok.example\u201D today", {"c1body@ok.example"}, {}},
+        {"d'accord x@y.fr", {"x@y.fr"}, {}},
+        {"o'brien@x.org and o\u2019brien@x.org", {}, {"o'brien@x.org", "o\u2019brien@x.org"}},
+        // A quoted local part with a space leaves nothing before the at sign.
+        {"\"john doe\"@x.org", {}, {"@x.org"}},
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.text);
