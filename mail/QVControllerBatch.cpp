@@ -22,7 +22,7 @@ void QVController::createMessages(QObject*)
     if (!isMailRunningWithAlert(true))
         return;
 
-    const QString sender = fromEmails_m->indexOfSelectedItem() < 0 ? QString() : fromEmails_m->titleOfSelectedItem();
+    const QString sender = selectedSender();
     const QStringList senders = emailAccounts();
     if (sender.isEmpty() || !senders.contains(sender)) {
         platform::Alert alert;
@@ -30,9 +30,7 @@ void QVController::createMessages(QObject*)
         alert.setInformativeText(qtTrId("selectFromEmailDetail"));
         alert.addButtonWithTitle();
         alert.beginSheetModalForWindow(window());
-        fromEmails_m->removeAllItems();
-        for (const QString& address : senders)
-            fromEmails_m->addItemWithTitle(address);
+        fillSenders(senders);
         return;
     }
 

@@ -51,8 +51,7 @@ bool QVController::isMailRunningWithAlert(bool showAlert)
     });
     if (mailRuns) {
         if (fromEmails_m->numberOfItems() == 0)
-            for (const QString& address : emailAccounts())
-                fromEmails_m->addItemWithTitle(address);
+            fillSenders(emailAccounts());
         return true;
     }
 
@@ -96,6 +95,24 @@ void QVController::fillSendersOnceMailRuns()
         }
     });
     poll->start();
+}
+
+QString QVController::selectedSender() const
+{
+    const int index = fromEmails_m->indexOfSelectedItem();
+    return index < 0 ? QString() : fromEmails_m->itemData(index).toString();
+}
+
+void QVController::selectSender(const QString& address)
+{
+    fromEmails_m->setCurrentIndex(fromEmails_m->findData(address));
+}
+
+void QVController::fillSenders(const QStringList& addresses)
+{
+    fromEmails_m->removeAllItems();
+    for (const QString& address : addresses)
+        fromEmails_m->addItem(address, address);
 }
 
 void QVController::alertCommunicationProblem()

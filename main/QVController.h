@@ -98,6 +98,11 @@ public:
     void alertCommunicationProblem();
     // The Accounts window; saving it refills the sender pop-up.
     void preferences(QObject* sender);
+    // The sender chosen in the From pop-up, an account's address; empty when none is chosen. Each
+    // item holds its address as its data, whatever its title shows.
+    QString selectedSender() const;
+    // Chooses the item of this address; none when the pop-up has no such item.
+    void selectSender(const QString& address);
 
     // The subject-and-message sheet (mail/QVControllerMessageSheet.cpp).
     void messageWindow(QObject* sender);
@@ -152,6 +157,8 @@ private:
     void connectOutlets();
     void connectActions();
     void fillSendersOnceMailRuns();
+    // Replaces the pop-up's items by the addresses, in order; the first is chosen.
+    void fillSenders(const QStringList& addresses);
     void setupWorkSetMenu();
     bool openWorkSetFile(const QString& path);
     void saveLastWorkSet();

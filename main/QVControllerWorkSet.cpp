@@ -145,8 +145,8 @@ QByteArray QVController::archiveContent()
     set.batchEmailNumbers = batchEmailNumber_m->indexOfSelectedItem();
     set.toField = toField_m->text();
     set.whichField = whichField_m->selectedTag();
-    if (fromEmails_m->indexOfSelectedItem() >= 0)
-        set.fromEmail = fromEmails_m->titleOfSelectedItem();
+    if (const QString sender = selectedSender(); !sender.isEmpty())
+        set.fromEmail = sender;
     return archiveWorkSet(set);
 }
 
@@ -215,7 +215,7 @@ bool QVController::setupFormData(const QByteArray& data)
     toField_m->setText(set.toField);
     whichField_m->selectCellWithTag(set.whichField);
     // A sender that is not among the current accounts leaves none selected.
-    fromEmails_m->setCurrentIndex(set.fromEmail ? fromEmails_m->findText(*set.fromEmail, Qt::MatchExactly) : -1);
+    selectSender(set.fromEmail.value_or(QString()));
     toField_m->setEnabled(whichField_m->selectedTag() != 1);
     return true;
 }
