@@ -12,9 +12,12 @@
 #include "platform/PopUpButton.h"
 #include "platform/Workspace.h"
 
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -113,6 +116,14 @@ void QVController::fillSenders(const QStringList& addresses)
     fromEmails_m->removeAllItems();
     for (const QString& address : addresses)
         fromEmails_m->addItem(address, address);
+    if (wantedSender_m && fromEmails_m->numberOfItems() > 0)
+        selectSender(*std::exchange(wantedSender_m, std::nullopt));
+}
+
+void QVController::showStatus(const QString& text)
+{
+    if (auto* main = qobject_cast<QMainWindow*>(window()))
+        main->statusBar()->showMessage(text);
 }
 
 void QVController::alertCommunicationProblem()
@@ -129,9 +140,16 @@ void QVController::preferences(QObject*)
 {
     if (!accountsWindow_m) {
         accountsWindow_m = new AccountsWindowController(window());
+        // The chosen sender stays while an enabled account still has it; else none is chosen,
+        // so that Create Messages asks, and the status line says why.
         connect(accountsWindow_m, &AccountsWindowController::saved, this, [this] {
+            const QString chosen = selectedSender();
+            if (!chosen.isEmpty())
+                wantedSender_m = chosen;
             fromEmails_m->removeAllItems();
             isMailRunningWithAlert(false);
+            if (!chosen.isEmpty() && fromEmails_m->numberOfItems() > 0 && selectedSender() != chosen)
+                showStatus(qtTrId("senderGone").arg(chosen));
         });
     }
     accountsWindow_m->showAccounts();

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QDialog;
@@ -157,8 +158,11 @@ private:
     void connectOutlets();
     void connectActions();
     void fillSendersOnceMailRuns();
-    // Replaces the pop-up's items by the addresses, in order; the first is chosen.
+    // Replaces the pop-up's items by the addresses, in order, and chooses the wanted sender if
+    // one is waiting (none when it is not among them), else the first.
     void fillSenders(const QStringList& addresses);
+    // Shows a text in the main window's status line until the next one.
+    void showStatus(const QString& text);
     void setupWorkSetMenu();
     bool openWorkSetFile(const QString& path);
     void saveLastWorkSet();
@@ -174,6 +178,9 @@ private:
     AccountsWindowController* accountsWindow_m = nullptr;
     platform::PopUpButton* batchEmailNumber_m = nullptr;
     platform::PopUpButton* fromEmails_m = nullptr;
+    // The sender a work set or the user chose while the pop-up was empty (the accounts not read
+    // yet): chosen once it is filled; empty for none.
+    std::optional<QString> wantedSender_m;
     QLineEdit* toField_m = nullptr;
     platform::RadioMatrix* whichField_m = nullptr;
     QDialog* rememberWindow_m = nullptr;

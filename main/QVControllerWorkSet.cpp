@@ -214,8 +214,12 @@ bool QVController::setupFormData(const QByteArray& data)
         batchEmailNumber_m->setCurrentIndex(set.batchEmailNumbers);
     toField_m->setText(set.toField);
     whichField_m->selectCellWithTag(set.whichField);
-    // A sender that is not among the current accounts leaves none selected.
-    selectSender(set.fromEmail.value_or(QString()));
+    // A sender that is not among the current accounts leaves none selected; before the accounts
+    // are read, it waits for them.
+    if (fromEmails_m->numberOfItems() == 0)
+        wantedSender_m = set.fromEmail.value_or(QString());
+    else
+        selectSender(set.fromEmail.value_or(QString()));
     toField_m->setEnabled(whichField_m->selectedTag() != 1);
     return true;
 }

@@ -161,6 +161,7 @@
     <message id="alertCreatingEmailsSolution"><source>alertCreatingEmailsSolution</source><translation>Check that the account settings in %1 can be read and that the mailbox folder or the server of each account can be reached, then try again.</translation></message>
     <!-- Batch creation -->
     <message id="selectFromEmail"><source>selectFromEmail</source><translation>Choose the sender of the messages.</translation></message>
+    <message id="senderGone"><source>senderGone</source><translation>%1 is no longer an address of an enabled account: choose a sender in From.</translation></message>
     <message id="selectFromEmailDetail"><source>selectFromEmailDetail</source><translation>The sender is no longer an address of your mail accounts. The From menu now lists their addresses: choose one, then try again.</translation></message>
     <message id="mainContentNeedsCleaning"><source>mainContentNeedsCleaning</source><translation>The address list needs cleaning.</translation></message>
     <message id="cleanMainContent"><source>cleanMainContent</source><translation>The text of the list has changed since its addresses were extracted. Clean it, check the list, then try again.</translation></message>
