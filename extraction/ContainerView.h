@@ -50,6 +50,8 @@ public:
     // Clean can start: the pane needs cleaning and no scan of it is running or waiting for its
     // completion. The Clean button is enabled exactly then.
     bool canClean() const;
+    // A scan or a harvest runs, or its result has not been put into the pane yet.
+    bool isWorking() const { return scanThread_.joinable() || harvesting_m; }
     bool hasContent() const;
     void setContentIsDirty(bool dirty);
     void displayEmails();
@@ -100,6 +102,7 @@ private:
     QStringList arrayOfbadEmails_m;
     std::atomic<bool> processingExtractingEmails_m{false};
     bool contentIsDirty_m = false;
+    bool harvesting_m = false;
     QPointer<QTimer> checkExtractingFinished_m;
 
     // The scan's working state: the copy of the text it reads (which the worker takes at its start,

@@ -35,6 +35,7 @@ bool ContainerView::startHarvest(const char* titleKey, void (ContainerView::*wor
     ProgerssWindowController* progress = controller_m->progressWindowController();
     progress->setupProgressSheetWithTitle(qtTrId(titleKey));
     tempString_m.clear();
+    harvesting_m = true;
     platform::beginSheet(qobject_cast<QDialog*>(progress->window()), controller_m->window());
     // A single space is text: the pane needs cleaning from now on, whatever Mail gives.
     if (!hasContent())
@@ -87,4 +88,7 @@ void ContainerView::harvestInThread(extraction::MailHarvest what)
             Qt::QueuedConnection);
     }
     controller_m->setIgnoreException(false);
+    // After the requests above: the harvest has ended once its text is in.
+    QMetaObject::invokeMethod(
+        this, [this] { harvesting_m = false; }, Qt::QueuedConnection);
 }

@@ -50,7 +50,14 @@
     <message id="menu.openSet"><source>menu.openSet</source><translation>&amp;Open Work Set…</translation></message>
     <message id="menu.recentWorkSets"><source>menu.recentWorkSets</source><translation>Open &amp;Recent</translation></message>
     <message id="menu.clearRecent"><source>menu.clearRecent</source><translation>Clear Menu</translation></message>
-    <message id="menu.saveSet"><source>menu.saveSet</source><translation>&amp;Save Work Set…</translation></message>
+    <message id="menu.saveSet"><source>menu.saveSet</source><translation>&amp;Save Work Set</translation></message>
+    <message id="menu.saveSetAs"><source>menu.saveSetAs</source><translation>Save Work Set &amp;As…</translation></message>
+    <message id="untitledWorkSet"><source>untitledWorkSet</source><translation>Untitled</translation></message>
+    <message id="saveChangesMessage"><source>saveChangesMessage</source><translation>Save the changes to the work set “%1”?</translation></message>
+    <message id="saveChangesInformative"><source>saveChangesInformative</source><translation>They are lost if you don't save them.</translation></message>
+    <message id="save"><source>save</source><translation>Save</translation></message>
+    <message id="dontSave"><source>dontSave</source><translation>Don't Save</translation></message>
+    <message id="workSetWaits"><source>workSetWaits</source><translation>%1 opens when the current job has ended.</translation></message>
     <message id="menu.clearAll"><source>menu.clearAll</source><translation>Clear &amp;All</translation></message>
     <message id="workSetFileName"><source>workSetFileName</source><translation>Work set</translation></message>
     <message id="selectAWorkSet"><source>selectAWorkSet</source><translation>Choose a work set</translation></message>
