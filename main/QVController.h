@@ -27,6 +27,7 @@ class QTimer;
 class QTextDocument;
 class QUndoStack;
 struct WorkSet;
+struct BatchMessage;
 class AboutWindowController;
 class CheckForUpdates;
 class ContainerView;
@@ -116,6 +117,8 @@ public:
     QStringList arrayOfGroupedEmails();
     void whichField(QObject* sender);
     void cleanMainContentAlert(QObject* alert, int returnCode, void* contextInfo);
+    // Above this many drafts (the setting askBeforeDraftsAbove), Create Messages asks first.
+    static constexpr int askBeforeDraftsAboveDefault = 100;
 
     // Work-set files, and the work set kept from one run to the next (main/QVControllerWorkSet.cpp).
     // Save writes the open work set's file, and asks for a name only for a new one; Save As…
@@ -196,6 +199,10 @@ private:
     // Puts the announcement into the About window's new-version view and shows that view there;
     // false, the window untouched, when there is no announcement to make.
     bool loadNewVersionView();
+    // Before a large run, or one in the Cc or Bcc mode without a To address, asks whether to
+    // create the drafts, and gives the command again once the user agrees; true when nothing needs
+    // asking (or the user has agreed), false while the question is up.
+    bool confirmedToCreate(const QStringList& batches, const BatchMessage& message);
 
     ContainerView* mainContent_m = nullptr;
     ContainerView* removeContent_m = nullptr;
@@ -213,6 +220,7 @@ private:
     QUndoStack* workSetUndo_m = nullptr;
     QStringList handedOver_m;
     QTimer* handOverPoll_m = nullptr;
+    bool creationConfirmed_m = false;
     QLineEdit* toField_m = nullptr;
     platform::RadioMatrix* whichField_m = nullptr;
     QDialog* rememberWindow_m = nullptr;

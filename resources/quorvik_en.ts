@@ -173,6 +173,10 @@
     <message id="mainContentNeedsCleaning"><source>mainContentNeedsCleaning</source><translation>The address list needs cleaning.</translation></message>
     <message id="cleanMainContent"><source>cleanMainContent</source><translation>The text of the list has changed since its addresses were extracted. Clean it, check the list, then try again.</translation></message>
     <message id="clean"><source>clean</source><translation>Clean</translation></message>
+    <message id="confirmDrafts" numerus="yes"><source>confirmDrafts</source><translation><numerusform>Create %n draft for %1 recipients in %2 ▸ Drafts?</numerusform><numerusform>Create %n drafts for %1 recipients in %2 ▸ Drafts?</numerusform></translation></message>
+    <message id="confirmDraftsInformative"><source>confirmDraftsInformative</source><translation>Nothing is sent: the drafts wait in the Drafts mailbox for you to check and send.</translation></message>
+    <message id="confirmNoToAddress"><source>confirmNoToAddress</source><translation>The To field is empty, so the drafts have no To address: some servers refuse such a message, and its recipients see it addressed to “undisclosed recipients”.</translation></message>
+    <message id="createDrafts"><source>createDrafts</source><translation>Create Drafts</translation></message>
     <message id="draftsCreated" numerus="yes"><source>draftsCreated</source><translation><numerusform>%n draft in %1 ▸ Drafts</numerusform><numerusform>%n drafts in %1 ▸ Drafts</numerusform></translation></message>
     <!-- Crash reporter -->
     <message id="crashReporterTitle"><source>crashReporterTitle</source><translation>Crash Reporter : %1</translation></message>
