@@ -72,7 +72,11 @@ public:
                         .arg(result.created)
                         .arg(batches.size())
                         .arg(*result.failure)};
-        return {};
+        const QString account = senderAccountName(message.sender);
+        return {0,
+                QStringLiteral("%1 draft%2 in %3 ▸ Drafts")
+                    .arg(QString::number(batches.size()), batches.size() == 1 ? QString() : QStringLiteral("s"),
+                         account.isEmpty() ? message.sender : account)};
     }
 };
 
