@@ -68,8 +68,12 @@ public:
     {
         const QStringList files = selectedFiles();
         if (files.size() == 1 && !files.constFirst().endsWith(extension_, Qt::CaseInsensitive) &&
-            !QFileInfo(files.constFirst()).isDir())
+            !QFileInfo(files.constFirst()).isDir()) {
+            // The panel leaves the name field as it is while the user types in it.
+            if (QWidget* typing = focusWidget())
+                typing->clearFocus();
             selectFile(files.constFirst() + extension_);
+        }
         QFileDialog::accept();
     }
 

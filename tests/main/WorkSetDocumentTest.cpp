@@ -55,7 +55,10 @@ protected:
             ui.window->findChild<QDialog*>("messageWindow_m"));
     }
     // Until the deferred start-up has read the accounts.
-    void waitForAccounts() { ASSERT_TRUE(waitUntil([&] { return senders->count() == 2; })); }
+    void waitForAccounts()
+    {
+        ASSERT_TRUE(waitUntil([&] { return senders->count() == 2; }));
+    }
 
     QAction* action(const char* name) const { return ui.window->findChild<QAction*>(name); }
     QString title() const { return ui.window->windowHandle()->title(); }
@@ -118,9 +121,8 @@ TEST_F(WorkSetDocumentTest, TheSenderOfTheKeptWorkSetIsRestoredOnceTheAccountsAr
         std::optional<QString> kept;
         QString shown; // empty: none chosen
     };
-    const Case cases[] = {{QString("me@home.example"), "me@home.example"},
-                          {QString("gone@ab.test"), ""},
-                          {std::nullopt, ""}};
+    const Case cases[] = {
+        {QString("me@home.example"), "me@home.example"}, {QString("gone@ab.test"), ""}, {std::nullopt, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kept.value_or("nil").toStdString());
         WorkSet set;
@@ -170,7 +172,8 @@ TEST_F(WorkSetDocumentTest, TitleShowsTheWorkSetAndItsModifiedMarkSaveWritesTheO
              senders->setCurrentIndex(1);
              emit senders->activated(1);
          }},
-        {"message", [&] {
+        {"message",
+         [&] {
              ui.controller->messageWindow(nullptr);
              message->setSubjectString("News");
              message->OKButton(nullptr);
@@ -207,7 +210,20 @@ TEST_F(WorkSetDocumentTest, SaveAsAlwaysGivesTheWorkSetExtension)
     for (const auto& [typed, written] : names) {
         SCOPED_TRACE(typed);
         action("actionSaveSetAs")->trigger();
-        answerPanel(dir.filePath(typed));
+        // Typed into the name field, as a user does: the panel keeps a field being typed in.
+        QFileDialog* save = panel();
+        ASSERT_NE(save, nullptr);
+        save->setDirectory(dir.path());
+        auto* name = save->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        save->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(save));
+        name->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return name->hasFocus(); }, 2000));
+        name->clear();
+        QTest::keyClicks(name, typed);
+        QTest::keyClick(name, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return visibleSheet<QFileDialog>(ui.window.get()) == nullptr; }));
         EXPECT_TRUE(QFileInfo::exists(dir.filePath(written)));
         EXPECT_EQ(ui.window->windowTitle(), QString(written) + "[*]");
     }
