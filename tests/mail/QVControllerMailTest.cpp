@@ -61,15 +61,6 @@ protected:
     }
 
     QMessageBox* alert() const { return visibleSheet<QMessageBox>(ui.window.get()); }
-    void click(QMessageBox* box, const QString& title)
-    {
-        for (QAbstractButton* button : box->buttons())
-            if (button->text() == title) {
-                button->click();
-                return;
-            }
-        ADD_FAILURE() << "no button " << title.toStdString();
-    }
 
     QTemporaryDir folder;
     const QString store = folder.filePath("inbox");
@@ -176,13 +167,13 @@ TEST_F(QVControllerMailTest, LaterLeavesMailAloneAndOpenMailLaunchesIt)
 
     ASSERT_FALSE(controller->isMailRunningWithAlert(true));
     ASSERT_NE(alert(), nullptr);
-    click(alert(), qtTrId("later"));
+    clickButton(alert(), qtTrId("later"));
     EXPECT_TRUE(waitUntil([this] { return alert() == nullptr; }));
     EXPECT_FALSE(QFileInfo::exists(missing));
 
     ASSERT_FALSE(controller->isMailRunningWithAlert(true));
     ASSERT_NE(alert(), nullptr);
-    click(alert(), qtTrId("openMail"));
+    clickButton(alert(), qtTrId("openMail"));
     EXPECT_TRUE(QFileInfo::exists(missing + "/cur"));
     // The accounts open, so the sender pop-up fills without another check or a restart.
     EXPECT_EQ(itemTitles(fromEmails), QStringList{"a@example.org"});

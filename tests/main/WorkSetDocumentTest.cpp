@@ -98,15 +98,6 @@ protected:
         static_cast<QDialog*>(open)->accept();
         ASSERT_TRUE(waitUntil([&] { return visibleSheet<QFileDialog>(ui.window.get()) == nullptr; }));
     }
-    void click(QMessageBox* box, const QString& title)
-    {
-        for (QAbstractButton* button : box->buttons())
-            if (button->text() == title) {
-                button->click();
-                return;
-            }
-        ADD_FAILURE() << "no button " << title.toStdString();
-    }
 
     QTemporaryDir dir;
     const QString store = dir.filePath("mail");
@@ -274,9 +265,9 @@ TEST_F(WorkSetDocumentTest, ReplacingModifiedWorkAsksSaveDontSaveOrCancel)
             EXPECT_EQ(box->text(), qtTrId("saveChangesMessage").arg("mine.qvdc"));
             switch (answer) {
             case Answer::Escape: QTest::keyClick(box, Qt::Key_Escape); break;
-            case Answer::Cancel: click(box, qtTrId("cancel")); break;
-            case Answer::DontSave: click(box, qtTrId("dontSave")); break;
-            case Answer::Save: click(box, qtTrId("save")); break;
+            case Answer::Cancel: clickButton(box, qtTrId("cancel")); break;
+            case Answer::DontSave: clickButton(box, qtTrId("dontSave")); break;
+            case Answer::Save: clickButton(box, qtTrId("save")); break;
             }
             ASSERT_TRUE(waitUntil([&] { return visibleSheet<QMessageBox>(ui.window.get()) == nullptr; }));
             const bool replaced = answer == Answer::DontSave || answer == Answer::Save;
@@ -376,7 +367,7 @@ TEST_F(WorkSetDocumentTest, AWorkSetHandedOverDuringAJobOrASheetIsAppliedWhenItH
             10000))
             << mainText().toStdString();
         if (box)
-            click(box, qtTrId("dontSave"));
+            clickButton(box, qtTrId("dontSave"));
         ASSERT_TRUE(waitUntil([&] { return mainText() == "handed@ab.test"; }, 10000)) << mainText().toStdString();
         QTest::qWait(300);
         EXPECT_EQ(mainText(), "handed@ab.test") << "the job's end does not overwrite it";
