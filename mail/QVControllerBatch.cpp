@@ -18,6 +18,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QScopedValueRollback>
+#include <QSettings>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -66,6 +68,8 @@ void QVController::createMessages(QObject*)
     message.sender = sender;
     message.recipientMode = whichField_m->selectedTag();
     message.toAddress = toField_m->text();
+    if (!confirmedToCreate(batches, message))
+        return;
 
     ProgerssWindowController* progress = progressWindowController();
     progress->setupProgressSheetWithTitle(qtTrId("creatingMessages"));
@@ -137,6 +141,36 @@ void QVController::whichField(QObject*)
         toField_m->setFocus();
         toField_m->selectAll();
     }
+}
+
+bool QVController::confirmedToCreate(const QStringList& batches, const BatchMessage& message)
+{
+    if (creationConfirmed_m)
+        return true;
+    const qsizetype threshold = QSettings().value("askBeforeDraftsAbove", askBeforeDraftsAboveDefault).toLongLong();
+    const bool many = batches.size() > threshold;
+    const bool withoutTo = message.recipientMode != int(RecipientMode::To) && message.toAddress.trimmed().isEmpty();
+    if (!many && !withoutTo)
+        return true;
+
+    const QString account = senderAccountName(message.sender);
+    platform::Alert alert;
+    alert.setMessageText(
+        qtTrId("confirmDrafts", int(batches.size()))
+            .arg(QString::number(mainContent_m->arrayOfEmails().size()), account.isEmpty() ? message.sender : account));
+    alert.setInformativeText(withoutTo ? qtTrId("confirmNoToAddress") : qtTrId("confirmDraftsInformative"));
+    alert.addButtonWithTitle(qtTrId("createDrafts"));
+    alert.addButtonWithTitle(qtTrId("cancel"));
+    alert.setAlertStyle(platform::Alert::Style::Warning);
+    alert.setEscapeReturnCode(0);
+    alert.beginSheetModalForWindow(window(), [this](int returnCode) {
+        if (returnCode != 1)
+            return;
+        // The command runs again, with every check, and this question answered.
+        const QScopedValueRollback confirmed(creationConfirmed_m, true);
+        createMessages(nullptr);
+    });
+    return false;
 }
 
 void QVController::cleanMainContentAlert(QObject*, int returnCode, void*)

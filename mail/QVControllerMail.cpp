@@ -13,6 +13,9 @@
 #include "platform/PopUpButton.h"
 #include "platform/Workspace.h"
 
+#include <QMainWindow>
+#include <QStatusBar>
+
 #include <algorithm>
 #include <utility>
 
@@ -68,8 +71,12 @@ bool QVController::isMailRunningWithAlert(bool showAlert)
         return application.value("NSApplicationName").toString() == mailApplicationName;
     });
     if (mailRuns) {
-        if (fromEmails_m->numberOfItems() == 0)
+        if (fromEmails_m->numberOfItems() == 0) {
             fillSenderPopUp(fromEmails_m, senders());
+            // A sender that a work set chose before the accounts were read.
+            if (wantedSender_m && fromEmails_m->numberOfItems() > 0)
+                selectSender(*std::exchange(wantedSender_m, std::nullopt));
+        }
         return true;
     }
 
@@ -98,6 +105,17 @@ void QVController::mailnotRunningEnd(QObject*, int returnCode, void*)
         showReminderIfDue();
 }
 
+void QVController::selectSender(const QString& address)
+{
+    fromEmails_m->setCurrentIndex(fromEmails_m->indexOfItemWithRepresentedObject(address));
+}
+
+void QVController::showStatus(const QString& text)
+{
+    if (auto* main = qobject_cast<QMainWindow*>(window()))
+        main->statusBar()->showMessage(text);
+}
+
 void QVController::alertCommunicationProblem(const QString& reason)
 {
     platform::Alert alert;
@@ -112,9 +130,16 @@ void QVController::preferences(QObject*)
 {
     if (!accountsWindow_m) {
         accountsWindow_m = new AccountsWindowController(window());
+        // The chosen sender stays while an enabled account still has it; else none is chosen,
+        // so that Create Messages asks, and the status line says why.
         connect(accountsWindow_m, &AccountsWindowController::saved, this, [this] {
+            const QString chosen = senderAddress();
+            if (!chosen.isEmpty())
+                wantedSender_m = chosen;
             fromEmails_m->removeAllItems();
             isMailRunningWithAlert(false);
+            if (!chosen.isEmpty() && fromEmails_m->numberOfItems() > 0 && senderAddress() != chosen)
+                showStatus(qtTrId("senderGone").arg(chosen));
         });
     }
     accountsWindow_m->showAccounts();

@@ -8,7 +8,16 @@
 
 void QVController::messageWindow(QObject*)
 {
-    platform::beginSheet(messageWindow_m, window());
-    if (auto* sheet = platform::WindowController::windowController<MessageWindowController>(messageWindow_m))
-        sheet->setupMessageWindow();
+    auto* sheet = platform::WindowController::windowController<MessageWindowController>(messageWindow_m);
+    if (!sheet) {
+        platform::beginSheet(messageWindow_m, window());
+        return;
+    }
+    // The work set is modified when the sheet leaves the subject or the message changed.
+    platform::beginSheet(messageWindow_m, window(),
+                         [this, sheet, subject = sheet->subjectString(), message = sheet->messageString()](int) {
+                             if (sheet->subjectString() != subject || sheet->messageString() != message)
+                                 noteWorkSetChanged();
+                         });
+    sheet->setupMessageWindow();
 }

@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTimer>
+#include <QUndoStack>
 
 QVController* QVController::QVController_s = nullptr;
 
@@ -36,6 +37,7 @@ constexpr int activationDelayMs = 500;
 
 QVController::QVController(QWidget* mainWindow, QObject* parent) : platform::WindowController(mainWindow, parent)
 {
+    workSetUndo_m = new QUndoStack(this);
     connectOutlets();
 }
 
@@ -135,12 +137,14 @@ void QVController::connectActions()
     connect(filterOpen_m, &QAbstractButton::toggled, this, followCleanButtons);
     followCleanButtons();
 
-    // The Edit commands act on whichever text field has the keyboard focus.
-    new platform::EditCommands(
+    // The Edit commands act on whichever text field has the keyboard focus; Undo and Redo first on
+    // the window's own step (Clear All) while it is the last change.
+    auto* edit = new platform::EditCommands(
         {platform::outlet<QAction>(root, "actionUndo"), platform::outlet<QAction>(root, "actionRedo"),
          platform::outlet<QAction>(root, "actionCut"), platform::outlet<QAction>(root, "actionCopy"),
          platform::outlet<QAction>(root, "actionPaste"), platform::outlet<QAction>(root, "actionSelectAll")},
         this);
+    edit->setWindowUndoStack(workSetUndo_m);
     connectHelpActions();
 }
 
@@ -204,6 +208,10 @@ void QVController::contentChanged(int tag, ContainerView* sender)
 {
     if (!filter_m)
         return;
+    if (sender == mainContent_m)
+        noteMailingChanged();
+    else
+        noteWorkSetChanged();
     if (tag == contentEmptyTag) {
         filter_m->setEnabled(false);
         return;

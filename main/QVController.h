@@ -13,7 +13,9 @@
 
 #include <QFont>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QDialog;
@@ -23,6 +25,9 @@ class QAbstractButton;
 class QFileDialog;
 class QTimer;
 class QTextDocument;
+class QUndoStack;
+struct WorkSet;
+struct BatchMessage;
 class AboutWindowController;
 class CheckForUpdates;
 class ContainerView;
@@ -103,6 +108,8 @@ public:
     static void fillSenderPopUp(platform::PopUpButton* popUp, const QList<SenderAddress>& senders);
     // The address of the sender chosen in the From pop-up; empty when none is.
     QString senderAddress() const;
+    // Chooses the sender of that address; none when no item has it.
+    void selectSender(const QString& address);
     bool isMailRunningWithAlert(bool showAlert);
     void mailnotRunningEnd(QObject* alert, int returnCode, void* contextInfo);
     // The one alert of a failed exchange with the mail accounts, with the reason the store, the
@@ -121,16 +128,23 @@ public:
     void cleanMainContentAlert(QObject* alert, int returnCode, void* contextInfo);
     // Create Messages is running.
     bool isCreatingMessages() const { return createMessagesJob_.isRunning(); }
+    // Above this many drafts (the setting askBeforeDraftsAbove), Create Messages asks first.
+    static constexpr int askBeforeDraftsAboveDefault = 100;
 
     // Work-set files, and the work set kept from one run to the next (main/QVControllerWorkSet.cpp).
+    // Save writes the open work set's file, and asks for a name only for a new one; Save As…
+    // always asks.
     void saveSet(QObject* sender);
+    void saveSetAs(QObject* sender);
     void saveSetDidEnd(QFileDialog* panel, int returnCode, void* contextInfo);
     QByteArray archiveContent();
     void openSet(QObject* sender);
     void openSetDidEnd(QFileDialog* panel, int returnCode, void* contextInfo);
     // Answers whether the data was a work set; the window changes only when it was.
     bool setupFormData(const QByteArray& data);
+    // Empties both panes and the message as one undoable step; the window then holds a new work set.
     void clearAll(QObject* sender);
+    // A file handed over while a pane job or a sheet is up waits until it has ended.
     bool applicationOpenFile(QCoreApplication* application, const QString& path) override;
     void applicationDidFinishLaunching() override;
     void applicationWillTerminate() override;
@@ -168,14 +182,38 @@ private:
     // The start-up reminder, when it is due; after the mail accounts' alert when that is up, so
     // that one sheet at a time is on the window.
     void showReminderIfDue();
+    // Shows a text in the main window's status line until the next one.
+    void showStatus(const QString& text);
     void setupWorkSetMenu();
     bool openWorkSetFile(const QString& path);
     void saveLastWorkSet();
+    // The window's work set as the file holds it, and the panes and message set from one.
+    WorkSet currentWorkSet() const;
+    void applyContent(const WorkSet& set);
+    // The open work set's file (empty for a new one), shown in the title, as saved.
+    void setWorkSetPath(const QString& path);
+    QString workSetName() const;
+    // A change to the work set marks the window modified; a change of what Create Messages makes
+    // (the main list, the mailing settings) also puts the status line away, which told of the last.
+    void noteWorkSetChanged();
+    void noteMailingChanged();
+    // Runs replace at once when the work is saved, else after asking Save / Don't Save / Cancel.
+    void replaceWorkSet(std::function<void()> replace);
+    // Writes the work set to the open file, or to one asked for; then, once written, runs then.
+    void saveWorkSet(bool askName, std::function<void()> then);
+    bool writeWorkSet(const QString& path);
+    // A pane job runs or a sheet is up on the window: a handed-over work set waits.
+    bool isBusy() const;
+    void openHandedOverWhenIdle();
     void connectHelpActions();
     // Puts the announcement into the About window's new-version view and shows that view there;
     // false, the window untouched, when there is no announcement to make.
     bool loadNewVersionView();
     void createMessagesEnded(const BatchCreationResult& result, const QString& sender, const QStringList& batches);
+    // Before a large run, or one in the Cc or Bcc mode without a To address, asks whether to
+    // create the drafts, and gives the command again once the user agrees; true when nothing needs
+    // asking (or the user has agreed), false while the question is up.
+    bool confirmedToCreate(const QStringList& batches, const BatchMessage& message);
 
     ContainerView* mainContent_m = nullptr;
     ContainerView* removeContent_m = nullptr;
@@ -184,6 +222,16 @@ private:
     AccountsWindowController* accountsWindow_m = nullptr;
     platform::PopUpButton* batchEmailNumber_m = nullptr;
     platform::PopUpButton* fromEmails_m = nullptr;
+    // The sender a work set or the user chose while the pop-up was empty (the accounts not read
+    // yet): chosen once it is filled; empty for none.
+    std::optional<QString> wantedSender_m;
+    QString workSetPath_m;
+    // While the program itself sets the work set, its changes are not the user's.
+    bool applyingWorkSet_m = false;
+    QUndoStack* workSetUndo_m = nullptr;
+    QStringList handedOver_m;
+    QTimer* handOverPoll_m = nullptr;
+    bool creationConfirmed_m = false;
     QLineEdit* toField_m = nullptr;
     platform::RadioMatrix* whichField_m = nullptr;
     QDialog* rememberWindow_m = nullptr;

@@ -17,21 +17,30 @@
 #include "platform/SystemLog.h"
 #include "platform/TextFile.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QTimer>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
 // The one kind of file the work-set panels offer.
 platform::FileType workSetFiles()
 {
-    return {qtTrId("fileType.workSets"), {workSetFileType}};
+    return {qtTrId("fileType.workSets"), {workSetFileType}, true};
 }
 
 // The work set kept from one run to the next, in the state folder.
@@ -42,6 +51,11 @@ constexpr int recentWorkSetCount = 10;
 // How often the work set is kept while a pane holds text.
 constexpr int keepIntervalMs = 3 * 60 * 1000;
 const char* const keepTimerName = "lastWorkSetTimer";
+// The open work set's file and whether it was modified, kept with the last work set.
+const QString lastFileSettingKey = QStringLiteral("lastWorkSetFile");
+const QString lastModifiedSettingKey = QStringLiteral("lastWorkSetModified");
+// How often a handed-over work set looks whether the window is free.
+constexpr int handOverPollMs = 100;
 
 bool restoresLastWorkSet()
 {
@@ -59,6 +73,21 @@ void noteRecentWorkSet(const QString& path)
     settings.setValue(recentSettingKey, recent.mid(0, recentWorkSetCount));
 }
 
+// One step of the window's undo history: what undoing and redoing it do.
+class UndoStep : public QUndoCommand
+{
+public:
+    UndoStep(const QString& text, std::function<void()> undo, std::function<void()> redo)
+        : QUndoCommand(text), undo_(std::move(undo)), redo_(std::move(redo))
+    {}
+    void undo() override { undo_(); }
+    void redo() override { redo_(); }
+
+private:
+    std::function<void()> undo_;
+    std::function<void()> redo_;
+};
+
 } // namespace
 
 QString QVController::lastWorkSetPath()
@@ -74,6 +103,16 @@ void QVController::setupWorkSetMenu()
             return platform::writeFileBytes(QFile::encodeName(path), archiveContent(), platform::Links::notFollowed);
         },
         [this](const QString& path) { openWorkSetFile(path); });
+
+    // What marks the work set modified: the panes report their changes through contentChanged(),
+    // the message sheet when it closes, the mailing settings here, each only when the user
+    // changes them.
+    connect(batchEmailNumber_m, &QComboBox::activated, this, &QVController::noteMailingChanged);
+    connect(fromEmails_m, &QComboBox::activated, this, &QVController::noteMailingChanged);
+    connect(toField_m, &QLineEdit::textEdited, this, &QVController::noteMailingChanged);
+    for (QRadioButton* cell : whichField_m->cells())
+        connect(cell, &QAbstractButton::clicked, this, &QVController::noteMailingChanged);
+    setWorkSetPath(QString());
 
     auto* fileMenu = platform::outlet<QMenu>(window(), "menuFile");
     if (!fileMenu)
@@ -107,31 +146,107 @@ void QVController::setupWorkSetMenu()
     });
 
     addCommand("actionSaveSet", qtTrId("menu.saveSet"), QKeySequence::Save, [this] { saveSet(nullptr); });
+    addCommand("actionSaveSetAs", qtTrId("menu.saveSetAs"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+               [this] { saveSetAs(nullptr); });
     addCommand("actionClearAll", qtTrId("menu.clearAll"), QKeySequence(), [this] { clearAll(nullptr); });
     fileMenu->insertSeparator(first);
 }
 
+void QVController::setWorkSetPath(const QString& path)
+{
+    workSetPath_m = path;
+    window()->setWindowTitle(QStringLiteral("%1[*]").arg(workSetName()));
+    window()->setWindowModified(false);
+}
+
+QString QVController::workSetName() const
+{
+    return workSetPath_m.isEmpty() ? qtTrId("untitledWorkSet") : QFileInfo(workSetPath_m).fileName();
+}
+
+void QVController::noteWorkSetChanged()
+{
+    if (applyingWorkSet_m)
+        return;
+    window()->setWindowModified(true);
+    // Undo after an edit undoes the edit, in its field.
+    workSetUndo_m->clear();
+}
+
+void QVController::noteMailingChanged()
+{
+    noteWorkSetChanged();
+    showStatus(QString());
+}
+
+void QVController::replaceWorkSet(std::function<void()> replace)
+{
+    if (!window()->isWindowModified()) {
+        replace();
+        return;
+    }
+    platform::Alert alert;
+    alert.setMessageText(qtTrId("saveChangesMessage").arg(workSetName()));
+    alert.setInformativeText(qtTrId("saveChangesInformative"));
+    alert.addButtonWithTitle(qtTrId("save"));
+    alert.addButtonWithTitle(qtTrId("cancel"));
+    alert.addButtonWithTitle(qtTrId("dontSave"));
+    alert.setEscapeReturnCode(0);
+    alert.beginSheetModalForWindow(window(), [this, replace = std::move(replace)](int returnCode) {
+        if (returnCode == 1)
+            saveWorkSet(workSetPath_m.isEmpty(), replace);
+        else if (returnCode == -1)
+            replace();
+    });
+}
+
 void QVController::saveSet(QObject*)
 {
-    platform::beginSavePanel(window(), "workSet", qtTrId("workSetFileName"), workSetFiles(),
-                             [this](QFileDialog* panel, int returnCode) { saveSetDidEnd(panel, returnCode, nullptr); });
+    saveWorkSet(workSetPath_m.isEmpty(), {});
+}
+
+void QVController::saveSetAs(QObject*)
+{
+    saveWorkSet(true, {});
+}
+
+void QVController::saveWorkSet(bool askName, std::function<void()> then)
+{
+    if (!askName) {
+        if (writeWorkSet(workSetPath_m) && then)
+            then();
+        return;
+    }
+    const QString name = workSetPath_m.isEmpty() ? qtTrId("workSetFileName") : QFileInfo(workSetPath_m).fileName();
+    platform::beginSavePanel(window(), "workSet", name, workSetFiles(),
+                             [this, then = std::move(then)](QFileDialog* panel, int returnCode) {
+                                 saveSetDidEnd(panel, returnCode, nullptr);
+                                 // Saved when the window is no longer modified.
+                                 if (returnCode == 1 && !window()->isWindowModified() && then)
+                                     then();
+                             });
 }
 
 void QVController::saveSetDidEnd(QFileDialog* panel, int returnCode, void*)
 {
-    if (returnCode != 1 || panel->selectedFiles().isEmpty())
-        return;
-    const QString path = panel->selectedFiles().constFirst();
+    if (returnCode == 1 && !panel->selectedFiles().isEmpty())
+        writeWorkSet(panel->selectedFiles().constFirst());
+}
+
+bool QVController::writeWorkSet(const QString& path)
+{
     const QString error = platform::writeFileBytes(QFile::encodeName(path), archiveContent());
     if (!error.isEmpty()) {
         platform::Alert::showFailure(window(), qtTrId("saveFailedMessage").arg(QFileInfo(path).fileName()), error);
-        return;
+        return false;
     }
     platform::hideExtension(path);
     noteRecentWorkSet(path);
+    setWorkSetPath(path);
+    return true;
 }
 
-QByteArray QVController::archiveContent()
+WorkSet QVController::currentWorkSet() const
 {
     WorkSet set;
     set.mainContent = mainContent_m->contentString();
@@ -149,7 +264,12 @@ QByteArray QVController::archiveContent()
     set.whichField = whichField_m->selectedTag();
     if (const QString sender = senderAddress(); !sender.isEmpty())
         set.fromEmail = sender;
-    return archiveWorkSet(set);
+    return set;
+}
+
+QByteArray QVController::archiveContent()
+{
+    return archiveWorkSet(currentWorkSet());
 }
 
 void QVController::openSet(QObject*)
@@ -166,7 +286,42 @@ void QVController::openSetDidEnd(QFileDialog* panel, int returnCode, void*)
 
 bool QVController::applicationOpenFile(QCoreApplication*, const QString& path)
 {
+    // A job's completion would overwrite part of what the file set, and a sheet may hold a
+    // question about the work it would replace: the file waits, in the order handed over.
+    if (!handedOver_m.isEmpty() || isBusy()) {
+        handedOver_m.append(path);
+        showStatus(qtTrId("workSetWaits").arg(QFileInfo(path).fileName()));
+        openHandedOverWhenIdle();
+        return true;
+    }
     return openWorkSetFile(path);
+}
+
+bool QVController::isBusy() const
+{
+    if (mainContent_m->isRunningJob() || removeContent_m->isRunningJob())
+        return true;
+    const QList<QDialog*> dialogs = window()->findChildren<QDialog*>();
+    return std::any_of(dialogs.begin(), dialogs.end(),
+                       [](const QDialog* dialog) { return dialog->isVisible() && dialog->isModal(); });
+}
+
+void QVController::openHandedOverWhenIdle()
+{
+    if (!handOverPoll_m) {
+        handOverPoll_m = new QTimer(this);
+        handOverPoll_m->setInterval(handOverPollMs);
+        connect(handOverPoll_m, &QTimer::timeout, this, [this] {
+            if (isBusy())
+                return;
+            if (handedOver_m.isEmpty()) {
+                handOverPoll_m->stop();
+                return;
+            }
+            openWorkSetFile(handedOver_m.takeFirst());
+        });
+    }
+    handOverPoll_m->start();
 }
 
 bool QVController::openWorkSetFile(const QString& path)
@@ -182,12 +337,34 @@ bool QVController::openWorkSetFile(const QString& path)
         platform::Alert::showFailure(window(), failed, file.errorString());
         return false;
     }
-    if (!setupFormData(data)) {
+    // Refused before the question, so that nothing is asked for a file that would change nothing.
+    if (!readWorkSet(data).ok()) {
         platform::Alert::showFailure(window(), failed, qtTrId("notAWorkSetInformative"));
         return false;
     }
-    noteRecentWorkSet(path);
+    replaceWorkSet([this, path, data] {
+        setupFormData(data);
+        noteRecentWorkSet(path);
+        setWorkSetPath(path);
+    });
     return true;
+}
+
+void QVController::applyContent(const WorkSet& set)
+{
+    // Setting a pane's text does not make it dirty: the stored flag decides, and refreshes its
+    // info line.
+    const QScopedValueRollback applying(applyingWorkSet_m, true);
+    mainContent_m->setString(set.mainContent);
+    mainContent_m->setArrayOfEmails(set.mainContentArrayOfEmails);
+    mainContent_m->setContentIsDirty(set.mainContentIsDirty);
+    removeContent_m->setString(set.removeContent);
+    removeContent_m->setArrayOfEmails(set.removeContentArrayOfEmails);
+    removeContent_m->setContentIsDirty(set.removeContentIsDirty);
+    if (auto* message = platform::WindowController::windowController<MessageWindowController>(messageWindow_m)) {
+        message->setSubjectString(set.subject);
+        message->setMessageString(set.message);
+    }
 }
 
 bool QVController::setupFormData(const QByteArray& data)
@@ -197,42 +374,45 @@ bool QVController::setupFormData(const QByteArray& data)
     if (!reading.ok())
         return false;
     const WorkSet& set = reading.set;
-    auto* message = platform::WindowController::windowController<MessageWindowController>(messageWindow_m);
-
-    // Setting a pane's text does not make it dirty: the stored flag decides, and refreshes its
-    // info line.
-    mainContent_m->setString(set.mainContent);
-    mainContent_m->setArrayOfEmails(set.mainContentArrayOfEmails);
-    mainContent_m->setContentIsDirty(set.mainContentIsDirty);
-    removeContent_m->setString(set.removeContent);
-    removeContent_m->setArrayOfEmails(set.removeContentArrayOfEmails);
-    removeContent_m->setContentIsDirty(set.removeContentIsDirty);
-    if (message) {
-        message->setSubjectString(set.subject);
-        message->setMessageString(set.message);
-    }
+    applyContent(set);
     // An index or tag the window does not have leaves its choice as it is.
     if (set.batchEmailNumbers >= 0 && set.batchEmailNumbers < batchEmailNumber_m->numberOfItems())
         batchEmailNumber_m->setCurrentIndex(set.batchEmailNumbers);
     toField_m->setText(set.toField);
     whichField_m->selectCellWithTag(set.whichField);
-    // A sender that is not among the current accounts leaves none selected.
-    fromEmails_m->setCurrentIndex(set.fromEmail ? fromEmails_m->indexOfItemWithRepresentedObject(*set.fromEmail) : -1);
+    // A sender that is not among the current accounts leaves none selected; before the accounts
+    // are read, it waits for them.
+    if (fromEmails_m->numberOfItems() == 0)
+        wantedSender_m = set.fromEmail.value_or(QString());
+    else
+        selectSender(set.fromEmail.value_or(QString()));
     toField_m->setEnabled(whichField_m->selectedTag() != 1);
+    workSetUndo_m->clear();
     return true;
 }
 
 void QVController::clearAll(QObject*)
 {
-    for (ContainerView* pane : {mainContent_m, removeContent_m}) {
-        pane->setString(QString());
-        pane->setArrayOfEmails({});
-        pane->setContentIsDirty(false);
-    }
-    if (auto* message = platform::WindowController::windowController<MessageWindowController>(messageWindow_m)) {
-        message->setSubjectString(QString());
-        message->setMessageString(QString());
-    }
+    replaceWorkSet([this] {
+        const WorkSet before = currentWorkSet();
+        WorkSet cleared = before;
+        cleared.mainContent = cleared.removeContent = cleared.subject = cleared.message = QString();
+        cleared.mainContentArrayOfEmails = cleared.removeContentArrayOfEmails = {};
+        cleared.mainContentIsDirty = cleared.removeContentIsDirty = false;
+        // The window then holds a new work set: Save asks for a name rather than empty the file.
+        // Undone, the work comes back as it was, in its file, not saved.
+        workSetUndo_m->push(new UndoStep(
+            qtTrId("menu.clearAll"),
+            [this, before, path = workSetPath_m] {
+                applyContent(before);
+                setWorkSetPath(path);
+                window()->setWindowModified(true);
+            },
+            [this, cleared] {
+                applyContent(cleared);
+                setWorkSetPath(QString());
+            }));
+    });
 }
 
 void QVController::applicationDidFinishLaunching()
@@ -247,6 +427,12 @@ void QVController::applicationDidFinishLaunching()
             platform::Alert::showFailure(window(), failed, file.errorString());
         else if (!setupFormData(file.readAll()))
             platform::Alert::showFailure(window(), failed, qtTrId("notAWorkSetInformative"));
+        else {
+            // The work set comes back as it was: in its file, modified or not.
+            const QSettings settings;
+            setWorkSetPath(settings.value(lastFileSettingKey).toString());
+            window()->setWindowModified(settings.value(lastModifiedSettingKey, true).toBool());
+        }
     }
     // While a pane holds text, the work set is kept every few minutes too, in case the program
     // does not get to end normally; a fatal signal saves the one kept last.
@@ -273,6 +459,9 @@ void QVController::saveLastWorkSet()
     const QByteArray content = archiveContent();
     CrashRecovery::keepWorkSetForFatalSignals(content);
     const QString error = platform::writeFileBytes(QFile::encodeName(last), content, platform::Links::notFollowed);
+    QSettings settings;
+    settings.setValue(lastFileSettingKey, workSetPath_m);
+    settings.setValue(lastModifiedSettingKey, window()->isWindowModified());
     // There is no window to tell at the end, and every few minutes would be too often.
     if (!error.isEmpty())
         platform::systemLog(QStringLiteral("the work set could not be kept in %1: %2").arg(last, error));

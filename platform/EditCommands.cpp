@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QUndoStack>
 
 namespace platform {
 
@@ -81,8 +83,7 @@ EditCommands::EditCommands(const std::array<QAction*, commandCount>& actions, QO
         QAction* action = actions[command];
         actions_[command] = action;
         if (action)
-            connect(action, &QAction::triggered, this,
-                    [command] { perform(QApplication::focusWidget(), Command(command)); });
+            connect(action, &QAction::triggered, this, [this, command] { carryOut(Command(command)); });
     }
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { watch(now); });
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &EditCommands::update);
@@ -114,12 +115,49 @@ void EditCommands::perform(QWidget* widget, Command command)
         performIn(field, command);
 }
 
+void EditCommands::setWindowUndoStack(QUndoStack* stack)
+{
+    windowUndo_ = stack;
+    connect(stack, &QUndoStack::canUndoChanged, this, &EditCommands::update);
+    connect(stack, &QUndoStack::canRedoChanged, this, &EditCommands::update);
+    // A text field takes Ctrl+Z for itself before any menu sees it.
+    qApp->installEventFilter(this);
+    update();
+}
+
+bool EditCommands::windowCan(Command command) const
+{
+    if (!windowUndo_)
+        return false;
+    return (command == Undo && windowUndo_->canUndo()) || (command == Redo && windowUndo_->canRedo());
+}
+
+void EditCommands::carryOut(Command command)
+{
+    if (windowCan(command))
+        command == Undo ? windowUndo_->undo() : windowUndo_->redo();
+    else
+        perform(QApplication::focusWidget(), command);
+}
+
+bool EditCommands::eventFilter(QObject* watched, QEvent* event)
+{
+    // Left unaccepted, the key goes to the menu's shortcut, which carries out the window's step.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->matches(QKeySequence::Undo) && windowCan(Undo)) ||
+            (key->matches(QKeySequence::Redo) && windowCan(Redo)))
+            return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void EditCommands::update()
 {
     QWidget* focus = QApplication::focusWidget();
     for (int command = 0; command < commandCount; ++command)
         if (actions_[command])
-            actions_[command]->setEnabled(canPerform(focus, Command(command)));
+            actions_[command]->setEnabled(windowCan(Command(command)) || canPerform(focus, Command(command)));
 }
 
 void EditCommands::watch(QWidget* focus)

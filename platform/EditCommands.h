@@ -12,6 +12,7 @@
 #include <array>
 
 class QAction;
+class QUndoStack;
 class QWidget;
 
 namespace platform {
@@ -31,14 +32,26 @@ public:
     static bool canPerform(QWidget* widget, Command command);
     static void perform(QWidget* widget, Command command);
 
+    // A window's own undo history, for changes that span several fields: while it can undo or
+    // redo, Undo and Redo (menu and keys) act on it rather than on the focus widget. Its owner
+    // clears it when a field is edited, so that it holds only the last change.
+    void setWindowUndoStack(QUndoStack* stack);
+
     // Enables each action as the focus widget allows.
     void update();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void watch(QWidget* focus);
+    // Carries out the command on the window's history when it can, else on the focus widget.
+    void carryOut(Command command);
+    bool windowCan(Command command) const;
 
     std::array<QPointer<QAction>, commandCount> actions_;
     QList<QMetaObject::Connection> watched_;
+    QPointer<QUndoStack> windowUndo_;
 };
 
 } // namespace platform

@@ -57,6 +57,30 @@ QString panelFilter(const FileType& type)
     return QString("%1 (%2) (%3)").arg(type.name, patterns.join(' '), globs.join(' '));
 }
 
+// A save panel that appends the extension to a name that ends in another, before the panel asks
+// whether to replace a file of that name.
+class ExtensionSavePanel : public QFileDialog
+{
+public:
+    ExtensionSavePanel(QWidget* parent, const QString& extension) : QFileDialog(parent), extension_(extension) {}
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (files.size() == 1 && !files.constFirst().endsWith(extension_, Qt::CaseInsensitive) &&
+            !QFileInfo(files.constFirst()).isDir()) {
+            // The panel leaves the name field as it is while the user types in it.
+            if (QWidget* typing = focusWidget())
+                typing->clearFocus();
+            selectFile(files.constFirst() + extension_);
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString extension_;
+};
+
 } // namespace
 
 FileType textFiles()
@@ -67,7 +91,9 @@ FileType textFiles()
 QFileDialog* beginSavePanel(QWidget* window, const QString& panelName, const QString& fileName, const FileType& type,
                             FilePanelEndHandler didEnd)
 {
-    auto* panel = new QFileDialog(window);
+    auto* panel = type.extensionRequired && !type.extensions.isEmpty()
+        ? new ExtensionSavePanel(window, QLatin1Char('.') + type.extensions.constFirst())
+        : new QFileDialog(window);
     panel->setAcceptMode(QFileDialog::AcceptSave);
     panel->setFileMode(QFileDialog::AnyFile);
     panel->setOption(QFileDialog::HideNameFilterDetails);

@@ -17,6 +17,9 @@ using FilePanelEndHandler = std::function<void(QFileDialog* panel, int returnCod
 struct FileType {
     QString name;
     QStringList extensions;
+    // A save panel gives a name with any other extension the first one too ("jan.list.qvdc"), so
+    // that the open panel's filter shows the file.
+    bool extensionRequired = false;
 };
 
 // Plain-text files, "txt": the type of every text file the program writes.

@@ -50,8 +50,15 @@
     <message id="menu.openSet"><source>menu.openSet</source><translation>&amp;Open Work Set…</translation></message>
     <message id="menu.recentWorkSets"><source>menu.recentWorkSets</source><translation>Open &amp;Recent</translation></message>
     <message id="menu.clearRecent"><source>menu.clearRecent</source><translation>Clear Menu</translation></message>
-    <message id="menu.saveSet"><source>menu.saveSet</source><translation>&amp;Save Work Set…</translation></message>
-    <message id="menu.clearAll"><source>menu.clearAll</source><translation>Clear &amp;All</translation></message>
+    <message id="menu.saveSet"><source>menu.saveSet</source><translation>&amp;Save Work Set</translation></message>
+    <message id="menu.saveSetAs"><source>menu.saveSetAs</source><translation>Save Work Set &amp;As…</translation></message>
+    <message id="untitledWorkSet"><source>untitledWorkSet</source><translation>Untitled</translation></message>
+    <message id="saveChangesMessage"><source>saveChangesMessage</source><translation>Save the changes to the work set “%1”?</translation></message>
+    <message id="saveChangesInformative"><source>saveChangesInformative</source><translation>They are lost if you don't save them.</translation></message>
+    <message id="save"><source>save</source><translation>Save</translation></message>
+    <message id="dontSave"><source>dontSave</source><translation>Don't Save</translation></message>
+    <message id="workSetWaits"><source>workSetWaits</source><translation>%1 opens when the current job has ended.</translation></message>
+    <message id="menu.clearAll"><source>menu.clearAll</source><translation>C&amp;lear All</translation></message>
     <message id="workSetFileName"><source>workSetFileName</source><translation>Work set</translation></message>
     <message id="selectAWorkSet"><source>selectAWorkSet</source><translation>Choose a work set</translation></message>
     <message id="openSetFailedMessage"><source>openSetFailedMessage</source><translation>“%1” could not be opened.</translation></message>
@@ -163,10 +170,15 @@ Quorvik reads the flagged messages of your mail accounts and saves the new messa
 Check the account in Edit ▸ Preferences… (the settings are kept in %2), then try again.</translation></message>
     <!-- Batch creation -->
     <message id="selectFromEmail"><source>selectFromEmail</source><translation>Choose the sender of the messages.</translation></message>
+    <message id="senderGone"><source>senderGone</source><translation>%1 is no longer an address of an enabled account: choose a sender in From.</translation></message>
     <message id="selectFromEmailDetail"><source>selectFromEmailDetail</source><translation>The sender is no longer an address of your mail accounts. The From menu now lists their addresses: choose one, then try again.</translation></message>
     <message id="mainContentNeedsCleaning"><source>mainContentNeedsCleaning</source><translation>The address list needs cleaning.</translation></message>
     <message id="cleanMainContent"><source>cleanMainContent</source><translation>The text of the list has changed since its addresses were extracted. Clean it, check the list, then try again.</translation></message>
     <message id="clean"><source>clean</source><translation>Clean</translation></message>
+    <message id="confirmDrafts" numerus="yes"><source>confirmDrafts</source><translation><numerusform>Create %n draft for %1 recipients in %2 ▸ Drafts?</numerusform><numerusform>Create %n drafts for %1 recipients in %2 ▸ Drafts?</numerusform></translation></message>
+    <message id="confirmDraftsInformative"><source>confirmDraftsInformative</source><translation>Nothing is sent: the drafts wait in the Drafts mailbox for you to check and send.</translation></message>
+    <message id="confirmNoToAddress"><source>confirmNoToAddress</source><translation>The To field is empty, so the drafts have no To address: some servers refuse such a message, and its recipients see it addressed to “undisclosed recipients”.</translation></message>
+    <message id="createDrafts"><source>createDrafts</source><translation>Create Drafts</translation></message>
     <message id="draftsCreated" numerus="yes"><source>draftsCreated</source><translation><numerusform>%n draft in %1 ▸ Drafts</numerusform><numerusform>%n drafts in %1 ▸ Drafts</numerusform></translation></message>
     <message id="draftsPartlyCreated" numerus="yes"><source>draftsPartlyCreated</source><translation><numerusform>%1 of %n draft was saved in %2 ▸ Drafts.</numerusform><numerusform>%1 of %n drafts were saved in %2 ▸ Drafts.</numerusform></translation></message>
     <message id="draftsNotCreatedDetail" numerus="yes"><source>draftsNotCreatedDetail</source><translation><numerusform>Batch %1 has no draft: make it again once the cause is mended.

@@ -22,9 +22,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -386,6 +388,43 @@ TEST_F(NoKeyringTest, TestConnectionUsesTheTypedPasswordAndSaveKeepsTheRest)
             field<QDialogButtonBox>(window, "buttonBox")->button(QDialogButtonBox::Cancel)->click();
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AccountsWindowTest, SavingKeepsTheChosenSenderWhileAnEnabledAccountHasIt)
+{
+    QDialog* window = openAccounts();
+    ASSERT_NE(window, nullptr);
+    addImapAccount(window, 993, "true");
+    field<QDialogButtonBox>(window, "buttonBox")->button(QDialogButtonBox::Save)->click();
+    fromEmails->setCurrentIndex(2);
+    emit fromEmails->activated(2);
+    ASSERT_EQ(ui.controller->senderAddress(), "other@example.org");
+
+    // Saved unchanged: the sender stays.
+    window = openAccounts();
+    field<QDialogButtonBox>(window, "buttonBox")->button(QDialogButtonBox::Save)->click();
+    EXPECT_EQ(ui.controller->senderAddress(), "other@example.org");
+    EXPECT_EQ(ui.window->statusBar()->currentMessage(), "");
+
+    // Its account turned off: none is chosen, and the status line says why.
+    window = openAccounts();
+    field<QListWidget>(window, "accountList")->item(1)->setCheckState(Qt::Unchecked);
+    field<QDialogButtonBox>(window, "buttonBox")->button(QDialogButtonBox::Save)->click();
+    EXPECT_EQ(itemTitles(fromEmails), QStringList{"me@example.org"});
+    EXPECT_EQ(fromEmails->currentIndex(), -1);
+    EXPECT_EQ(ui.controller->senderAddress(), "");
+    EXPECT_EQ(ui.window->statusBar()->currentMessage(), qtTrId("senderGone").arg("other@example.org"));
+
+    // So Create Messages asks for one.
+    ui.controller->createMessages(nullptr);
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (box = visibleSheet<QMessageBox>(ui.window.get())) != nullptr; }));
+    EXPECT_EQ(box->text(), qtTrId("selectFromEmail"));
+    box->done(0);
 }
 
 } // namespace

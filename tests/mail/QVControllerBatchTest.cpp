@@ -26,8 +26,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -243,6 +245,7 @@ TEST_F(QVControllerBatchTest, ASubjectShowingItsPlaceholderGivesAnEmptySubject)
     ASSERT_TRUE(waitUntil([this] { return sheet->window()->isVisible(); }));
     sheet->OKButton(nullptr);
     fillMain({"r1@example.org"});
+    toField->setText("list@example.org");
     createButton->click();
     ASSERT_TRUE(jobEnded());
     const QList<QJsonObject> made = drafts(1, "Bcc", {});
@@ -457,6 +460,113 @@ TEST_F(QVControllerBatchTest, OverASlowImapServerTheSheetCountsDraftsAndStopKeep
     EXPECT_EQ(box->text(), qtTrId("creationStopped", int(made)).arg(40));
     EXPECT_EQ(box->informativeText(), qtTrId("creationStoppedWhere").arg(list.at(made)));
     dismissAlert();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QVControllerBatchTest, ALargeRunOrAnEmptyToInCcOrBccAsksFirst)
+{
+    QSettings().setValue("askBeforeDraftsAbove", 3);
+    chooseBatchSize("2");
+    struct Case {
+        const char* what;
+        int count;
+        int tag;
+        QString to;
+        bool asks;
+        QStringList says; // what the question names
+    };
+    const Case cases[] = {
+        {"three drafts: at the threshold", 6, 1, "", false, {}},
+        {"four drafts: above it", 7, 1, "", true, {"4 drafts", "7 recipients", "Home"}},
+        {"Cc with a To", 2, 2, "list@example.org", false, {}},
+        {"Cc without a To", 2, 2, "", true, {qtTrId("confirmNoToAddress")}},
+        {"Bcc without a To, above", 8, 3, "", true, {"4 drafts", qtTrId("confirmNoToAddress")}},
+    };
+    for (const Case& c : cases)
+        for (bool confirm : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.what << (confirm ? ", confirmed" : ", cancelled"));
+            clearDrafts();
+            fillMain(mailtest::numberedAddresses(c.count));
+            chooseField(c.tag);
+            toField->setText(c.to);
+            createButton->click();
+            const int drafts = (c.count + 1) / 2;
+            if (c.asks) {
+                QMessageBox* box = alert();
+                ASSERT_NE(box, nullptr);
+                const QString text = box->text() + '\n' + box->informativeText();
+                for (const QString& part : c.says)
+                    EXPECT_TRUE(text.contains(part)) << text.toStdString() << " / " << part.toStdString();
+                if (confirm)
+                    dismissAlert(qtTrId("createDrafts"));
+                else
+                    QTest::keyClick(box, Qt::Key_Escape);
+                ASSERT_TRUE(waitUntil([this] { return alert() == nullptr; }));
+            }
+            const bool made = !c.asks || confirm;
+            EXPECT_EQ(mailtest::draftsOnceThere(store, made ? drafts : 0).size(), made ? drafts : 0);
+            if (!made) {
+                QTest::qWait(200);
+                EXPECT_TRUE(mailtest::draftsOnceThere(store, 0).isEmpty());
+            }
+        }
+    EXPECT_EQ(QSettings().value("askBeforeDraftsAbove", 100).toInt(), 3);
+    QSettings().remove("askBeforeDraftsAbove");
+    clearDrafts();
+    chooseField(1);
+    fillMain(mailtest::numberedAddresses(20));
+    chooseBatchSize("1");
+    createButton->click();
+    EXPECT_EQ(alert(), nullptr) << "20 drafts are below the default of 100";
+    EXPECT_EQ(mailtest::draftsOnceThere(store, 20).size(), 20);
+}
+
+TEST_F(QVControllerBatchTest, TheStatusLineGoesOnTheNextEditOfTheListOrTheSettings)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+    };
+    const Case cases[] = {
+        {"typing in the list",
+         [&] {
+             QPlainTextEdit* view = controller->mainContent()->content();
+             view->setFocus();
+             QTest::keyClicks(view, " x");
+         }},
+        {"the batch size",
+         [&] {
+             batchSize->setCurrentIndex(batchSize->currentIndex() == 0 ? 1 : 0);
+             emit batchSize->activated(batchSize->currentIndex());
+         }},
+        {"the recipient field", [&] { chooseField(3); }},
+        {"the To address", [&] { QTest::keyClicks(toField, "a"); }},
+        {"the sender",
+         [&] {
+             fromEmails->setCurrentIndex(1);
+             emit fromEmails->activated(1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearDrafts();
+        chooseField(2);
+        toField->setText("list@example.org");
+        fromEmails->setCurrentIndex(0);
+        fillMain({"a@example.org"});
+        createButton->click();
+        ASSERT_EQ(mailtest::draftsOnceThere(store, 1).size(), 1);
+        ASSERT_FALSE(status().isEmpty());
+        // The filter pane is not the list the status line counts.
+        controller->removeContent()->setString("f@example.org");
+        controller->removeContent()->setContentIsDirty(true);
+        EXPECT_FALSE(status().isEmpty());
+        c.edit();
+        EXPECT_EQ(status(), "");
+    }
 }
 
 } // namespace

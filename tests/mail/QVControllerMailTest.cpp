@@ -61,15 +61,6 @@ protected:
     }
 
     QMessageBox* alert() const { return visibleSheet<QMessageBox>(ui.window.get()); }
-    void click(QMessageBox* box, const QString& title)
-    {
-        for (QAbstractButton* button : box->buttons())
-            if (button->text() == title) {
-                button->click();
-                return;
-            }
-        ADD_FAILURE() << "no button " << title.toStdString();
-    }
 
     QTemporaryDir folder;
     const QString store = folder.filePath("inbox");
@@ -218,13 +209,13 @@ TEST_F(QVControllerMailTest, LaterLeavesTheAccountsAloneAndOpenAccountsOpensTheA
 
     ASSERT_FALSE(controller->isMailRunningWithAlert(true));
     ASSERT_NE(alert(), nullptr);
-    click(alert(), qtTrId("later"));
+    clickButton(alert(), qtTrId("later"));
     EXPECT_TRUE(waitUntil([this] { return alert() == nullptr; }));
     EXPECT_EQ(accountsWindow(), nullptr);
 
     ASSERT_FALSE(controller->isMailRunningWithAlert(true));
     ASSERT_NE(alert(), nullptr);
-    click(alert(), qtTrId("openMail"));
+    clickButton(alert(), qtTrId("openMail"));
     EXPECT_TRUE(waitUntil([this] { return alert() == nullptr; }));
     ASSERT_NE(accountsWindow(), nullptr);
     // Nothing is made behind the user's back: the folder is mended in the Accounts window.

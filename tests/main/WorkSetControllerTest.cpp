@@ -40,7 +40,11 @@ protected:
     void SetUp() override
     {
         qputenv("XDG_STATE_HOME", dir.filePath("state").toUtf8());
+        // As every test starts: no update check, the reminder turned off (it is a sheet, behind
+        // which a handed-over work set waits).
         QSettings().clear();
+        QSettings().setValue("Update/check", false);
+        QSettings().setValue("dontShowRemeber", true);
         load();
         // The deferred start-up fills the sender pop-up with the local account's address.
         ASSERT_TRUE(waitUntil([&] { return senders->count() > 0; }));
@@ -291,7 +295,7 @@ TEST_F(WorkSetControllerTest, RecentWorkSetsListsSavedAndOpenedFilesAndOpensThem
     WorkSet second;
     second.mainContent = "second";
     ASSERT_TRUE(ui.controller->applicationOpenFile(nullptr, file("first.qvdc", first)));
-    answerPanel("actionSaveSet", dir.filePath("saved"));
+    answerPanel("actionSaveSetAs", dir.filePath("saved"));
     ASSERT_TRUE(ui.controller->applicationOpenFile(nullptr, file("second.qvdc", second)));
 
     auto* recent = ui.window->findChild<QMenu*>("menuRecentWorkSets");

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <gtest/gtest.h>
 
 LoadedInterface showMainInterface()
@@ -40,6 +41,16 @@ void importThroughPanel(QWidget* window, const QString& path)
     panel->selectFile(path);
     static_cast<QDialog*>(panel)->accept();
     ASSERT_TRUE(waitUntil([&] { return visibleSheet<QFileDialog>(window) == nullptr; }));
+}
+
+void clickButton(QMessageBox* box, const QString& title)
+{
+    for (QAbstractButton* button : box->buttons())
+        if (button->text() == title) {
+            button->click();
+            return;
+        }
+    ADD_FAILURE() << "no button " << title.toStdString();
 }
 
 void cleanPane(ContainerView* pane)

@@ -13,6 +13,7 @@
 #include <memory>
 
 class ContainerView;
+class QMessageBox;
 class QVController;
 
 struct LoadedInterface {
@@ -31,6 +32,9 @@ void importThroughPanel(QWidget* window, const QString& path);
 
 // Clicks the pane's Clean button and waits until the scan has ended and its progress sheet has gone.
 void cleanPane(ContainerView* pane);
+
+// Clicks the alert's button of this title; a failure of the test when it has none.
+void clickButton(QMessageBox* box, const QString& title);
 
 // The titles of a pop-up's items, in order.
 inline QStringList itemTitles(const QComboBox* popUp)

@@ -24,13 +24,18 @@
 
 namespace {
 
-void expectUsageError(const QStringList& arguments)
+// Bad usage: one line that says what is wrong (holding reason, when given), then the usage.
+void expectUsageError(const QStringList& arguments, const QString& reason = {})
 {
     SCOPED_TRACE(arguments.join(' ').toStdString());
     const Outcome run = extract(arguments);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(run.err.startsWith("usage: quorvik-extract")) << run.err.toStdString();
+    const QString err = QString::fromUtf8(run.err);
+    const QString firstLine = err.section('\n', 0, 0);
+    EXPECT_TRUE(firstLine.startsWith("quorvik-extract: ")) << run.err.toStdString();
+    EXPECT_TRUE(firstLine.contains(reason)) << firstLine.toStdString() << " / " << reason.toStdString();
+    EXPECT_TRUE(err.section('\n', 1).startsWith("usage: quorvik-extract")) << run.err.toStdString();
 }
 
 class QuorvikExtract : public ::testing::Test
@@ -124,16 +129,19 @@ TEST_F(QuorvikExtract, PrintsStatisticsToStandardError)
 TEST_F(QuorvikExtract, RejectsBadUsage)
 {
     const QString input = file("in.txt", "one@ab.test");
-    const QStringList usages[] = {{"--nope", input},
-                                  {input, "--bad"},
-                                  {"-x"},
-                                  {"--bad", "a", "--bad", "b", input},
-                                  {"--mail"},
-                                  {"--mail", "subjects"},
-                                  {"--mail", "senders", input},
-                                  {"--mail", "senders", "--mail", "bodies"}};
-    for (const QStringList& arguments : usages)
-        expectUsageError(arguments);
+    const std::pair<QStringList, QString> usages[] = {
+        {{"--nope", input}, "unknown option --nope"},
+        {{input, "--bad"}, "--bad needs a value"},
+        {{"-x"}, "unknown option -x"},
+        {{"--bad", "a", "--bad", "b", input}, "--bad is given twice"},
+        {{"--mail"}, "--mail needs a value"},
+        {{"--mail", "subjects"}, "--mail takes senders or bodies, not subjects"},
+        {{"--mail", "senders", input}, "--mail reads no files"},
+        {{"--mail", "senders", "--mail", "bodies"}, "--mail is given twice"},
+        {{"--keep", input}, "--keep needs --filter"},
+        {{"--print-text", "--save-set", "set.qvdc", input}, "--print-text and --save-set"}};
+    for (const auto& [arguments, reason] : usages)
+        expectUsageError(arguments, reason);
     // After "--" every argument is a file.
     const QString dashed = file("--stats", "dash@ab.test");
     QProcess process;
@@ -578,6 +586,7 @@ TEST_F(QuorvikExtractDrafts, MakesOneDraftPerBatchAsTheWindowDoes)
         const Outcome run = drafts(c.options);
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "quorvik-extract: 3 drafts in Home ▸ Drafts\n");
         const QJsonArray made = mailtest::parsedAllByPython(mailtest::draftsOnceThere(store, 3));
         ASSERT_EQ(made.size(), 3);
         QList<QStringList> batches;
@@ -652,24 +661,29 @@ TEST_F(QuorvikExtractDrafts, DraftsTheStoreDoesNotTakeFailTheRunWithWhatWasSaved
 
 TEST_F(QuorvikExtractDrafts, RejectsIncompleteMailingOptions)
 {
-    const QStringList usages[] = {
-        {"--batch", "0", list},
-        {"--batch", "-2", list},
-        {"--batch", "3x", list},
-        {"--batch"},
-        {"--batch", "2", "--batch", "3", list},
-        {"--drafts", "--batch", "2", list},
-        {"--batch", "2", "--mode", "to", list},
-        {"--batch", "2", "--from", "me@x.test", list},
-        {"--batch", "2", "--drafts", "--mode", "to", "--from", "me@x.test", "--subject", "s", list},
-        {"--batch", "2", "--drafts", "--mode", "to", "--from", "me@x.test", "--message", message, list},
-        {"--batch", "2", "--drafts", "--mode", "to", "--subject", "s", "--message", message, list},
-        {"--batch", "2", "--drafts", "--from", "me@x.test", "--subject", "s", "--message", message, list},
-        {"--batch", "2", "--drafts", "--mode", "from", "--from", "me@x.test", "--subject", "s", "--message", message,
-         list},
+    const std::pair<QStringList, QString> usages[] = {
+        {{"--batch", "0", list}, "--batch takes a whole number of at least 1, not 0"},
+        {{"--batch", "-2", list}, "not -2"},
+        {{"--batch", "3x", list}, "not 3x"},
+        {{"--batch"}, "--batch needs a value"},
+        {{"--batch", "2", "--batch", "3", list}, "--batch is given twice"},
+        {{"--drafts", "--batch", "2", list}, "--drafts needs --batch before it"},
+        {{"--batch", "2", "--mode", "to", list}, "--mode needs --drafts"},
+        {{"--batch", "2", "--from", "me@x.test", list}, "--from needs --drafts"},
+        {{"--batch", "2", "--drafts", "--mode", "to", "--from", "me@x.test", "--subject", "s", list},
+         "--drafts needs --message FILE"},
+        {{"--batch", "2", "--drafts", "--mode", "to", "--from", "me@x.test", "--message", message, list},
+         "--drafts needs --subject TEXT"},
+        {{"--batch", "2", "--drafts", "--mode", "to", "--subject", "s", "--message", message, list},
+         "--drafts needs --from ADDRESS"},
+        {{"--batch", "2", "--drafts", "--from", "me@x.test", "--subject", "s", "--message", message, list},
+         "--drafts needs --mode to|cc|bcc"},
+        {{"--batch", "2", "--drafts", "--mode", "from", "--from", "me@x.test", "--subject", "s", "--message", message,
+          list},
+         "--mode takes to, cc or bcc, not from"},
     };
-    for (const QStringList& arguments : usages)
-        expectUsageError(arguments);
+    for (const auto& [arguments, reason] : usages)
+        expectUsageError(arguments, reason);
     EXPECT_TRUE(mailtest::draftsOnceThere(store, 0).isEmpty());
 }
 

@@ -21,14 +21,16 @@ struct BatchOptions {
     std::optional<QString> messageFile;
 };
 
-// Takes the mailing option at argv[i] and its value, advancing i past what it used. False when
-// argv[i] is not a mailing option or its value is missing or not understood.
-bool parseBatchOption(int argc, char* argv[], int& i, std::optional<BatchOptions>& options);
+// Takes the mailing option at argv[i] and its value, advancing i past what it used. Returns what is
+// wrong, in a few words, when argv[i] is not a mailing option or its value is missing or not
+// understood; an empty text when it was taken.
+QString parseBatchOption(int argc, char* argv[], int& i, std::optional<BatchOptions>& options);
 
-// Whether the mailing options that were given make a whole command line.
-bool batchOptionsComplete(const std::optional<BatchOptions>& options);
+// What is missing or misplaced among the mailing options that were given; empty when they make a
+// whole command line.
+QString batchOptionsProblem(const std::optional<BatchOptions>& options);
 
 // Prints the batch texts, one per line, or makes the drafts. Returns the exit status: 0, 1 for a
 // sender that is not one of the accounts' addresses, 2 for a message file, an output or a mail
-// store that cannot be read or written.
+// store that cannot be read or written. The drafts made, and where, are told on standard error.
 int runBatch(const BatchOptions& options, const QStringList& addresses);

@@ -17,8 +17,8 @@ const ExtractFormats* load()
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error || !program.is_absolute()) {
-        printError(QStringLiteral("cannot find its module of documents and mail: %1")
-                       .arg(QString::fromStdString(error.message())));
+        printMessage(QStringLiteral("cannot find its module of documents and mail: %1")
+                         .arg(QString::fromStdString(error.message())));
         std::exit(2);
     }
     const QString path =
@@ -26,7 +26,7 @@ const ExtractFormats* load()
     QLibrary module(path);
     const auto entry = reinterpret_cast<ExtractFormatsEntry>(module.resolve(extractFormatsEntryName));
     if (!entry) {
-        printError(QStringLiteral("cannot load %1: %2").arg(path, module.errorString()));
+        printMessage(QStringLiteral("cannot load %1: %2").arg(path, module.errorString()));
         std::exit(2);
     }
     return entry();

@@ -16,7 +16,8 @@
 class ExtractFormats
 {
 public:
-    // The outcome of a command that fails with an exit status (1 or 2) and a reason.
+    // The outcome of a command: its exit status (0, or 1 or 2 when it failed) and why it failed,
+    // or what it made.
     struct Outcome {
         int status = 0;
         QString reason;

@@ -69,17 +69,21 @@ public:
         if (!senders.addresses().contains(message.sender))
             return {1, QStringLiteral("%1 is not an address of the mail accounts").arg(message.sender)};
         const BatchCreationResult result = createBatchMessages(*mail, message, batches);
+        QString account = senderAccountName(message.sender);
+        if (account.isEmpty())
+            account = message.sender;
         if (result.failure) {
-            const QString account = senderAccountName(message.sender);
             const QString missing = result.notCreated.size() == 1 ? QStringLiteral("batch %1 has none")
                                                                   : QStringLiteral("batches %1 have none");
             return {2,
                     QStringLiteral("%1 of %2 drafts saved in %3 ▸ Drafts; %4: %5")
-                        .arg(QString::number(result.created), QString::number(batches.size()),
-                             account.isEmpty() ? message.sender : account, missing.arg(batchRanges(result.notCreated)),
-                             *result.failure)};
+                        .arg(QString::number(result.created), QString::number(batches.size()), account,
+                             missing.arg(batchRanges(result.notCreated)), *result.failure)};
         }
-        return {};
+        return {
+            0,
+            QStringLiteral("%1 draft%2 in %3 ▸ Drafts")
+                .arg(QString::number(result.created), result.created == 1 ? QString() : QStringLiteral("s"), account)};
     }
 };
 

@@ -158,7 +158,7 @@ bool changedWhileRead(const Input& input)
         (::stat(input.path.constData(), &info) != 0 || info.st_size != input.mappedSize);
 }
 
-void printError(const QString& text)
+void printMessage(const QString& text)
 {
     std::fprintf(stderr, "quorvik-extract: %s\n", text.toLocal8Bit().constData());
 }
@@ -169,6 +169,6 @@ bool writeStandardOutput(QByteArrayView bytes)
         std::fwrite(bytes.data(), 1, std::size_t(bytes.size()), stdout);
     if (std::fflush(stdout) == 0 && !std::ferror(stdout))
         return true;
-    printError(QStringLiteral("cannot write standard output"));
+    printMessage(QStringLiteral("cannot write standard output"));
     return false;
 }

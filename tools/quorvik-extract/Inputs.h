@@ -25,7 +25,7 @@ struct Input {
 Input readInput(const QByteArray& path);
 
 // Writes "quorvik-extract: " and the text, as one line, to standard error.
-void printError(const QString& text);
+void printMessage(const QString& text);
 
 // Writes the bytes to standard output and flushes it; false, with a message on standard error, when
 // the output cannot be written.

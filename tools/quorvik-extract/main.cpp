@@ -71,14 +71,23 @@ std::optional<extraction::MailHarvest> mailHarvestNamed(const QByteArray& word)
     return std::nullopt;
 }
 
-// The options, or nullopt for a command line that is not understood.
-std::optional<Options> parseOptions(int argc, char* argv[])
+// The options, or nullopt for a command line that is not understood, with what is wrong with it.
+std::optional<Options> parseOptions(int argc, char* argv[], QString& problem)
 {
     Options options;
     bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc && problem.isEmpty(); ++i) {
         const QByteArray arg = argv[i];
         const bool hasValue = i + 1 < argc;
+        // An option that takes a value and may be given once.
+        const auto takeValue = [&](std::optional<QByteArray>& value) {
+            if (!hasValue)
+                problem = QStringLiteral("%1 needs a value").arg(QString::fromLocal8Bit(arg));
+            else if (value)
+                problem = QStringLiteral("%1 is given twice").arg(QString::fromLocal8Bit(arg));
+            else
+                value = argv[++i];
+        };
         if (optionsEnded || !arg.startsWith('-') || arg == "-") {
             options.files << arg;
         } else if (arg == "--") {
@@ -87,26 +96,37 @@ std::optional<Options> parseOptions(int argc, char* argv[])
             options.help = true;
         } else if (arg == "--stats") {
             options.stats = true;
-        } else if (arg == "--bad" && hasValue && !options.badFile) {
-            options.badFile = argv[++i];
-        } else if (arg == "--filter" && hasValue && !options.filterFile) {
-            options.filterFile = argv[++i];
-        } else if (arg == "--save-set" && hasValue && !options.saveSet) {
-            options.saveSet = argv[++i];
-        } else if (arg == "--mail" && hasValue && !options.mail) {
-            options.mail = mailHarvestNamed(argv[++i]);
-            if (!options.mail)
-                return std::nullopt;
+        } else if (arg == "--bad") {
+            takeValue(options.badFile);
+        } else if (arg == "--filter") {
+            takeValue(options.filterFile);
+        } else if (arg == "--save-set") {
+            takeValue(options.saveSet);
+        } else if (arg == "--mail") {
+            std::optional<QByteArray> word;
+            if (options.mail)
+                problem = QStringLiteral("--mail is given twice");
+            else
+                takeValue(word);
+            if (word && !(options.mail = mailHarvestNamed(*word)))
+                problem = QStringLiteral("--mail takes senders or bodies, not %1").arg(QString::fromLocal8Bit(*word));
         } else if (arg == "--keep") {
             options.keep = true;
         } else if (arg == "--print-text") {
             options.printText = true;
-        } else if (!parseBatchOption(argc, argv, i, options.batch)) {
-            return std::nullopt;
+        } else {
+            problem = parseBatchOption(argc, argv, i, options.batch);
         }
     }
-    if ((options.keep && !options.filterFile) || (options.mail && !options.files.isEmpty()) ||
-        (options.printText && options.saveSet) || !batchOptionsComplete(options.batch))
+    if (problem.isEmpty() && options.keep && !options.filterFile)
+        problem = QStringLiteral("--keep needs --filter");
+    if (problem.isEmpty() && options.mail && !options.files.isEmpty())
+        problem = QStringLiteral("--mail reads no files");
+    if (problem.isEmpty() && options.printText && options.saveSet)
+        problem = QStringLiteral("--print-text and --save-set cannot be given together");
+    if (problem.isEmpty())
+        problem = batchOptionsProblem(options.batch);
+    if (!problem.isEmpty())
         return std::nullopt;
     if (options.files.isEmpty() && !options.mail)
         options.files << "-";
@@ -233,7 +253,7 @@ int run(const Options& options)
         // A mail store that cannot be read gives no list at all.
         const platform::DocumentText mail = extractFormats().readMail(*options.mail);
         if (!mail.ok()) {
-            printError(mail.error);
+            printMessage(mail.error);
             return 2;
         }
         inputs.push_back({"the mail accounts' flagged messages", mail.text.toUtf8(), {}, {}});
@@ -316,8 +336,11 @@ int main(int argc, char* argv[])
             .value(platform::coreDumpsSettingKey, false)
             .toBool());
 
-    const std::optional<Options> options = parseOptions(argc, argv);
+    QString problem;
+    const std::optional<Options> options = parseOptions(argc, argv, problem);
     if (!options) {
+        // What is wrong first, in one line, then how it is used.
+        printMessage(problem);
         std::fputs(usage, stderr);
         return 1;
     }
