@@ -25,11 +25,7 @@ bool mailIsListed()
 class WorkspaceTest : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        QFile::remove(platform::mailPreferencesPath());
-        QSettings().remove("mailClient");
-    }
+    void TearDown() override { QFile::remove(platform::mailPreferencesPath()); }
     QTemporaryDir folder;
 };
 
