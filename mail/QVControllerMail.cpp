@@ -13,6 +13,7 @@
 #include "platform/PopUpButton.h"
 #include "platform/Workspace.h"
 
+#include <QDialog>
 #include <QMainWindow>
 #include <QStatusBar>
 
@@ -98,10 +99,18 @@ bool QVController::isMailRunningWithAlert(bool showAlert)
 
 void QVController::mailnotRunningEnd(QObject*, int returnCode, void*)
 {
-    // Open Accounts: the accounts are mended there, and saving them fills the sender pop-up.
-    if (returnCode == 0)
-        preferences(nullptr);
-    if (std::exchange(reminderAfterMailAlert_m, false))
+    const bool reminderWaits = std::exchange(reminderAfterMailAlert_m, false);
+    if (returnCode != 0) {
+        if (reminderWaits)
+            showReminderIfDue();
+        return;
+    }
+    // Open Accounts: the accounts are mended there, and saving them fills the sender pop-up. The
+    // reminder waits until that window is closed, so that one thing at a time asks for attention.
+    preferences(nullptr);
+    if (auto* accounts = qobject_cast<QDialog*>(accountsWindow_m->window()); accounts && reminderWaits)
+        connect(accounts, &QDialog::finished, this, &QVController::showReminderIfDue, Qt::SingleShotConnection);
+    else if (reminderWaits)
         showReminderIfDue();
 }
 

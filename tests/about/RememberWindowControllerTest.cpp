@@ -97,17 +97,28 @@ TEST_F(RememberWindowControllerTest, WaitsForTheMailAccountsAlertAtStartUp)
     mailtest::writeMailPreferences({mailtest::maildirAccount("Home", missing, {"me@example.org"})});
     // The other tests start with the default account.
     const auto restore = qScopeGuard([] { QFile::remove(platform::mailPreferencesPath()); });
-    Start start;
-    QMessageBox* box = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (box = visibleSheet<QMessageBox>(start.ui.window.get())) != nullptr; }));
-    EXPECT_TRUE(box->informativeText().contains(QStringLiteral("\"Home\": the folder %1 does not exist").arg(missing)))
-        << box->informativeText().toStdString();
-    QTest::qWait(200);
-    EXPECT_FALSE(start.sheet->isVisible()) << "one sheet at a time";
-    for (QAbstractButton* button : box->buttons())
-        if (button->text() == qtTrId("later"))
-            button->click();
-    EXPECT_TRUE(waitUntil([&] { return start.sheet->isVisible(); }));
+    // Later brings the reminder at once; Open Accounts once the Accounts window is closed.
+    for (const QString& button : {qtTrId("later"), qtTrId("openMail")}) {
+        SCOPED_TRACE(button.toStdString());
+        QSettings().remove(preference);
+        Start start;
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (box = visibleSheet<QMessageBox>(start.ui.window.get())) != nullptr; }));
+        EXPECT_TRUE(
+            box->informativeText().contains(QStringLiteral("\"Home\": the folder %1 does not exist").arg(missing)))
+            << box->informativeText().toStdString();
+        QTest::qWait(200);
+        EXPECT_FALSE(start.sheet->isVisible()) << "one sheet at a time";
+        clickButton(box, button);
+        if (button == qtTrId("openMail")) {
+            auto* accounts = start.ui.window->findChild<QDialog*>("AccountsWindow");
+            ASSERT_TRUE(waitUntil([&] { return accounts && accounts->isVisible(); }));
+            QTest::qWait(200);
+            EXPECT_FALSE(start.sheet->isVisible()) << "the reminder waits for the Accounts window";
+            accounts->close();
+        }
+        EXPECT_TRUE(waitUntil([&] { return start.sheet->isVisible(); }));
+    }
 }
 
 TEST_F(RememberWindowControllerTest, NotOfferedAgainInARunOnceClosed)
