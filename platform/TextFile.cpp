@@ -6,7 +6,10 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -20,6 +23,39 @@ namespace {
 QString systemReason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The temporary files of the writes in progress, in fixed slots that a signal handler reads
+// without locks: a slot is claimed, filled with the path, then published; the handler takes a
+// published slot for itself before it removes the file, so that no write refills it meanwhile. A
+// write that finds no free slot, or whose path is too long for one, goes on unregistered.
+enum SlotState : int { freeSlot, fillingSlot, publishedSlot, removingSlot };
+struct TemporarySlot {
+    std::atomic<int> state{freeSlot};
+    char path[PATH_MAX];
+};
+std::array<TemporarySlot, 16> temporarySlots;
+
+TemporarySlot* registerTemporary(const QByteArray& path)
+{
+    if (path.size() >= PATH_MAX)
+        return nullptr;
+    for (TemporarySlot& slot : temporarySlots) {
+        int expected = freeSlot;
+        if (!slot.state.compare_exchange_strong(expected, fillingSlot, std::memory_order_acquire))
+            continue;
+        std::memcpy(slot.path, path.constData(), std::size_t(path.size()) + 1);
+        slot.state.store(publishedSlot, std::memory_order_release);
+        return &slot;
+    }
+    return nullptr;
+}
+
+void unregisterTemporary(TemporarySlot* slot)
+{
+    int expected = publishedSlot;
+    if (slot)
+        slot->state.compare_exchange_strong(expected, freeSlot, std::memory_order_release);
 }
 
 bool writeAll(int fd, QByteArrayView bytes)
@@ -43,6 +79,15 @@ QString writeAndClose(int fd, QByteArrayView bytes, bool sync)
 }
 
 } // namespace
+
+void removeTemporaryFilesOfWrites() noexcept
+{
+    for (TemporarySlot& slot : temporarySlots) {
+        int expected = publishedSlot;
+        if (slot.state.compare_exchange_strong(expected, removingSlot, std::memory_order_acquire))
+            ::unlink(slot.path);
+    }
+}
 
 QString writeTextFile(const QString& path, const QString& text)
 {
@@ -80,6 +125,8 @@ QString writeFileBytes(const QByteArray& nativePath, QByteArrayView bytes, Links
     }
     if (fd < 0)
         return systemReason(EEXIST);
+    // Until it is renamed or removed, a termination signal removes it too.
+    TemporarySlot* registered = registerTemporary(temporary);
     // The umask applies to a new file only: a replaced file keeps its permissions whole.
     if (exists)
         ::fchmod(fd, mode);
@@ -88,6 +135,7 @@ QString writeFileBytes(const QByteArray& nativePath, QByteArrayView bytes, Links
         reason = systemReason(errno);
     if (!reason.isEmpty())
         ::unlink(temporary.constData());
+    unregisterTemporary(registered);
     return reason;
 }
 

@@ -15,6 +15,10 @@ QString writeTextFile(const QString& path, const QString& text);
 // program's own state files are never followed, so that a link planted there cannot redirect them.
 enum class Links { followed, notFollowed };
 
+// Removes the temporary files of the writes in progress, which would otherwise stay beside the
+// files they were to replace. Safe to call from a signal handler, on any thread.
+void removeTemporaryFilesOfWrites() noexcept;
+
 // Writes the bytes to the file at a path given as the system's bytes, which need not be UTF-8. A
 // regular file, or one not there yet, is replaced atomically with the same permissions (a symbolic
 // link is followed); anything else, such as a named pipe or a device, is written in place as a
