@@ -116,17 +116,22 @@ QString writeFileBytes(const QByteArray& nativePath, QByteArrayView bytes, Links
     // A new file beside the target, renamed over it once it is complete.
     const mode_t mode = exists ? (info.st_mode & 07777) : links == Links::followed ? 0666 : 0600;
     QByteArray temporary;
+    TemporarySlot* registered = nullptr;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
         temporary = target + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        // Noted before it is made, so that a termination signal removes it from its first moment
+        // until it is renamed or removed (a random name of that many bits is never another's).
+        registered = registerTemporary(temporary);
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd < 0 && errno != EEXIST)
-            return systemReason(errno);
+        const int error = errno;
+        if (fd < 0)
+            unregisterTemporary(registered);
+        if (fd < 0 && error != EEXIST)
+            return systemReason(error);
     }
     if (fd < 0)
         return systemReason(EEXIST);
-    // Until it is renamed or removed, a termination signal removes it too.
-    TemporarySlot* registered = registerTemporary(temporary);
     // The umask applies to a new file only: a replaced file keeps its permissions whole.
     if (exists)
         ::fchmod(fd, mode);
