@@ -8,6 +8,7 @@
 #include "platform/ApplicationDelegate.h"
 #include "platform/Geometry.h"
 #include "platform/IdleTimer.h"
+#include "platform/TextFile.h"
 #include "platform/WindowController.h"
 
 #include <QFont>
@@ -157,7 +158,8 @@ private:
     // that one sheet at a time is on the window.
     void showReminderIfDue();
     void setupWorkSetMenu();
-    bool openWorkSetFile(const QString& path);
+    // A path the user gives is followed through links; the program's own files are not.
+    bool openWorkSetFile(const QString& path, platform::Links links = platform::Links::followed);
     void saveLastWorkSet();
     void connectHelpActions();
     // Puts the announcement into the About window's new-version view and shows that view there;

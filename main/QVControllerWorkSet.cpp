@@ -73,7 +73,7 @@ void QVController::setupWorkSetMenu()
         [this](const QString& path) {
             return platform::writeFileBytes(QFile::encodeName(path), archiveContent(), platform::Links::notFollowed);
         },
-        [this](const QString& path) { openWorkSetFile(path); });
+        [this](const QString& path) { openWorkSetFile(path, platform::Links::notFollowed); });
 
     auto* fileMenu = platform::outlet<QMenu>(window(), "menuFile");
     if (!fileMenu)
@@ -169,20 +169,15 @@ bool QVController::applicationOpenFile(QCoreApplication*, const QString& path)
     return openWorkSetFile(path);
 }
 
-bool QVController::openWorkSetFile(const QString& path)
+bool QVController::openWorkSetFile(const QString& path, platform::Links links)
 {
     const QString failed = qtTrId("openSetFailedMessage").arg(QFileInfo(path).fileName());
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        platform::Alert::showFailure(window(), failed, file.errorString());
+    const platform::FileBytes file = platform::readFileBytes(QFile::encodeName(path), links);
+    if (!file.ok()) {
+        platform::Alert::showFailure(window(), failed, file.error);
         return false;
     }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        platform::Alert::showFailure(window(), failed, file.errorString());
-        return false;
-    }
-    if (!setupFormData(data)) {
+    if (!setupFormData(file.bytes)) {
         platform::Alert::showFailure(window(), failed, qtTrId("notAWorkSetInformative"));
         return false;
     }
@@ -240,12 +235,12 @@ void QVController::applicationDidFinishLaunching()
     if (!restoresLastWorkSet())
         return;
     const QString last = lastWorkSetPath();
-    if (QFileInfo::exists(last)) {
-        QFile file(last);
+    if (QFileInfo(last).exists() || QFileInfo(last).isSymLink()) {
+        const platform::FileBytes file = platform::readFileBytes(QFile::encodeName(last), platform::Links::notFollowed);
         const QString failed = qtTrId("openSetFailedMessage").arg(QDir::toNativeSeparators(last));
-        if (!file.open(QIODevice::ReadOnly))
-            platform::Alert::showFailure(window(), failed, file.errorString());
-        else if (!setupFormData(file.readAll()))
+        if (!file.ok())
+            platform::Alert::showFailure(window(), failed, file.error);
+        else if (!setupFormData(file.bytes))
             platform::Alert::showFailure(window(), failed, qtTrId("notAWorkSetInformative"));
     }
     // While a pane holds text, the work set is kept every few minutes too, in case the program

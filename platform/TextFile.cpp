@@ -1,4 +1,5 @@
-// Writing the program's files, atomically where they are regular files.
+// Reading regular files within a cap, and writing the program's files, atomically where they are
+// regular files.
 #include "platform/TextFile.h"
 
 #include <QFile>
@@ -87,6 +88,70 @@ void removeTemporaryFilesOfWrites() noexcept
         if (slot.state.compare_exchange_strong(expected, removingSlot, std::memory_order_acquire))
             ::unlink(slot.path);
     }
+}
+
+int openRegularFile(const QByteArray& nativePath, Links links, QString& reason)
+{
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == Links::notFollowed ? O_NOFOLLOW : 0);
+    const int fd = ::open(nativePath.constData(), flags);
+    if (fd < 0) {
+        reason = systemReason(errno);
+        return -1;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        reason = systemReason(errno);
+    else if (S_ISDIR(info.st_mode))
+        reason = systemReason(EISDIR);
+    else if (!S_ISREG(info.st_mode))
+        reason = QStringLiteral("It is not a regular file (it is a named pipe, a socket or a device).");
+    if (reason.isEmpty())
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
+FileBytes readFileBytes(const QByteArray& nativePath, Links links, qint64 maximumSize)
+{
+    FileBytes file;
+    const int fd = openRegularFile(nativePath, links, file.error);
+    if (fd < 0)
+        return file;
+    const QString tooLarge =
+        QStringLiteral("The file is larger than %1 MB, the most that is read.").arg(maximumSize / 1000000);
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && info.st_size > maximumSize) {
+        ::close(fd);
+        file.error = tooLarge;
+        return file;
+    }
+    // One byte more than the file has, so that its end is seen at once; a file that grows while it
+    // is read is followed up to the cap.
+    file.bytes.resize(qsizetype(std::min<qint64>(info.st_size, maximumSize)) + 1);
+    qsizetype size = 0;
+    for (;;) {
+        if (size == file.bytes.size()) {
+            if (size > maximumSize) {
+                file.error = tooLarge;
+                break;
+            }
+            file.bytes.resize(qsizetype(std::min<qint64>(2 * qint64(size), maximumSize + 1)));
+        }
+        const ssize_t count = ::read(fd, file.bytes.data() + size, std::size_t(file.bytes.size() - size));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            file.error = systemReason(errno);
+        if (count <= 0)
+            break;
+        size += count;
+    }
+    ::close(fd);
+    if (file.ok())
+        file.bytes.truncate(size);
+    else
+        file.bytes.clear();
+    return file;
 }
 
 QString writeTextFile(const QString& path, const QString& text)
