@@ -119,7 +119,7 @@ FileBytes readFileBytes(const QByteArray& nativePath, Links links, qint64 maximu
         return file;
     const QString tooLarge =
         QStringLiteral("The file is larger than %1 MB, the most that is read.").arg(maximumSize / 1000000);
-    struct stat info;
+    struct stat info = {};
     if (::fstat(fd, &info) == 0 && info.st_size > maximumSize) {
         ::close(fd);
         file.error = tooLarge;
