@@ -9,6 +9,7 @@
 #include "documents/WordDocument.h"
 #include "platform/IgnoringExceptions.h"
 #include "platform/PlainText.h"
+#include "platform/TextFile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -62,20 +63,23 @@ DocumentText readDocument(const QString& path)
     const QString extension = QFileInfo(path).suffix();
     if (!isReadableDocumentExtension(extension))
         return DocumentText::refused(unsupported());
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return DocumentText::refused(file.errorString());
-    // A mailbox may be far larger than memory: it is read message by message.
+    // A mailbox may be far larger than memory: it is read message by message, from a regular file
+    // too, so that a pipe or a device never holds up the import.
     if (extension.toLower() == u"mbox") {
+        QString reason;
+        const int fd = openRegularFile(QFile::encodeName(path), Links::followed, reason);
+        QFile file;
+        if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+            return DocumentText::refused(fd < 0 ? reason : file.errorString());
         DocumentText text = readMailbox(file);
         if (file.error() != QFileDevice::NoError)
             return DocumentText::refused(file.errorString());
         return text;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return DocumentText::refused(file.errorString());
-    return readDocumentBytes(bytes, extension);
+    const FileBytes file = readFileBytes(QFile::encodeName(path));
+    if (!file.ok())
+        return DocumentText::refused(file.error);
+    return readDocumentBytes(file.bytes, extension);
 }
 
 } // namespace platform

@@ -14,7 +14,8 @@ namespace platform {
 // decodePlainText() does, "rtf" is read as RTF, "doc" as a Word 97-2003 document unless its
 // bytes are RTF (as some programs save them), "docx", "odt", "html" and "htm", "pdf", "eml" and
 // "mbox" by their readers. Other extensions are refused, and so are files that cannot be read,
-// with the system's reason.
+// with the system's reason, and what is not a regular file, or (but for a mailbox, read message by
+// message) is larger than maximumReadSize.
 DocumentText readDocument(const QString& path);
 
 // The same for bytes already read; extension as it appears in the file name, without the dot.

@@ -9,6 +9,7 @@
 #include "platform/Geometry.h"
 #include "platform/IdleTimer.h"
 #include "platform/Job.h"
+#include "platform/TextFile.h"
 #include "platform/WindowController.h"
 
 #include <QFont>
@@ -185,7 +186,8 @@ private:
     // Shows a text in the main window's status line until the next one.
     void showStatus(const QString& text);
     void setupWorkSetMenu();
-    bool openWorkSetFile(const QString& path);
+    // A path the user gives is followed through links; the program's own files are not.
+    bool openWorkSetFile(const QString& path, platform::Links links = platform::Links::followed);
     void saveLastWorkSet();
     // The window's work set as the file holds it, and the panes and message set from one.
     WorkSet currentWorkSet() const;

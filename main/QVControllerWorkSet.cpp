@@ -102,7 +102,7 @@ void QVController::setupWorkSetMenu()
         [this](const QString& path) {
             return platform::writeFileBytes(QFile::encodeName(path), archiveContent(), platform::Links::notFollowed);
         },
-        [this](const QString& path) { openWorkSetFile(path); });
+        [this](const QString& path) { openWorkSetFile(path, platform::Links::notFollowed); });
 
     // What marks the work set modified: the panes report their changes through contentChanged(),
     // the message sheet when it closes, the mailing settings here, each only when the user
@@ -324,19 +324,15 @@ void QVController::openHandedOverWhenIdle()
     handOverPoll_m->start();
 }
 
-bool QVController::openWorkSetFile(const QString& path)
+bool QVController::openWorkSetFile(const QString& path, platform::Links links)
 {
     const QString failed = qtTrId("openSetFailedMessage").arg(QFileInfo(path).fileName());
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        platform::Alert::showFailure(window(), failed, file.errorString());
+    const platform::FileBytes file = platform::readFileBytes(QFile::encodeName(path), links);
+    if (!file.ok()) {
+        platform::Alert::showFailure(window(), failed, file.error);
         return false;
     }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        platform::Alert::showFailure(window(), failed, file.errorString());
-        return false;
-    }
+    const QByteArray data = file.bytes;
     // Refused before the question, so that nothing is asked for a file that would change nothing.
     if (!readWorkSet(data).ok()) {
         platform::Alert::showFailure(window(), failed, qtTrId("notAWorkSetInformative"));
@@ -420,12 +416,12 @@ void QVController::applicationDidFinishLaunching()
     if (!restoresLastWorkSet())
         return;
     const QString last = lastWorkSetPath();
-    if (QFileInfo::exists(last)) {
-        QFile file(last);
+    if (QFileInfo(last).exists() || QFileInfo(last).isSymLink()) {
+        const platform::FileBytes file = platform::readFileBytes(QFile::encodeName(last), platform::Links::notFollowed);
         const QString failed = qtTrId("openSetFailedMessage").arg(QDir::toNativeSeparators(last));
-        if (!file.open(QIODevice::ReadOnly))
-            platform::Alert::showFailure(window(), failed, file.errorString());
-        else if (!setupFormData(file.readAll()))
+        if (!file.ok())
+            platform::Alert::showFailure(window(), failed, file.error);
+        else if (!setupFormData(file.bytes))
             platform::Alert::showFailure(window(), failed, qtTrId("notAWorkSetInformative"));
         else {
             // The work set comes back as it was: in its file, modified or not.

@@ -7,16 +7,50 @@
 #include <QTimer>
 
 namespace platform {
+namespace {
+
+// A word longer than this many characters, such as a long file name, is shown elided in the middle:
+// the box would widen to it whole, and a very long one takes its layout minutes.
+constexpr qsizetype longestWord = 160;
+
+QString elidingLongWords(const QString& text)
+{
+    QString shown;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && !text.at(end).isSpace())
+            ++end;
+        if (end - start > longestWord) {
+            // Cut between characters, never inside a surrogate pair.
+            qsizetype head = start + longestWord / 2, tail = end - longestWord / 2;
+            head -= text.at(head - 1).isHighSurrogate();
+            tail += text.at(tail).isLowSurrogate();
+            shown.append(QStringView(text).sliced(start, head - start)).append(u'\u2026');
+            shown.append(QStringView(text).sliced(tail, end - tail));
+        } else {
+            shown += QStringView(text).sliced(start, end - start);
+        }
+        start = end;
+        while (end < text.size() && text.at(end).isSpace())
+            ++end;
+        shown += QStringView(text).sliced(start, end - start);
+        start = end;
+    }
+    return shown;
+}
+
+} // namespace
 
 Alert::Alert() = default;
 
 void Alert::setMessageText(const QString& text)
 {
-    messageText_ = text;
+    messageText_ = elidingLongWords(text);
 }
 void Alert::setInformativeText(const QString& text)
 {
-    informativeText_ = text;
+    informativeText_ = elidingLongWords(text);
 }
 void Alert::setAlertStyle(Style style)
 {

@@ -19,8 +19,9 @@ public:
 
     Alert();
 
+    // A word too long for a line, such as a long file name, is shown elided in the middle.
     void setMessageText(const QString& text);
-    // Shown literally: markup and placeholders in it are never interpreted.
+    // Shown literally, long words elided as in the message: markup and placeholders in it are never interpreted.
     void setInformativeText(const QString& text);
     void setAlertStyle(Style style);
     // Buttons in order: default, alternate, other. An empty title means the platform's own OK.

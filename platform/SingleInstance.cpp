@@ -1,7 +1,7 @@
 // The hand-over: a start takes a lock file, so that two starts at once do not both become the
 // running program, and tries the running program's socket. A message is the length of the paths
 // (4 bytes, big-endian) and the paths, each ended by a NUL byte; the running program answers "1"
-// once it has them. Both ends make sure the other is the same user.
+// once it has them. Both ends make sure the other is the same user, and keep to the same caps.
 #include "platform/SingleInstance.h"
 
 #include "platform/StateFolder.h"
@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <climits>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,7 +23,11 @@ namespace platform {
 namespace {
 
 constexpr int answerTimeoutMs = 10000;
-constexpr quint32 maxMessageSize = 1 << 20;
+// A message holds at most a few paths, each shorter than PATH_MAX (a longer one names no file): a
+// start names a work set or two, and each one handed over is opened in turn. A larger message is
+// refused unread.
+constexpr int maxPaths = 16;
+constexpr quint32 maxMessageSize = maxPaths * PATH_MAX;
 constexpr qsizetype lengthSize = 4;
 const QByteArray accepted = QByteArrayLiteral("1");
 
@@ -63,8 +68,18 @@ SingleInstance::HandOver SingleInstance::handOverToRunningInstance(const QString
     socket.connectToServer(socketPath_);
     if (socket.waitForConnected(answerTimeoutMs) && peerIsThisUser(socket)) {
         QByteArray message;
-        for (const QString& path : paths)
-            message += QFile::encodeName(QFileInfo(path).absoluteFilePath()) + '\0';
+        int count = 0;
+        for (const QString& path : paths) {
+            const QByteArray absolute = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+            if (absolute.size() < PATH_MAX && count < maxPaths) {
+                message += absolute + '\0';
+                ++count;
+            }
+        }
+        if (count < paths.size())
+            systemLog(QStringLiteral("%1 of %2 paths handed over: at most %3, each shorter than %4 bytes")
+                          .arg(QString::number(count), QString::number(paths.size()), QString::number(maxPaths),
+                               QString::number(PATH_MAX)));
         QByteArray length(lengthSize, Qt::Uninitialized);
         qToBigEndian(quint32(message.size()), length.data());
         socket.write(length + message);
@@ -105,7 +120,7 @@ void SingleInstance::acceptConnection()
             const QByteArray message = socket->read(size);
             QStringList paths;
             for (const QByteArray& path : message.split('\0'))
-                if (!path.isEmpty())
+                if (!path.isEmpty() && path.size() < PATH_MAX && paths.size() < maxPaths)
                     paths.append(QFile::decodeName(path));
             socket->write(accepted);
             socket->disconnectFromServer();

@@ -1,5 +1,8 @@
-// A signal handler may only write to a pipe; the pipe's notifier quits the loop on the UI thread.
+// In the application, a signal handler only writes to a pipe; the pipe's notifier quits the loop on
+// the UI thread. Without a loop, the handler itself removes the temporary files and ends.
 #include "platform/TerminationSignals.h"
+
+#include "platform/TextFile.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -19,7 +22,29 @@ void noteSignal(int)
     (void)!write(signalPipe[1], &byte, 1);
 }
 
+constexpr int terminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+void removeTemporaryFilesAndEnd(int signal)
+{
+    removeTemporaryFilesOfWrites();
+    // The handler was reset to the default action on entry: the signal, blocked while the handler
+    // runs, ends the program as soon as it returns.
+    raise(signal);
+}
+
 } // namespace
+
+void endOnTerminationSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = removeTemporaryFilesAndEnd;
+    sigemptyset(&action.sa_mask);
+    for (int signal : terminationSignals)
+        sigaddset(&action.sa_mask, signal);
+    action.sa_flags = SA_RESETHAND;
+    for (int signal : terminationSignals)
+        sigaction(signal, &action, nullptr);
+}
 
 void quitOnTerminationSignals()
 {
@@ -35,7 +60,7 @@ void quitOnTerminationSignals()
     action.sa_handler = noteSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+    for (int signal : terminationSignals)
         sigaction(signal, &action, nullptr);
 }
 

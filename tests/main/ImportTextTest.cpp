@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 class ImportTextTest : public ::testing::Test
@@ -105,6 +107,25 @@ TEST_F(ImportTextTest, MailInAnUnknownCharsetIsImportedWithoutACrashWindow)
         QTest::qWait(50);
         EXPECT_TRUE(crashtest::openPanels().isEmpty()) << "no crash window";
         crashtest::closeAllPanels();
+    }
+}
+
+// A named pipe that no one writes to is refused at once, a mailbox (read message by message) as
+// well as a text read whole, rather than holding the window for good.
+TEST_F(ImportTextTest, ANamedPipeIsRefusedWithoutWaiting)
+{
+    for (const char* name : {"pipe.txt", "pipe.mbox"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(name);
+        ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        import(path);
+        QMessageBox* alert = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (alert = visibleSheet<QMessageBox>(ui.window.get())) != nullptr; }));
+        EXPECT_EQ(alert->text(), qtTrId("importFailedMessage").arg(name));
+        EXPECT_FALSE(alert->informativeText().isEmpty()) << "the reason is given";
+        alert->button(QMessageBox::Ok)->click();
+        ASSERT_TRUE(waitUntil([&] { return visibleSheet<QMessageBox>(ui.window.get()) == nullptr; }));
+        EXPECT_EQ(ui.controller->mainContent()->contentString(), "");
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/FileAttributes.h"
 #include "platform/PopUpButton.h"
 #include "platform/RadioMatrix.h"
+#include "platform/TextFile.h"
 #include "support/Files.h"
 #include "support/Interface.h"
 #include "support/MailFixtures.h"
@@ -30,7 +31,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace {
 
@@ -288,6 +292,35 @@ TEST_F(WorkSetControllerTest, FileThatIsNotAWorkSetIsReportedAndChangesNothing)
     EXPECT_EQ(QSettings().value("recentWorkSets").toStringList(), QStringList()) << "refused files are not recent";
 }
 
+// What is not a regular file is refused at once: a device is not read without end, a named pipe
+// that no one writes to does not hold the window, and a name far too long is shown elided.
+TEST_F(WorkSetControllerTest, OnlyRegularFilesWithinTheCapAreOpened)
+{
+    fillWindow();
+    const WorkSet before = shown();
+    const QByteArray folder = QFile::encodeName(dir.path());
+    ASSERT_EQ(mkfifo(folder + "/pipe.qvdc", 0600), 0);
+    const int large = ::open(folder + "/large.qvdc", O_WRONLY | O_CREAT, 0600);
+    ASSERT_EQ(ftruncate(large, platform::maximumReadSize + 1), 0);
+    ::close(large);
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("folder.qvdc")));
+    const QString longName = QString(100000, u'n') + ".qvdc";
+
+    const QString paths[] = {"/dev/zero", dir.filePath("pipe.qvdc"), dir.filePath("folder.qvdc"),
+                             dir.filePath("large.qvdc"), dir.filePath(longName)};
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.left(200).toStdString());
+        EXPECT_FALSE(ui.controller->applicationOpenFile(nullptr, path));
+        QMessageBox* box = alert();
+        ASSERT_NE(box, nullptr);
+        EXPECT_NE(box->informativeText(), "");
+        EXPECT_LT(box->text().size(), 300) << "a long name is elided";
+        box->button(QMessageBox::Ok)->click();
+        ASSERT_TRUE(waitUntil([&] { return visibleSheet<QMessageBox>(ui.window.get()) == nullptr; }));
+        EXPECT_EQ(shown(), before);
+    }
+}
+
 TEST_F(WorkSetControllerTest, RecentWorkSetsListsSavedAndOpenedFilesAndOpensThem)
 {
     WorkSet first;
@@ -335,6 +368,33 @@ TEST_F(WorkSetControllerTest, WorkSetIsKeptAtTheEndAndRestoredAtTheNextStart)
     ui.controller->applicationDidFinishLaunching();
     EXPECT_EQ(shown().mainContent, "");
     EXPECT_EQ(ui.controller->findChild<QTimer*>("lastWorkSetTimer"), nullptr);
+}
+
+// At start-up, a named pipe at the kept work set's place does not hold the start, and a link there
+// is not followed: neither is read, and the window says why.
+TEST_F(WorkSetControllerTest, KeptWorkSetIsReadOnlyFromARegularFileAtItsPlace)
+{
+    WorkSet elsewhere;
+    elsewhere.mainContent = "planted@ab.test";
+    const QString target = file("elsewhere.qvdc", elsewhere);
+    const QString last = QVController::lastWorkSetPath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(last).path()));
+    const std::function<bool()> planters[] = {
+        [&] { return mkfifo(QFile::encodeName(last).constData(), 0600) == 0; },
+        [&] { return QFile::link(target, last); },
+    };
+    for (const auto& plant : planters) {
+        QFile::remove(last);
+        ASSERT_TRUE(plant());
+        load();
+        ui.controller->applicationDidFinishLaunching();
+        QMessageBox* box = alert();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), qtTrId("openSetFailedMessage").arg(last));
+        EXPECT_NE(box->informativeText(), "");
+        box->button(QMessageBox::Ok)->click();
+        EXPECT_EQ(shown().mainContent, "");
+    }
 }
 
 TEST_F(WorkSetControllerTest, WorkSetIsKeptEveryFewMinutesWhileAPaneHoldsText)

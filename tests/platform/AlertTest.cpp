@@ -96,4 +96,24 @@ TEST_F(AlertTest, AlertHasTheWindowOfADialog)
     box->button(QMessageBox::Ok)->click();
 }
 
+// A word far longer than a line, such as a file name of a megabyte, is shown elided in the middle,
+// its start and end kept; the words around it, and a pair of surrogates at the cut, stay whole.
+TEST_F(AlertTest, LongWordsAreElidedInTheMiddle)
+{
+    const QString pair = QString::fromUtf8("\U0001F600");
+    const QString name = "start" + pair.repeated(500000) + "end";
+    platform::Alert alert;
+    alert.setMessageText(QString::fromUtf8("\u201c%1\u201d could not be opened.").arg(name));
+    alert.setInformativeText("No such file or directory");
+    QMessageBox* box = alert.beginSheetModalForWindow(&window);
+    const QString text = box->text();
+    EXPECT_LT(text.size(), 200);
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8("\u201cstart") + pair)) << text.left(20).toStdString();
+    EXPECT_TRUE(text.endsWith(QString::fromUtf8("end\u201d could not be opened."))) << text.right(40).toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("\u2026")));
+    EXPECT_FALSE(text.toUcs4().contains(0xFFFD)) << "no surrogate cut in half";
+    EXPECT_EQ(box->informativeText(), "No such file or directory");
+    box->button(QMessageBox::Ok)->click();
+}
+
 } // namespace

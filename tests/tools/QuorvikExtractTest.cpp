@@ -5,6 +5,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/Files.h"
 #include "support/MailFixtures.h"
+#include "support/PrintQString.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,8 +16,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -406,6 +411,46 @@ TEST_F(QuorvikExtract, WritesTheBadListIntoANamedPipeInPlace)
     EXPECT_EQ(QFile::permissions(regular) & ownerGroupOther,
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), 2) << "no temporary file left";
+}
+
+// A termination signal while the bad list is being written: the tool ends with the signal, the old
+// file is whole and no temporary file stays beside it. The test sends the signal as soon as the
+// temporary file appears; writing and syncing some 20 MB takes far longer than that.
+TEST_F(QuorvikExtract, LeavesNoTemporaryFileWhenEndedMidWrite)
+{
+    QByteArray text;
+    for (int i = 0; i < 1000000; ++i)
+        text += "a" + QByteArray::number(i) + "..b@ab.test\n";
+    const QByteArray input = QFile::encodeName(file("in.txt", text));
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        const QString bad = file("bad.txt", "old contents");
+        const int watch = inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(), IN_CREATE), 0);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        const QByteArray badPath = QFile::encodeName(bad);
+        char* argv[] = {const_cast<char*>(QV_BIN "/quorvik-extract"), const_cast<char*>("--bad"),
+                        const_cast<char*>(badPath.constData()), const_cast<char*>(input.constData()), nullptr};
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+
+        // The first file made in the folder is the temporary file of the bad list.
+        pollfd ready{watch, POLLIN, 0};
+        const bool created = poll(&ready, 1, 120000) == 1;
+        kill(pid, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ::close(watch);
+        ASSERT_TRUE(created) << "no temporary file was made";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+        EXPECT_EQ(readFile(bad), "old contents");
+        EXPECT_EQ(QDir(dir.path()).entryList({"bad.txt.*"}, QDir::Files), QStringList());
+    }
 }
 
 // A file truncated while the tool reads it: the tool neither dies of the vanished pages nor

@@ -10,6 +10,7 @@
 #include "main/FilterMatch.h"
 #include "platform/CoreDumps.h"
 #include "platform/PlainText.h"
+#include "platform/TerminationSignals.h"
 #include "platform/TextFile.h"
 
 #include <QByteArrayList>
@@ -335,6 +336,9 @@ int main(int argc, char* argv[])
         QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("quorvik"), QStringLiteral("quorvik"))
             .value(platform::coreDumpsSettingKey, false)
             .toBool());
+
+    // Interrupted, the tool leaves no half-written --bad or --save-set file beside the old one.
+    platform::endOnTerminationSignals();
 
     QString problem;
     const std::optional<Options> options = parseOptions(argc, argv, problem);
