@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QThread>
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -24,7 +25,7 @@ namespace {
 // window that goes stops its jobs and waits for them), so a stop answers Cancel.
 struct PendingQuestion {
     std::mutex mutex;
-    std::condition_variable_any answered;
+    std::condition_variable answered;
     bool done = false;
     bool abandoned = false;
     std::optional<platform::PasswordAnswer> answer;
@@ -62,10 +63,15 @@ std::optional<platform::PasswordAnswer> askFromWorker(const platform::PasswordRe
             },
             QThread::currentThread() == qApp->thread() ? Qt::DirectConnection : Qt::QueuedConnection);
     });
+    // The stop is looked at every tenth of a second as well as when the answer comes, so that no
+    // wake-up lost between the two threads can keep the worker (and a window joining it) waiting.
     std::unique_lock lock(question->mutex);
-    if (!question->answered.wait(lock, stop, [&] { return question->done; })) {
-        question->abandoned = true;
-        return std::nullopt;
+    while (!question->done) {
+        if (stop.stop_requested()) {
+            question->abandoned = true;
+            return std::nullopt;
+        }
+        question->answered.wait_for(lock, std::chrono::milliseconds(100));
     }
     return std::move(question->answer);
 }
