@@ -1,0 +1,253 @@
+// IMAP responses read with every bound checked before anything is kept, and the small encodings
+// of mailbox names and strings that the commands need.
+#include "mailcomponent/ImapProtocol.h"
+
+#include <vector>
+
+namespace platform {
+namespace {
+
+bool isStatus(const QByteArray& word)
+{
+    return word == "OK" || word == "NO" || word == "BAD" || word == "PREAUTH" || word == "BYE";
+}
+
+// The word at `pos`, up to the next space; `pos` moves past it and the space.
+QByteArray word(const QByteArray& line, qsizetype& pos)
+{
+    qsizetype end = line.indexOf(' ', pos);
+    if (end < 0)
+        end = line.size();
+    QByteArray found = line.mid(pos, end - pos);
+    pos = end < line.size() ? end + 1 : end;
+    return found;
+}
+
+bool isAtomChar(char c)
+{
+    return c != ' ' && c != '(' && c != ')' && c != '"' && c != '{' && uchar(c) > 0x1f && c != 0x7f;
+}
+
+} // namespace
+
+QString ImapResponse::serverText() const
+{
+    return QString::fromUtf8(text.isEmpty() ? status : status + ' ' + text);
+}
+
+ImapResponse readImapResponse(ImapInput& input, const ImapLimits& limits)
+{
+    QByteArray line = input.line(limits.line);
+    qsizetype lineBytes = line.size();
+    ImapResponse response;
+    qsizetype pos = 0;
+    response.tag = word(line, pos);
+    if (response.tag.isEmpty())
+        input.fail(QStringLiteral("the server sent a line that is no IMAP response"));
+    if (response.tag == "+") {
+        response.text = line.mid(pos);
+        return response;
+    }
+    const qsizetype afterTag = pos;
+    const QByteArray status = word(line, pos).toUpper();
+    if (isStatus(status)) {
+        response.status = status;
+        response.text = line.mid(pos);
+        if (response.text.startsWith('[')) {
+            const qsizetype end = response.text.indexOf(']');
+            if (end > 0)
+                response.code = response.text.mid(1, end - 1);
+        }
+        return response;
+    }
+    if (response.isTagged())
+        input.fail(QStringLiteral("the server's answer \"%1\" is not IMAP").arg(QString::fromUtf8(line.left(80))));
+    pos = afterTag;
+
+    // Lists being read, innermost last; a closed one moves into its parent.
+    std::vector<ImapValue> open;
+    qsizetype count = 0;
+    qsizetype keptBytes = 0;
+    const auto add = [&](ImapValue value) {
+        if (++count > limits.items)
+            input.fail(QStringLiteral("the server's answer has more than %1 items").arg(limits.items));
+        (open.empty() ? response.items : open.back().items).append(std::move(value));
+    };
+    for (;;) {
+        while (pos < line.size() && line.at(pos) == ' ')
+            ++pos;
+        if (pos >= line.size()) {
+            if (!open.empty())
+                input.fail(QStringLiteral("the server's answer ends inside parentheses"));
+            return response;
+        }
+        const char c = line.at(pos);
+        if (c == '(') {
+            if (qsizetype(open.size()) >= limits.depth)
+                input.fail(QStringLiteral("the server's answer nests parentheses deeper than %1").arg(limits.depth));
+            open.push_back(ImapValue{ImapValue::List, {}, {}, false});
+            ++pos;
+        } else if (c == ')') {
+            if (open.empty())
+                input.fail(QStringLiteral("the server's answer closes a parenthesis it did not open"));
+            ImapValue closed = std::move(open.back());
+            open.pop_back();
+            add(std::move(closed));
+            ++pos;
+        } else if (c == '"') {
+            QByteArray text;
+            for (++pos; pos < line.size() && line.at(pos) != '"'; ++pos) {
+                if (line.at(pos) == '\\' && pos + 1 < line.size())
+                    ++pos;
+                text += line.at(pos);
+            }
+            if (pos >= line.size())
+                input.fail(QStringLiteral("the server's answer has a quoted string without its end"));
+            ++pos;
+            add(ImapValue{ImapValue::String, text, {}, false});
+        } else if (c == '{') {
+            const qsizetype end = line.indexOf('}', pos);
+            QByteArray digits = line.mid(pos + 1, end - pos - 1);
+            if (digits.endsWith('+'))
+                digits.chop(1);
+            bool number = !digits.isEmpty() && digits.size() <= 18;
+            for (const char digit : digits)
+                number = number && digit >= '0' && digit <= '9';
+            if (end != line.size() - 1 || !number)
+                input.fail(QStringLiteral("the server's answer has a literal that is not IMAP"));
+            const qsizetype size = digits.toLongLong();
+            if (size > limits.literal)
+                input.fail(QStringLiteral("the server sent a literal of %1 bytes, more than the %2 allowed")
+                               .arg(QString::fromLatin1(digits), QString::number(limits.literal)));
+            const bool fetch = response.items.size() >= 2 && response.items.at(1).isAtom("FETCH");
+            const bool keep = size <= limits.keptLiteral || (fetch && limits.keepFetchLiterals);
+            if (keep && (keptBytes += size) > limits.literal + limits.keptLiteral)
+                input.fail(QStringLiteral("the server's answer holds more than %1 bytes").arg(limits.literal));
+            ImapValue literal{ImapValue::String, {}, {}, !keep};
+            input.literal(size, keep ? &literal.text : nullptr);
+            add(std::move(literal));
+            line = input.line(limits.line);
+            if ((lineBytes += line.size()) > limits.line)
+                input.fail(QStringLiteral("the server's answer is longer than %1 bytes").arg(limits.line));
+            pos = 0;
+        } else {
+            const qsizetype start = pos;
+            while (pos < line.size() && isAtomChar(line.at(pos))) {
+                // A FETCH item's section and a mailbox name such as [Gmail] keep their brackets
+                // and what is inside them, spaces and parentheses included.
+                if (line.at(pos) == '[') {
+                    const qsizetype close = line.indexOf(']', pos);
+                    if (close < 0)
+                        input.fail(QStringLiteral("the server's answer opens a bracket it does not close"));
+                    pos = close;
+                }
+                ++pos;
+            }
+            if (pos == start)
+                input.fail(QStringLiteral("the server's answer has a character that is not IMAP"));
+            const QByteArray atom = line.mid(start, pos - start);
+            if (atom.compare("NIL", Qt::CaseInsensitive) == 0)
+                add(ImapValue{ImapValue::Nil, {}, {}, false});
+            else
+                add(ImapValue{ImapValue::Atom, atom, {}, false});
+        }
+    }
+}
+
+QByteArray toModifiedUtf7(const QString& name)
+{
+    QByteArray encoded;
+    QString run;
+    const auto flush = [&] {
+        if (run.isEmpty())
+            return;
+        QByteArray utf16;
+        for (const QChar c : std::as_const(run)) {
+            utf16 += char(c.unicode() >> 8);
+            utf16 += char(c.unicode() & 0xff);
+        }
+        encoded += '&' + utf16.toBase64(QByteArray::OmitTrailingEquals).replace('/', ',') + '-';
+        run.clear();
+    };
+    for (const QChar c : name) {
+        if (c.unicode() >= 0x20 && c.unicode() <= 0x7e) {
+            flush();
+            encoded += c == '&' ? QByteArray("&-") : QByteArray(1, char(c.unicode()));
+        } else {
+            run += c;
+        }
+    }
+    flush();
+    return encoded;
+}
+
+QString fromModifiedUtf7(const QByteArray& name)
+{
+    QString decoded;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (name.at(i) != '&') {
+            decoded += QChar(uchar(name.at(i)));
+            continue;
+        }
+        const qsizetype end = name.indexOf('-', i);
+        if (end < 0)
+            return QString::fromUtf8(name);
+        if (end == i + 1) {
+            decoded += '&';
+        } else {
+            QByteArray base64 = name.mid(i + 1, end - i - 1).replace(',', '/');
+            const auto result = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+            if (!result || result.decoded.size() % 2)
+                return QString::fromUtf8(name);
+            for (qsizetype j = 0; j < result.decoded.size(); j += 2)
+                decoded += QChar(char16_t(uchar(result.decoded.at(j)) << 8 | uchar(result.decoded.at(j + 1))));
+        }
+        i = end;
+    }
+    return decoded;
+}
+
+QByteArray quotedImapString(const QByteArray& text, bool* literal)
+{
+    *literal = text.size() > 1000;
+    QByteArray quoted = "\"";
+    for (const char c : text) {
+        if (c == '\r' || c == '\n' || c == '\0' || uchar(c) >= 0x80)
+            *literal = true;
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    return *literal ? QByteArray() : quoted + '"';
+}
+
+bool ImapMailbox::has(const char* attribute) const
+{
+    for (const QByteArray& found : attributes)
+        if (found.compare(attribute, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QStringList ImapMailbox::levels() const
+{
+    return separator.isNull() ? QStringList{name} : name.split(separator);
+}
+
+bool parseListResponse(const ImapResponse& response, ImapMailbox* mailbox)
+{
+    const QList<ImapValue>& items = response.items;
+    if (response.tag != "*" || items.size() < 4 || !(items.at(0).isAtom("LIST") || items.at(0).isAtom("LSUB")) ||
+        items.at(1).kind != ImapValue::List || items.at(3).kind == ImapValue::List || items.at(3).skipped)
+        return false;
+    mailbox->attributes.clear();
+    for (const ImapValue& attribute : items.at(1).items)
+        mailbox->attributes.append(attribute.text);
+    const QByteArray& separator = items.at(2).text;
+    mailbox->separator = items.at(2).kind == ImapValue::Nil || separator.size() != 1 ? QChar() : QChar(separator.at(0));
+    mailbox->wireName = items.at(3).text;
+    mailbox->name = fromModifiedUtf7(mailbox->wireName);
+    return true;
+}
+
+} // namespace platform

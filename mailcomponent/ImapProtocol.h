@@ -1,0 +1,92 @@
+// The IMAP wire forms the mail component speaks: a bounded reader of server responses (nesting of
+// parentheses, line length, literal size and item count all capped, iterative so that no answer
+// can overrun the stack), mailbox names in modified UTF-7, strings as the server must receive them
+// and the LIST answer's attributes, separator and name.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// One item of a response: an atom (a number, a flag, a FETCH item name such as
+// `BODY[HEADER.FIELDS (FROM)]<0>` with its section whole), a string (quoted or literal), NIL or
+// a parenthesised list.
+struct ImapValue {
+    enum Kind { Atom, String, Nil, List };
+    Kind kind = Atom;
+    QByteArray text;
+    QList<ImapValue> items;
+    // A literal the reader did not keep (see ImapLimits::keptLiteral); its text is empty.
+    bool skipped = false;
+
+    bool isAtom(const char* atom) const { return kind == Atom && text.compare(atom, Qt::CaseInsensitive) == 0; }
+};
+
+struct ImapResponse {
+    // "*" for untagged, "+" for a continuation request, else the command's tag.
+    QByteArray tag;
+    // OK, NO, BAD, PREAUTH, BYE for status responses (upper case); empty for others.
+    QByteArray status;
+    // A status response's code without its brackets ("APPENDUID 5 12", "OVERQUOTA") and its text
+    // as sent after the status word ("[OVERQUOTA] Quota exceeded (mailbox for user is full)").
+    QByteArray code;
+    QByteArray text;
+    // The items of any other response after the tag: `12 FETCH (...)`, `LIST (...) "/" name`.
+    QList<ImapValue> items;
+
+    bool isTagged() const { return tag != "*" && tag != "+"; }
+    // The status and text as the server sent them, for errors: "NO [OVERQUOTA] Quota exceeded".
+    QString serverText() const;
+};
+
+struct ImapLimits {
+    qsizetype line = 1 << 20;      // bytes of one line of a response
+    qsizetype literal = 64 << 20;  // bytes of one literal (the maximumMessageSize setting)
+    qsizetype keptLiteral = 64 << 10; // literals up to this size are kept in any response ...
+    bool keepFetchLiterals = false;   // ... and larger ones in FETCH responses when this is set
+    int depth = 64;                // nesting of parentheses
+    qsizetype items = 1 << 19;     // atoms, strings and lists in one response
+};
+
+// Where responses come from: lines without their CR LF, and the bytes of literals.
+class ImapInput
+{
+public:
+    virtual ~ImapInput() = default;
+    // The next line; one longer than maxLine fails.
+    virtual QByteArray line(qsizetype maxLine) = 0;
+    // The next `size` bytes, appended to `into`, or read and dropped when it is null.
+    virtual void literal(qsizetype size, QByteArray* into) = 0;
+    // Ends the exchange with the reason (throws).
+    [[noreturn]] virtual void fail(const QString& reason) = 0;
+};
+
+// Reads one response; what breaks the grammar or a limit fails the input with the reason.
+ImapResponse readImapResponse(ImapInput& input, const ImapLimits& limits);
+
+// A mailbox name as IMAP writes it (RFC 3501 5.1.3) and back; a name that is not valid modified
+// UTF-7 is taken as it stands.
+QByteArray toModifiedUtf7(const QString& name);
+QString fromModifiedUtf7(const QByteArray& name);
+
+// A string argument: quoted when it can be, else empty with `literal` set to what must go as a
+// literal (line ends, NUL, 8-bit bytes, long texts).
+QByteArray quotedImapString(const QByteArray& text, bool* literal);
+
+// One mailbox of a LIST answer.
+struct ImapMailbox {
+    QString name;          // decoded
+    QByteArray wireName;   // as the server sent it
+    QChar separator;       // null for NIL: a flat name space
+    QList<QByteArray> attributes; // \Noselect, \Drafts, ... as sent
+    bool has(const char* attribute) const;
+    // The name's levels under the separator.
+    QStringList levels() const;
+};
+// The mailbox of a `* LIST` (or LSUB) response; false when the response is not one.
+bool parseListResponse(const ImapResponse& response, ImapMailbox* mailbox);
+
+} // namespace platform
