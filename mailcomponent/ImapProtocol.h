@@ -43,12 +43,12 @@ struct ImapResponse {
 };
 
 struct ImapLimits {
-    qsizetype line = 1 << 20;      // bytes of one line of a response
-    qsizetype literal = 64 << 20;  // bytes of one literal (the maximumMessageSize setting)
+    qsizetype line = 1 << 20;         // bytes of one line of a response
+    qsizetype literal = 64 << 20;     // bytes of one literal (the maximumMessageSize setting)
     qsizetype keptLiteral = 64 << 10; // literals up to this size are kept in any response ...
     bool keepFetchLiterals = false;   // ... and larger ones in FETCH responses when this is set
-    int depth = 64;                // nesting of parentheses
-    qsizetype items = 1 << 19;     // atoms, strings and lists in one response
+    int depth = 64;                   // nesting of parentheses
+    qsizetype items = 1 << 19;        // atoms, strings and lists in one response
 };
 
 // Where responses come from: lines without their CR LF, and the bytes of literals.
@@ -78,9 +78,9 @@ QByteArray quotedImapString(const QByteArray& text, bool* literal);
 
 // One mailbox of a LIST answer.
 struct ImapMailbox {
-    QString name;          // decoded
-    QByteArray wireName;   // as the server sent it
-    QChar separator;       // null for NIL: a flat name space
+    QString name;                 // decoded
+    QByteArray wireName;          // as the server sent it
+    QChar separator;              // null for NIL: a flat name space
     QList<QByteArray> attributes; // \Noselect, \Drafts, ... as sent
     bool has(const char* attribute) const;
     // The name's levels under the separator.
