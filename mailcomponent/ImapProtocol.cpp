@@ -2,6 +2,8 @@
 // of mailbox names and strings that the commands need.
 #include "mailcomponent/ImapProtocol.h"
 
+#include "mailcomponent/MailScriptingError.h"
+
 #include <vector>
 
 namespace platform {
@@ -152,6 +154,36 @@ ImapResponse readImapResponse(ImapInput& input, const ImapLimits& limits)
                 add(ImapValue{ImapValue::Atom, atom, {}, false});
         }
     }
+}
+
+QByteArray ImapBytesInput::line(qsizetype maxLine)
+{
+    qsizetype end = bytes_.indexOf('\n', position_);
+    if (end < 0)
+        end = bytes_.size();
+    if (end - position_ > maxLine + 1)
+        fail(QStringLiteral("the server sent a line longer than %1 bytes").arg(maxLine));
+    if (position_ >= bytes_.size())
+        fail(QStringLiteral("the server closed the connection"));
+    QByteArray text = bytes_.mid(position_, end - position_);
+    position_ = end + 1;
+    if (text.endsWith('\r'))
+        text.chop(1);
+    return text;
+}
+
+void ImapBytesInput::literal(qsizetype size, QByteArray* into)
+{
+    if (size > bytes_.size() - position_)
+        fail(QStringLiteral("the server closed the connection"));
+    if (into)
+        into->append(bytes_.constData() + position_, size);
+    position_ += size;
+}
+
+void ImapBytesInput::fail(const QString& reason)
+{
+    throw MailScriptingError(reason);
 }
 
 QByteArray toModifiedUtf7(const QString& name)

@@ -64,6 +64,22 @@ public:
     [[noreturn]] virtual void fail(const QString& reason) = 0;
 };
 
+// Responses from bytes at hand, for the fuzz target and the tests; failures throw
+// MailScriptingError.
+class ImapBytesInput : public ImapInput
+{
+public:
+    explicit ImapBytesInput(QByteArray bytes) : bytes_(std::move(bytes)) {}
+    QByteArray line(qsizetype maxLine) override;
+    void literal(qsizetype size, QByteArray* into) override;
+    [[noreturn]] void fail(const QString& reason) override;
+    bool atEnd() const { return position_ >= bytes_.size(); }
+
+private:
+    QByteArray bytes_;
+    qsizetype position_ = 0;
+};
+
 // Reads one response; what breaks the grammar or a limit fails the input with the reason.
 ImapResponse readImapResponse(ImapInput& input, const ImapLimits& limits);
 
