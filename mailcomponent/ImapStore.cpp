@@ -229,6 +229,9 @@ public:
     // Whether a literal of that size may go without the server's go-ahead (RFC 7888).
     bool nonSynchronizing(qsizetype size) const { return offers("LITERAL+") || (offers("LITERAL-") && size <= 4096); }
 
+    // Gives the next answer a command's time from now.
+    void restartCommandTime() { deadline_ = job_.forCommand(); }
+
     // Says goodbye without waiting for the answer.
     void logOut() { connection_.write('a' + QByteArray::number(++lastTag_) + " LOGOUT\r\n", deadline_); }
 
@@ -413,6 +416,8 @@ std::optional<QByteArray> ImapStore::flaggedInboxMessage(qsizetype index, Part p
             streaming_ = imap.send({"UID FETCH " + uidSet(batch) + " (UID BODY.PEEK[]<0." + limit + ">)"});
             streamed_ = batch;
         }
+        // Each message of the batch is due within a command's time of being asked for.
+        imap.restartCommandTime();
         return streamedMessage(uid);
     });
 }
