@@ -60,8 +60,8 @@ print(count)
 QByteArray message(int i)
 {
     const QByteArray n = QByteArray::number(i);
-    QByteArray text = "From: Person " + n + " <person" + n + "@example.test>\r\nSubject: message " + n +
-        "\r\nMIME-Version: 1.0\r\n";
+    QByteArray text =
+        "From: Person " + n + " <person" + n + "@example.test>\r\nSubject: message " + n + "\r\nMIME-Version: 1.0\r\n";
     const QByteArray body = "Hello, this is message " + n + ". Write to contact" + n +
         "@example.test or to list@example.test.\r\n" + QByteArray("A line of ordinary prose.\r\n").repeated(40);
     const qsizetype attachment = i % 100 == 0 ? 768 << 10 : i % 10 == 0 ? 30 << 10 : 0;
@@ -73,9 +73,11 @@ QByteArray message(int i)
     QByteArray encoded = bytes.toBase64();
     for (qsizetype at = 76; at < encoded.size(); at += 78)
         encoded.insert(at, "\r\n");
-    return text + "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n" +
-        body + "--b\r\nContent-Type: application/octet-stream; name=data.bin\r\nContent-Disposition: attachment; "
-               "filename=data.bin\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
+    return text +
+        "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n" +
+        body +
+        "--b\r\nContent-Type: application/octet-stream; name=data.bin\r\nContent-Disposition: attachment; "
+        "filename=data.bin\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
         encoded + "\r\n--b--\r\n";
 }
 
@@ -151,8 +153,9 @@ int main(int argc, char** argv)
     text.open(QIODevice::WriteOnly);
     text.write("Hello,\n\nthe text of the mailing.\n");
     text.close();
-    const auto made = measured(extract, {"--batch", "1", "--drafts", "--mode", "to", "--from", "me@example.org",
-                                         "--subject", "News", "--message", text.fileName(), list.fileName()});
+    const auto made = measured(extract,
+                               {"--batch", "1", "--drafts", "--mode", "to", "--from", "me@example.org", "--subject",
+                                "News", "--message", text.fileName(), list.fileName()});
     const qsizetype stored = QDir(store + "/.Drafts/cur").count() - 2 + QDir(store + "/.Drafts/new").count() - 2;
     std::printf("%d drafts: %.2f s, %.0f drafts/s, %.1f MB peak; %lld on the server\n", drafts, made.first,
                 drafts / made.first, made.second, qlonglong(stored));

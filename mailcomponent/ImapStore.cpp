@@ -18,8 +18,10 @@
 namespace platform {
 namespace {
 
-// Messages asked for by one FETCH: few round trips, and little kept at once.
+// Whole messages asked for by one FETCH: few round trips, and little kept at once.
 constexpr qsizetype fetchBatch = 300;
+// Header fields asked for by one FETCH: a few hundred bytes a message.
+constexpr qsizetype senderBatch = 1000;
 // APPENDs sent before the first of them is answered, where literals need no go-ahead.
 constexpr qsizetype appendsInFlight = 32;
 // Longer than any greeting a server sends.
@@ -391,11 +393,11 @@ std::optional<QByteArray> ImapStore::flaggedInboxMessage(qsizetype index, Part p
     const quint32 uid = flagged_.at(index);
     return guarded([&] {
         Session& imap = session();
-        const QList<quint32> batch = flagged_.mid(index, fetchBatch);
         if (part == Part::Sender) {
             if (!senders_.contains(uid)) {
                 streamedMessage(0);
                 senders_.clear();
+                const QList<quint32> batch = flagged_.mid(index, senderBatch);
                 for (const quint32 asked : batch)
                     senders_.insert(asked, {});
                 const QByteArray command =
@@ -412,6 +414,7 @@ std::optional<QByteArray> ImapStore::flaggedInboxMessage(qsizetype index, Part p
         }
         if (!streamed_.contains(uid)) {
             streamedMessage(0);
+            const QList<quint32> batch = flagged_.mid(index, fetchBatch);
             const QByteArray limit = QByteArray::number(imap.limits.literal);
             streaming_ = imap.send({"UID FETCH " + uidSet(batch) + " (UID BODY.PEEK[]<0." + limit + ">)"});
             streamed_ = batch;
