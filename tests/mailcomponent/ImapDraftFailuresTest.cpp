@@ -7,6 +7,7 @@
 #include "support/Dovecot.h"
 #include "support/MailFixtures.h"
 #include "support/PrintQString.h"
+#include "support/Python.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -20,13 +21,8 @@ using platform::ImapStore;
 // Forwards one client to the server until the k-th APPEND's literal is 100 bytes in, passes on
 // the server's answers for one more second, then closes both sides.
 const char* cuttingProxy = R"(
-import select, socket, sys, time
+import select, sys, time
 target, k = int(sys.argv[1]), int(sys.argv[2])
-listener = socket.socket()
-listener.bind(('127.0.0.1', 0))
-listener.listen(1)
-print(listener.getsockname()[1], flush=True)
-client, _ = listener.accept()
 server = socket.create_connection(('127.0.0.1', target))
 data, sent, cut, until = b'', 0, None, None
 while until is None or time.time() < until:
@@ -136,9 +132,9 @@ TEST_F(ImapDraftFailuresTest, AConnectionClosedInTheMiddleOfAnAppendFailsThatDra
     ASSERT_TRUE(dovecot.running()) << dovecot.failure().toStdString();
     const int cutDraft = 5;
     QProcess proxy;
-    proxy.start("/usr/bin/python3", {"-c", cuttingProxy, QString::number(dovecot.port()), QString::number(cutDraft)});
-    ASSERT_TRUE(proxy.waitForReadyRead(10000)) << proxy.readAllStandardError().constData();
-    const quint16 port = proxy.readLine().trimmed().toUShort();
+    const quint16 port =
+        startPythonServer(proxy, cuttingProxy, {QString::number(dovecot.port()), QString::number(cutDraft)});
+    ASSERT_NE(port, 0) << proxy.readAllStandardError().constData();
 
     QList<ImapStore::Draft> appended = drafts();
     ImapStore(account(port)).appendDrafts(appended);

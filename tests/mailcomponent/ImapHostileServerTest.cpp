@@ -7,6 +7,7 @@
 
 #include "support/MailFixtures.h"
 #include "support/PrintQString.h"
+#include "support/Python.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -20,13 +21,8 @@ using platform::MailScriptingError;
 
 // Serves one client as the mode says; answers every other command with OK.
 const char* hostileServer = R"(
-import socket, sys, time
+import sys, time
 mode = sys.argv[1]
-listener = socket.socket()
-listener.bind(('127.0.0.1', 0))
-listener.listen(1)
-print(listener.getsockname()[1], flush=True)
-client, _ = listener.accept()
 lines = client.makefile('rb')
 try:
     if mode == 'trickle':
@@ -83,9 +79,8 @@ protected:
     // Starts the server in that mode and points the account at it.
     quint16 serve(const char* mode)
     {
-        server.start("/usr/bin/python3", {"-c", hostileServer, mode});
-        EXPECT_TRUE(server.waitForReadyRead(10000)) << server.readAllStandardError().constData();
-        const quint16 port = server.readLine().trimmed().toUShort();
+        const quint16 port = startPythonServer(server, hostileServer, {mode});
+        EXPECT_NE(port, 0) << server.readAllStandardError().constData();
         mailtest::writeMailPreferences({QVariantMap{{"AccountName", "Work"},
                                                     {"AccountType", "IMAPAccount"},
                                                     {"EmailAddresses", QStringList{"me@example.org"}},
