@@ -4,6 +4,7 @@
 
 #include "mailcomponent/MailScriptingError.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace platform {
@@ -251,6 +252,133 @@ QByteArray quotedImapString(const QByteArray& text, bool* literal)
         quoted += c;
     }
     return *literal ? QByteArray() : quoted + '"';
+}
+
+namespace {
+
+// Parts of one message asked for in one command: a command line stays well under the 8 KB or
+// so that servers take.
+constexpr int planSections = 200;
+
+bool planPart(const ImapValue& structure, const QByteArray& section, ImapPartPlan& plan, int& sections)
+{
+    if (structure.kind != ImapValue::List || structure.items.isEmpty() || ++sections > planSections)
+        return false;
+    plan.section = section;
+    const QList<ImapValue>& items = structure.items;
+    if (items.first().kind != ImapValue::List) {
+        // A leaf: its type says whether its body can hold text.
+        static const QByteArrayList binary{"application", "image", "audio", "video", "font", "model"};
+        plan.fetchBody = !binary.contains(items.first().text.toLower());
+        plan.bytes = plan.fetchBody ? bodyStructureBytes(structure) : 0;
+        return ++sections <= planSections;
+    }
+    qsizetype i = 0;
+    for (; i < items.size() && items.at(i).kind == ImapValue::List; ++i) {
+        ImapPartPlan part;
+        const QByteArray number = QByteArray::number(i + 1);
+        if (!planPart(items.at(i), section.isEmpty() ? number : section + '.' + number, part, sections))
+            return false;
+        plan.bytes += part.bytes;
+        plan.parts.append(std::move(part));
+    }
+    // The subtype, then the parameters of the extension data, the boundary among them.
+    if (i + 1 < items.size() && items.at(i + 1).kind == ImapValue::List) {
+        const QList<ImapValue>& parameters = items.at(i + 1).items;
+        for (qsizetype j = 0; j + 1 < parameters.size(); j += 2)
+            if (parameters.at(j).text.compare("boundary", Qt::CaseInsensitive) == 0)
+                plan.boundary = parameters.at(j + 1).text;
+    }
+    return !plan.boundary.isEmpty();
+}
+
+void addFetchItems(const ImapPartPlan& part, QByteArray& items)
+{
+    if (!part.section.isEmpty())
+        items += " BODY.PEEK[" + part.section + ".MIME]";
+    if (part.fetchBody)
+        items += " BODY.PEEK[" + part.section + ']';
+    for (const ImapPartPlan& child : part.parts)
+        addFetchItems(child, items);
+}
+
+bool addBody(const ImapPartPlan& part, const QMap<QByteArray, QByteArray>& sections, QByteArray& message)
+{
+    if (part.parts.isEmpty()) {
+        if (part.fetchBody) {
+            const auto body = sections.constFind(part.section);
+            if (body == sections.constEnd())
+                return false;
+            message += *body;
+        }
+        return true;
+    }
+    for (const ImapPartPlan& child : part.parts) {
+        const auto header = sections.constFind(child.section + ".MIME");
+        if (header == sections.constEnd())
+            return false;
+        message += "--" + part.boundary + "\r\n" + *header;
+        if (!addBody(child, sections, message))
+            return false;
+        message += "\r\n";
+    }
+    message += "--" + part.boundary + "--\r\n";
+    return true;
+}
+
+} // namespace
+
+std::optional<ImapPartPlan> planFromBodyStructure(const ImapValue& structure)
+{
+    ImapPartPlan plan;
+    int sections = 0;
+    if (structure.kind != ImapValue::List || structure.items.isEmpty() ||
+        structure.items.first().kind != ImapValue::List || !planPart(structure, {}, plan, sections))
+        return std::nullopt;
+    return plan;
+}
+
+qint64 bodyStructureBytes(const ImapValue& structure)
+{
+    // Parts nest no deeper than the reader's bound on parentheses.
+    const QList<ImapValue>& items = structure.items;
+    if (structure.kind != ImapValue::List || items.isEmpty())
+        return 0;
+    if (items.first().kind != ImapValue::List)
+        return items.size() > 6 ? std::max<qint64>(0, items.at(6).text.toLongLong()) : 0;
+    qint64 bytes = 0;
+    for (const ImapValue& part : items) {
+        if (part.kind != ImapValue::List)
+            break;
+        bytes += bodyStructureBytes(part);
+    }
+    return bytes;
+}
+
+QByteArray planFetchItems(const ImapPartPlan& plan)
+{
+    QByteArray items = "BODY.PEEK[HEADER]";
+    addFetchItems(plan, items);
+    return items;
+}
+
+std::optional<QByteArray> messageFromPlan(const ImapPartPlan& plan, const QMap<QByteArray, QByteArray>& sections)
+{
+    const auto header = sections.constFind("HEADER");
+    if (header == sections.constEnd())
+        return std::nullopt;
+    QByteArray message = *header;
+    if (!addBody(plan, sections, message))
+        return std::nullopt;
+    return message;
+}
+
+std::optional<QByteArray> fetchSection(const ImapValue& name)
+{
+    if (name.kind != ImapValue::Atom || !name.text.toUpper().startsWith("BODY["))
+        return std::nullopt;
+    const qsizetype end = name.text.indexOf(']');
+    return name.text.mid(5, end - 5).toUpper();
 }
 
 bool ImapMailbox::has(const char* attribute) const

@@ -6,8 +6,11 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace platform {
 
@@ -91,6 +94,30 @@ QString fromModifiedUtf7(const QByteArray& name);
 // A string argument: quoted when it can be, else empty with `literal` set to what must go as a
 // literal (line ends, NUL, 8-bit bytes, long texts).
 QByteArray quotedImapString(const QByteArray& text, bool* literal);
+
+// How a multipart message is read for its text without its attachments: the header of each part
+// and the bodies of the parts that may hold text (text/*, message/*, any type not known to be
+// binary), put together again with the message's own boundaries.
+struct ImapPartPlan {
+    QByteArray section;        // empty for the message, else "1", "2.1", ...
+    QByteArray boundary;       // of a multipart
+    bool fetchBody = false;    // a leaf whose body is fetched
+    qint64 bytes = 0;          // the size of the bodies fetched, as the structure gives it
+    QList<ImapPartPlan> parts; // of a multipart
+};
+// The plan for a message of that BODYSTRUCTURE; nothing for a single part, a structure without
+// boundaries or one of more parts than one command should ask for.
+std::optional<ImapPartPlan> planFromBodyStructure(const ImapValue& structure);
+// The size of the message's body as the structure gives it (the sum of its parts' sizes).
+qint64 bodyStructureBytes(const ImapValue& structure);
+// The FETCH items of the plan: "BODY.PEEK[HEADER] BODY.PEEK[1.MIME] BODY.PEEK[1] ...".
+QByteArray planFetchItems(const ImapPartPlan& plan);
+// The message made again from the sections fetched ("HEADER", "1.MIME", "1", ...), the bodies
+// left out empty; nothing when a section is missing.
+std::optional<QByteArray> messageFromPlan(const ImapPartPlan& plan, const QMap<QByteArray, QByteArray>& sections);
+// The section of a FETCH item name: "1.MIME" of "BODY[1.MIME]", "" of "BODY[]<0>"; nothing for
+// other items.
+std::optional<QByteArray> fetchSection(const ImapValue& name);
 
 // One mailbox of a LIST answer.
 struct ImapMailbox {

@@ -9,6 +9,7 @@
 #include "mailcomponent/MailScriptingError.h"
 #include "platform/SigpipeGuard.h"
 
+#include <QMap>
 #include <QSettings>
 
 #include <algorithm>
@@ -18,8 +19,10 @@
 namespace platform {
 namespace {
 
-// Whole messages asked for by one FETCH: few round trips, and little kept at once.
+// Messages whose structures one FETCH asks for.
 constexpr qsizetype fetchBatch = 300;
+// Bytes of messages asked for and not yet read: enough to fill a slow link, few enough to keep.
+constexpr qint64 bytesInFlight = 8 << 20;
 // Header fields asked for by one FETCH: a few hundred bytes a message.
 constexpr qsizetype senderBatch = 1000;
 // APPENDs sent before the first of them is answered, where literals need no go-ahead.
@@ -60,11 +63,12 @@ void addArgument(QByteArrayList& text, QByteArrayList& literals, const QByteArra
     text.append(QByteArray());
 }
 
-// The UID and the first body section of a `* n FETCH (...)` response.
+// The UID, flags, body sections and structure of a `* n FETCH (...)` response.
 struct Fetched {
     quint32 uid = 0;
-    std::optional<QByteArray> body;
     QList<QByteArray> flags;
+    QMap<QByteArray, QByteArray> sections; // "HEADER", "1.MIME", "" for the whole message...
+    std::optional<ImapValue> structure;
 };
 
 std::optional<Fetched> fetched(const ImapResponse& response)
@@ -77,13 +81,16 @@ std::optional<Fetched> fetched(const ImapResponse& response)
     for (qsizetype i = 0; i + 1 < pairs.size(); i += 2) {
         const ImapValue& name = pairs.at(i);
         const ImapValue& value = pairs.at(i + 1);
-        if (name.isAtom("UID"))
+        if (name.isAtom("UID")) {
             found.uid = value.text.toUInt();
-        else if (name.kind == ImapValue::Atom && name.text.toUpper().startsWith("BODY[") && !found.body)
-            found.body = value.text;
-        else if (name.isAtom("FLAGS"))
+        } else if (const auto section = fetchSection(name)) {
+            found.sections.insert(*section, value.text);
+        } else if (name.isAtom("BODYSTRUCTURE")) {
+            found.structure = value;
+        } else if (name.isAtom("FLAGS")) {
             for (const ImapValue& flag : value.items)
                 found.flags.append(flag.text.toLower());
+        }
     }
     return found;
 }
@@ -307,7 +314,7 @@ ImapStore::ImapStore(MailAccountSettings account) : account_(std::move(account))
 
 ImapStore::~ImapStore()
 {
-    if (session_ && streaming_.isEmpty()) {
+    if (session_ && pending_.empty()) {
         try {
             const SigpipeGuard guard;
             session_->logOut();
@@ -348,8 +355,9 @@ auto ImapStore::guarded(Call&& call) -> decltype(call())
     } catch (const MailScriptingError&) {
         // A failed exchange leaves the connection in no known state: the next call logs in anew.
         session_.reset();
-        streaming_.clear();
-        streamed_.clear();
+        pending_.clear();
+        unsent_.clear();
+        arrived_.clear();
         throw;
     }
 }
@@ -405,19 +413,31 @@ std::optional<QByteArray> ImapStore::flaggedInboxMessage(qsizetype index, Part p
                 imap.expectOk(imap.run(command,
                                        [&](const ImapResponse& answer) {
                                            const auto found = fetched(answer);
-                                           if (found && found->body && senders_.contains(found->uid))
-                                               senders_[found->uid] = found->body;
+                                           if (found && !found->sections.isEmpty() && senders_.contains(found->uid))
+                                               senders_[found->uid] = found->sections.first();
                                        }),
                               "UID FETCH");
             }
             return senders_.value(uid);
         }
-        if (!streamed_.contains(uid)) {
+        const auto asked =
+            std::find_if(pending_.begin(), pending_.end(), [&](const Pending& pending) { return pending.uid == uid; });
+        if (asked == pending_.end() && !unsent_.contains(uid)) {
             streamedMessage(0);
+            // The structures of the batch first, then one command a message for its header and
+            // the parts that may hold text (the whole message when it is not multipart), a window
+            // of them in flight, read as the job asks for each.
             const QList<quint32> batch = flagged_.mid(index, fetchBatch);
-            const QByteArray limit = QByteArray::number(imap.limits.literal);
-            streaming_ = imap.send({"UID FETCH " + uidSet(batch) + " (UID BODY.PEEK[]<0." + limit + ">)"});
-            streamed_ = batch;
+            imap.expectOk(imap.run("UID FETCH " + uidSet(batch) + " (UID BODYSTRUCTURE)",
+                                   [&](const ImapResponse& answer) {
+                                       const auto found = fetched(answer);
+                                       if (found && found->structure)
+                                           plans_.insert(found->uid,
+                                                         {planFromBodyStructure(*found->structure),
+                                                          bodyStructureBytes(*found->structure)});
+                                   }),
+                          "UID FETCH (BODYSTRUCTURE)");
+            unsent_ = batch;
         }
         // Each message of the batch is due within a command's time of being asked for.
         imap.restartCommandTime();
@@ -425,38 +445,70 @@ std::optional<QByteArray> ImapStore::flaggedInboxMessage(qsizetype index, Part p
     });
 }
 
+void ImapStore::sendFetches()
+{
+    Session& imap = *session_;
+    const QByteArray whole = "BODY.PEEK[]<0." + QByteArray::number(imap.limits.literal) + '>';
+    qint64 inFlight = 0;
+    for (const Pending& pending : pending_)
+        inFlight += pending.bytes;
+    while (qsizetype(pending_.size()) < fetchBatch && !unsent_.isEmpty() &&
+           (pending_.empty() || inFlight < bytesInFlight)) {
+        const quint32 uid = unsent_.takeFirst();
+        auto [plan, size] = plans_.take(uid);
+        const qint64 bytes = plan ? plan->bytes : std::min(size, imap.limits.literal);
+        const QByteArray items = plan ? planFetchItems(*plan) : whole;
+        pending_.push_back({imap.send({"UID FETCH " + QByteArray::number(uid) + " (UID " + items + ')'}), uid,
+                            std::move(plan), bytes});
+        inFlight += bytes;
+    }
+}
+
 std::optional<QByteArray> ImapStore::streamedMessage(quint32 uid)
 {
-    // The answers come in mailbox order: one for a later message means this one has gone. UID 0
-    // reads the rest of the answers, keeping none of their literals.
-    while (!streaming_.isEmpty()) {
-        if (!streamed_.isEmpty() && streamed_.first() > uid && uid != 0)
+    // Commands are answered in the order sent, mailbox order, though a server that runs them
+    // side by side may send one's answers before another's completion. UID 0 reads all that are
+    // due, keeping none of their literals.
+    if (uid == 0) {
+        unsent_.clear();
+        plans_.clear();
+    }
+    for (;;) {
+        if (uid != 0)
+            sendFetches();
+        if (pending_.empty())
             return std::nullopt;
+        Pending& first = pending_.front();
+        if (uid != 0 && first.uid > uid)
+            return std::nullopt;
+        if (first.done) {
+            const Pending answered = std::move(first);
+            pending_.pop_front();
+            const QMap<QByteArray, QByteArray> sections = arrived_.take(answered.uid);
+            if (answered.uid != uid)
+                continue;
+            // Nothing fetched: another client has removed the message since.
+            if (sections.isEmpty())
+                return std::nullopt;
+            return answered.plan ? messageFromPlan(*answered.plan, sections) : sections.value(QByteArray());
+        }
         Session& imap = *session_;
         imap.limits.keepFetchLiterals = uid != 0;
         const ImapResponse answer = imap.next();
         imap.limits.keepFetchLiterals = true;
-        if (answer.tag == streaming_) {
-            streaming_.clear();
-            streamed_.clear();
+        if (answer.isTagged()) {
+            const auto command = std::find_if(pending_.begin(), pending_.end(),
+                                              [&](const Pending& pending) { return pending.tag == answer.tag; });
+            if (command == pending_.end())
+                imap.fail(QStringLiteral("the server answered a command it was not given"));
             imap.expectOk(answer, "UID FETCH");
-            break;
+            command->done = true;
+        } else if (const auto found = fetched(answer); found && uid != 0) {
+            if (std::any_of(pending_.begin(), pending_.end(),
+                            [&](const Pending& pending) { return pending.uid == found->uid; }))
+                arrived_[found->uid].insert(found->sections);
         }
-        if (answer.isTagged())
-            imap.fail(QStringLiteral("the server answered a command it was not given"));
-        const auto found = fetched(answer);
-        if (!found || !found->body)
-            continue;
-        const qsizetype at = streamed_.indexOf(found->uid);
-        if (at < 0)
-            continue;
-        streamed_.remove(0, at + 1);
-        if (found->uid == uid)
-            return found->body;
-        if (found->uid > uid && uid != 0)
-            return std::nullopt;
     }
-    return std::nullopt;
 }
 
 QByteArray ImapStore::draftsMailbox()

@@ -6,6 +6,7 @@
 // MailPasswords.
 #pragma once
 
+#include "mailcomponent/ImapProtocol.h"
 #include "mailcomponent/MailConnection.h"
 #include "mailcomponent/MailPreferences.h"
 
@@ -14,6 +15,7 @@
 #include <QMap>
 #include <QString>
 
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -65,8 +67,10 @@ private:
     // The Drafts mailbox's name as the server writes it, made when missing.
     QByteArray draftsMailbox();
     void markDeleted(const QByteArray& mailbox, const QStringList& uids);
-    // Reads the answers of the running whole-message fetch up to the message of the UID.
+    // Reads the answers of the messages asked for up to the message of the UID.
     std::optional<QByteArray> streamedMessage(quint32 uid);
+    // Sends the FETCH commands of the next messages of the batch while the window has room.
+    void sendFetches();
 
     MailAccountSettings account_;
     MailDeadlines job_;
@@ -74,9 +78,20 @@ private:
     QList<quint32> flagged_;
     // The header fields of the current batch, by UID.
     QMap<quint32, std::optional<QByteArray>> senders_;
-    // The whole-message fetch being read: its tag and the UIDs it asked for, in order.
-    QByteArray streaming_;
-    QList<quint32> streamed_;
+    // The FETCH commands of messages sent and not yet read, in the order sent; the sections that
+    // have come for them; the messages of the batch not yet asked for.
+    struct Pending {
+        QByteArray tag;
+        quint32 uid;
+        std::optional<ImapPartPlan> plan; // the parts asked for; the whole message when none
+        qint64 bytes;                     // how many the structure says will come
+        bool done = false;                // its tagged answer has come
+    };
+    std::deque<Pending> pending_;
+    QMap<quint32, QMap<QByteArray, QByteArray>> arrived_;
+    QList<quint32> unsent_;
+    // The plan of each message of the batch not yet asked for, and the size of its body.
+    QMap<quint32, std::pair<std::optional<ImapPartPlan>, qint64>> plans_;
 };
 
 } // namespace platform

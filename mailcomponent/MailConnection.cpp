@@ -18,6 +18,8 @@
 
 #include <arpa/inet.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -149,6 +151,10 @@ MailConnection::MailConnection(const QString& host, int port, const QString& wha
     ::freeaddrinfo(found);
     if (socket_ < 0)
         fail(reasonOf(lastError));
+    // Commands go as soon as they are written: pipelined ones would otherwise wait for the
+    // server's acknowledgement of the ones before.
+    const int on = 1;
+    ::setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
 MailConnection::~MailConnection()

@@ -112,6 +112,55 @@ TEST(ImapProtocolTest, StatusAndFetchAnswers)
     EXPECT_TRUE(skipped.items.at(2).items.at(1).text.isEmpty());
 }
 
+TEST(ImapProtocolTest, AMultipartMessageIsFetchedWithoutItsAttachmentsAndPutTogetherAgain)
+{
+    // A text, an image attached, and an alternative of plain text and HTML; then a single part.
+    const ImapResponse structure = read(
+        "* 1 FETCH (UID 7 BODYSTRUCTURE ((\"text\" \"plain\" (\"charset\" \"utf-8\") NIL NIL \"7bit\" 12 1 NIL NIL NIL NIL)"
+        "(\"image\" \"png\" (\"name\" \"a.png\") NIL NIL \"base64\" 40000 NIL (\"attachment\" NIL) NIL NIL)"
+        "((\"text\" \"plain\" NIL NIL NIL \"7bit\" 3 1)(\"text\" \"html\" NIL NIL NIL \"7bit\" 10 1) \"alternative\" "
+        "(\"boundary\" \"in\"))"
+        " \"mixed\" (\"boundary\" \"out\") NIL NIL NIL))\r\n");
+    const ImapValue& value = structure.items.at(2).items.at(3);
+    EXPECT_EQ(bodyStructureBytes(value), 40025);
+    const auto plan = planFromBodyStructure(value);
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->bytes, 25);
+    EXPECT_EQ(planFetchItems(*plan),
+              "BODY.PEEK[HEADER] BODY.PEEK[1.MIME] BODY.PEEK[1] BODY.PEEK[2.MIME] "
+              "BODY.PEEK[3.MIME] BODY.PEEK[3.1.MIME] BODY.PEEK[3.1] BODY.PEEK[3.2.MIME] "
+              "BODY.PEEK[3.2]");
+    const QMap<QByteArray, QByteArray> sections{
+        {"HEADER", "Content-Type: multipart/mixed; boundary=out\r\n\r\n"},
+        {"1.MIME", "Content-Type: text/plain\r\n\r\n"},
+        {"1", "Hello there\n"},
+        {"2.MIME", "Content-Type: image/png\r\n\r\n"},
+        {"3.MIME", "Content-Type: multipart/alternative; boundary=in\r\n\r\n"},
+        {"3.1.MIME", "\r\n"},
+        {"3.1", "Hi!"},
+        {"3.2.MIME", "Content-Type: text/html\r\n\r\n"},
+        {"3.2", "<p>Hi!</p>"},
+    };
+    EXPECT_EQ(messageFromPlan(*plan, sections),
+              "Content-Type: multipart/mixed; boundary=out\r\n\r\n"
+              "--out\r\nContent-Type: text/plain\r\n\r\nHello there\n\r\n"
+              "--out\r\nContent-Type: image/png\r\n\r\n\r\n"
+              "--out\r\nContent-Type: multipart/alternative; boundary=in\r\n\r\n"
+              "--in\r\n\r\nHi!\r\n--in\r\nContent-Type: text/html\r\n\r\n<p>Hi!</p>\r\n--in--\r\n\r\n"
+              "--out--\r\n");
+    // A section the server did not send, a single part or a multipart without its boundary: the
+    // whole message is fetched instead.
+    QMap<QByteArray, QByteArray> missing = sections;
+    missing.remove("3.1");
+    EXPECT_FALSE(messageFromPlan(*plan, missing));
+    EXPECT_FALSE(planFromBodyStructure(
+        read("* 1 FETCH (BODYSTRUCTURE (\"text\" \"plain\" NIL NIL NIL \"7bit\" 3 1))").items.at(2).items.at(1)));
+    EXPECT_FALSE(planFromBodyStructure(
+        read("* 1 FETCH (BODYSTRUCTURE ((\"text\" \"plain\" NIL NIL NIL \"7bit\" 3 1) \"mixed\"))")
+            .items.at(2)
+            .items.at(1)));
+}
+
 TEST(ImapProtocolTest, AnswersBeyondABoundAreRefused)
 {
     ImapLimits limits;
