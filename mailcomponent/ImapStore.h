@@ -37,11 +37,13 @@ public:
     qsizetype flaggedInboxMessages();
     enum class Part {
         Sender, // the From and Sender fields of the header
-        Whole,  // the first maximumMessageSize bytes
+        Whole,  // the message for its text: of a multipart one, the header and the parts that can
+                // hold text, attachments left empty; else the first maximumMessageSize bytes
     };
-    // The part of the flagged message; nothing when another client has removed it since. Parts
-    // are fetched for a few hundred messages at once, and whole messages handed over as each
-    // arrives, so that memory holds one message, not the batch.
+    // The part of the flagged message; nothing when another client has removed it since. Sender
+    // fields are fetched for a thousand messages at once; messages in pipelined commands, a few
+    // MB at a time, each handed over as it is asked for, so that memory holds those, not the
+    // mailbox.
     std::optional<QByteArray> flaggedInboxMessage(qsizetype index, Part part);
 
     struct Draft {
