@@ -1,7 +1,8 @@
 // The IMAP wire forms the mail component speaks: a bounded reader of server responses (nesting of
 // parentheses, line length, literal size and item count all capped, iterative so that no answer
-// can overrun the stack), mailbox names in modified UTF-7, strings as the server must receive them
-// and the LIST answer's attributes, separator and name.
+// can overrun the stack), mailbox names in modified UTF-7, strings as the server must receive them,
+// the LIST answer's attributes, separator and name, and the plan of a message's text parts from
+// its BODYSTRUCTURE.
 #pragma once
 
 #include <QByteArray>

@@ -357,6 +357,7 @@ auto ImapStore::guarded(Call&& call) -> decltype(call())
         session_.reset();
         pending_.clear();
         unsent_.clear();
+        plans_.clear();
         arrived_.clear();
         throw;
     }
