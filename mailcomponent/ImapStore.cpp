@@ -1,109 +1,312 @@
-// IMAP through vmime: a session per store, logged in with LOGIN (over TLS when the account asks for
-// it), every wait bounded by the mailCommandTimeout setting, the server's certificate checked by
-// certificateProblem(). What vmime throws is turned into an error that names the server.
+// IMAP over MailConnection: one session per store, logged in with LOGIN (over TLS when the account
+// asks for it), each command's answer due within the mailCommandTimeout setting and each call of
+// the store within mailMessageTimeout, every answer read by the bounded reader of ImapProtocol.
+// Errors name the account and the server and keep the server's own answer.
 #include "mailcomponent/ImapStore.h"
 
-#include "mailcomponent/MailConnection.h"
+#include "mailcomponent/ImapProtocol.h"
 #include "mailcomponent/MailPasswords.h"
 #include "mailcomponent/MailScriptingError.h"
+#include "platform/SigpipeGuard.h"
 
-#include <vmime/security/cert/X509Certificate.hpp>
-#include <vmime/security/cert/certificateVerifier.hpp>
-#include <vmime/vmime.hpp>
+#include <QMap>
+#include <QSettings>
 
-#include <chrono>
-#include <sstream>
+#include <algorithm>
+#include <deque>
+#include <functional>
 
 namespace platform {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-namespace cert = vmime::security::cert;
+// Messages whose structures one FETCH asks for.
+constexpr qsizetype fetchBatch = 300;
+// Bytes of messages asked for and not yet read: enough to fill a slow link, few enough to keep.
+constexpr qint64 bytesInFlight = 8 << 20;
+// Header fields asked for by one FETCH: a few hundred bytes a message.
+constexpr qsizetype senderBatch = 1000;
+// APPENDs sent before the first of them is answered, where literals need no go-ahead.
+constexpr qsizetype appendsInFlight = 32;
+// Longer than any greeting a server sends.
+constexpr qsizetype greetingLine = 4096;
 
-// The account's trust for the server's certificate; why it failed, for the error.
-class CertificateCheck : public cert::certificateVerifier
+using Untagged = std::function<void(const ImapResponse&)>;
+
+// A sorted list of UIDs as a sequence set: "3:5,9".
+QByteArray uidSet(const QList<quint32>& uids)
 {
-public:
-    explicit CertificateCheck(QString certificateFile) : certificateFile_(std::move(certificateFile)) {}
-    void verify(std::shared_ptr<cert::certificateChain> chain, const vmime::string& hostname) override
-    {
-        QList<QByteArray> der;
-        for (size_t i = 0; i < chain->getCount(); ++i) {
-            const auto certificate = vmime::dynamicCast<cert::X509Certificate>(chain->getAt(i));
-            if (!certificate) {
-                problem = QStringLiteral("the server's certificate is not an X.509 certificate");
-                throw cert::certificateException(problem.toStdString());
-            }
-            std::ostringstream bytes;
-            vmime::utility::outputStreamAdapter out(bytes);
-            certificate->write(out, cert::X509Certificate::FORMAT_DER);
-            der.append(QByteArray::fromStdString(bytes.str()));
+    QByteArray set;
+    for (qsizetype i = 0; i < uids.size();) {
+        qsizetype last = i;
+        while (last + 1 < uids.size() && uids.at(last + 1) == uids.at(last) + 1)
+            ++last;
+        if (!set.isEmpty())
+            set += ',';
+        set += QByteArray::number(uids.at(i));
+        if (last > i)
+            set += ':' + QByteArray::number(uids.at(last));
+        i = last + 1;
+    }
+    return set;
+}
+
+// Adds a string argument to a command: quoted into its text, or as the next literal.
+void addArgument(QByteArrayList& text, QByteArrayList& literals, const QByteArray& value)
+{
+    bool literal = false;
+    const QByteArray quoted = quotedImapString(value, &literal);
+    if (!literal) {
+        text.last() += quoted;
+        return;
+    }
+    literals.append(value);
+    text.append(QByteArray());
+}
+
+// The UID, flags, body sections and structure of a `* n FETCH (...)` response.
+struct Fetched {
+    quint32 uid = 0;
+    QList<QByteArray> flags;
+    QMap<QByteArray, QByteArray> sections; // "HEADER", "1.MIME", "" for the whole message...
+    std::optional<ImapValue> structure;
+};
+
+std::optional<Fetched> fetched(const ImapResponse& response)
+{
+    const QList<ImapValue>& items = response.items;
+    if (response.tag != "*" || items.size() != 3 || !items.at(1).isAtom("FETCH") || items.at(2).kind != ImapValue::List)
+        return std::nullopt;
+    Fetched found;
+    const QList<ImapValue>& pairs = items.at(2).items;
+    for (qsizetype i = 0; i + 1 < pairs.size(); i += 2) {
+        const ImapValue& name = pairs.at(i);
+        const ImapValue& value = pairs.at(i + 1);
+        if (name.isAtom("UID")) {
+            found.uid = value.text.toUInt();
+        } else if (const auto section = fetchSection(name)) {
+            found.sections.insert(*section, value.text);
+        } else if (name.isAtom("BODYSTRUCTURE")) {
+            found.structure = value;
+        } else if (name.isAtom("FLAGS")) {
+            for (const ImapValue& flag : value.items)
+                found.flags.append(flag.text.toLower());
         }
-        problem = certificateProblem(der, QString::fromStdString(hostname), certificateFile_);
-        if (!problem.isEmpty())
-            throw cert::certificateException(problem.toStdString());
     }
-    QString problem;
-
-private:
-    QString certificateFile_;
-};
-
-// The account's user name, and its password when the server asks to log in.
-class PasswordAuthenticator : public vmime::security::defaultAuthenticator
-{
-public:
-    explicit PasswordAuthenticator(const MailAccountSettings& account) : account_(account) {}
-    const vmime::string getUsername() const override { return account_.username.toStdString(); }
-    const vmime::string getPassword() const override
-    {
-        password = mailPassword(account_, MailService::Store);
-        return password.toStdString();
-    }
-    mutable QString password;
-
-private:
-    const MailAccountSettings& account_;
-};
-
-// Each wait for the server ends by the command timeout; vmime restarts it as data comes.
-class CommandDeadline : public vmime::net::timeoutHandler
-{
-public:
-    explicit CommandDeadline(std::chrono::milliseconds timeout) : timeout_(timeout) { resetTimeOut(); }
-    bool isTimeOut() override { return Clock::now() >= deadline_; }
-    void resetTimeOut() override { deadline_ = Clock::now() + timeout_; }
-    bool handleTimeOut() override { return false; }
-
-private:
-    std::chrono::milliseconds timeout_;
-    Clock::time_point deadline_;
-};
-
-class CommandDeadlines : public vmime::net::timeoutHandlerFactory
-{
-public:
-    std::shared_ptr<vmime::net::timeoutHandler> create() override
-    {
-        return std::make_shared<CommandDeadline>(timeout_);
-    }
-
-private:
-    const std::chrono::milliseconds timeout_ = MailDeadlines().command;
-};
-
-QString joinedPath(const vmime::net::folder::path& path, const char* separator)
-{
-    return QString::fromStdString(path.toString(separator, vmime::charsets::UTF_8));
+    return found;
 }
 
 } // namespace
 
-struct ImapStore::Session {
-    std::shared_ptr<vmime::net::session> session;
-    std::shared_ptr<vmime::net::store> store;
-    std::shared_ptr<CertificateCheck> certificates;
-    std::shared_ptr<PasswordAuthenticator> authenticator;
+class ImapStore::Session : public ImapInput
+{
+public:
+    Session(const MailAccountSettings& account, const MailDeadlines& job)
+        : job_(job),
+          account_(account),
+          server_(QStringLiteral("%1:%2").arg(account.hostname).arg(account.portNumber)),
+          connection_(account.hostname, account.portNumber,
+                      QStringLiteral("The account \"%1\" cannot work with its IMAP server").arg(account.name),
+                      job.forCommand())
+    {
+        limits.keepFetchLiterals = true;
+        limits.literal = QSettings().value("maximumMessageSize", 64 << 20).toLongLong();
+        deadline_ = job_.forCommand();
+        const bool implicitTls = account.sslEnabled && account.portNumber == 993;
+        if (implicitTls)
+            connection_.startTls(account.certificateFile, deadline_);
+        ImapLimits greetingLimits = limits;
+        greetingLimits.line = greetingLine;
+        const ImapResponse greeting = readImapResponse(*this, greetingLimits);
+        if (greeting.tag != "*" || (greeting.status != "OK" && greeting.status != "PREAUTH"))
+            fail(QStringLiteral("the server does not take a session now: %1").arg(greeting.serverText()));
+        readCapabilities(greeting.code);
+        if (account.sslEnabled && !implicitTls) {
+            if (capabilities_.isEmpty())
+                askCapabilities();
+            if (!offers("STARTTLS"))
+                throw MailScriptingError(
+                    QStringLiteral("The IMAP server %1 does not offer STARTTLS, and the account asks for TLS")
+                        .arg(server_));
+            expectOk(run("STARTTLS"), "STARTTLS");
+            connection_.startTls(account.certificateFile, deadline_);
+            capabilities_.clear();
+        }
+        if (greeting.status != "PREAUTH")
+            login();
+        if (capabilities_.isEmpty())
+            askCapabilities();
+    }
+
+    QByteArray line(qsizetype maxLine) override { return connection_.line(deadline_, maxLine); }
+    void literal(qsizetype size, QByteArray* into) override { connection_.read(size, deadline_, into); }
+    [[noreturn]] void fail(const QString& reason) override { connection_.fail(reason); }
+
+    // Sends a command: text[0], then each literal followed by the text after it. A literal waits
+    // for the server's go-ahead unless it may go without; a tagged answer that comes instead
+    // (a refusal) is given in `early`.
+    QByteArray send(const QByteArrayList& text, const QByteArrayList& literals = {}, ImapResponse* early = nullptr)
+    {
+        const QByteArray tag = 'a' + QByteArray::number(++lastTag_);
+        deadline_ = job_.forCommand();
+        QByteArray out = tag + ' ' + text.first();
+        for (qsizetype i = 0; i < literals.size(); ++i) {
+            const bool waits = !nonSynchronizing(literals.at(i).size());
+            out += '{' + QByteArray::number(literals.at(i).size()) + (waits ? "}\r\n" : "+}\r\n");
+            if (waits) {
+                connection_.write(out, deadline_);
+                out.clear();
+                for (;;) {
+                    const ImapResponse answer = next();
+                    if (answer.tag == "+")
+                        break;
+                    if (answer.tag == tag) {
+                        if (!early)
+                            refused(answer, text.first().left(text.first().indexOf(' ')));
+                        *early = answer;
+                        return tag;
+                    }
+                    if (answer.isTagged())
+                        fail(QStringLiteral("the server answered a command it was not given"));
+                }
+            }
+            out += literals.at(i) + text.at(i + 1);
+        }
+        connection_.write(out + "\r\n", deadline_);
+        return tag;
+    }
+
+    // The next response. Each tagged answer starts the time of the next one anew.
+    ImapResponse next()
+    {
+        ImapResponse answer;
+        try {
+            answer = readImapResponse(*this, limits);
+        } catch (const MailScriptingError& failure) {
+            // A server that said goodbye first gave its reason there.
+            if (bye_.isEmpty())
+                throw;
+            throw MailScriptingError(QStringLiteral("%1 after saying \"%2\"").arg(failure.reason(), bye_));
+        }
+        if (answer.tag == "*") {
+            if (++untagged_ > limits.items)
+                fail(QStringLiteral("the server sent more than %1 answers to one command").arg(limits.items));
+            if (answer.status == "BYE")
+                bye_ = answer.serverText();
+        } else if (answer.isTagged()) {
+            untagged_ = 0;
+            deadline_ = job_.forCommand();
+        }
+        return answer;
+    }
+
+    // Reads up to the tagged answer of the tag, handing untagged ones to the handler.
+    ImapResponse finish(const QByteArray& tag, const Untagged& untagged = {})
+    {
+        for (;;) {
+            ImapResponse answer = next();
+            if (answer.tag == tag)
+                return answer;
+            if (answer.isTagged() || answer.tag == "+")
+                fail(QStringLiteral("the server answered a command it was not given"));
+            if (untagged)
+                untagged(answer);
+        }
+    }
+
+    ImapResponse run(const QByteArray& command, const Untagged& untagged = {})
+    {
+        return finish(send({command}), untagged);
+    }
+
+    // The error of a command the server refused, with its answer.
+    QString refusal(const ImapResponse& answer, const QByteArray& command) const
+    {
+        return QStringLiteral("The IMAP server %1 of the account \"%2\" answered %3 with %4")
+            .arg(server_, account_.name, QString::fromUtf8(command), answer.serverText());
+    }
+    [[noreturn]] void refused(const ImapResponse& answer, const QByteArray& command) const
+    {
+        throw MailScriptingError(refusal(answer, command));
+    }
+    void expectOk(const ImapResponse& answer, const QByteArray& command) const
+    {
+        if (answer.status != "OK")
+            refused(answer, command);
+    }
+
+    bool offers(const char* capability) const { return capabilities_.contains(QByteArray(capability)); }
+    // Whether a literal of that size may go without the server's go-ahead (RFC 7888).
+    bool nonSynchronizing(qsizetype size) const { return offers("LITERAL+") || (offers("LITERAL-") && size <= 4096); }
+
+    // Gives the next answer a command's time from now.
+    void restartCommandTime() { deadline_ = job_.forCommand(); }
+
+    // Says goodbye without waiting for the answer.
+    void logOut() { connection_.write('a' + QByteArray::number(++lastTag_) + " LOGOUT\r\n", deadline_); }
+
+    ImapLimits limits;
+    // The Drafts mailbox's name as the server writes it, once found.
+    QByteArray drafts;
+
+private:
+    void readCapabilities(const QByteArray& code)
+    {
+        if (code.toUpper().startsWith("CAPABILITY "))
+            capabilities_ = code.mid(11).toUpper().split(' ');
+    }
+
+    void askCapabilities()
+    {
+        expectOk(run("CAPABILITY",
+                     [&](const ImapResponse& answer) {
+                         if (!answer.items.isEmpty() && answer.items.first().isAtom("CAPABILITY")) {
+                             capabilities_.clear();
+                             for (const ImapValue& item : answer.items.mid(1))
+                                 capabilities_.append(item.text.toUpper());
+                         }
+                     }),
+                 "CAPABILITY");
+    }
+
+    void login()
+    {
+        const QString password = mailPassword(account_, MailService::Store);
+        QByteArrayList text{"LOGIN "};
+        QByteArrayList literals;
+        addArgument(text, literals, account_.username.toUtf8());
+        text.last() += ' ';
+        addArgument(text, literals, password.toUtf8());
+        ImapResponse answer;
+        const QByteArray tag = send(text, literals, &answer);
+        if (answer.tag != tag)
+            answer = finish(tag);
+        if (answer.status == "OK") {
+            readCapabilities(answer.code);
+            return;
+        }
+        QString reason = QString::fromUtf8(answer.text).trimmed();
+        if (!password.isEmpty())
+            reason.replace(password, QLatin1String("(password)"));
+        if (answer.status != "NO")
+            throw MailScriptingError(
+                QStringLiteral("The IMAP server %1 of the account \"%2\" answered LOGIN with %3 %4")
+                    .arg(server_, account_.name, QString::fromUtf8(answer.status), reason));
+        passwordRefused(account_, MailService::Store, reason);
+        throw MailScriptingError(
+            QStringLiteral("The IMAP server %1 of the account \"%2\" refused the login of \"%3\": %4")
+                .arg(server_, account_.name, account_.username,
+                     reason.isEmpty() ? QStringLiteral("wrong user name or password") : reason));
+    }
+
+    const MailDeadlines& job_;
+    const MailAccountSettings& account_;
+    const QString server_;
+    MailConnection connection_;
+    MailDeadlines::Clock::time_point deadline_;
+    int lastTag_ = 0;
+    QByteArrayList capabilities_;
+    qsizetype untagged_ = 0;
+    QString bye_;
 };
 
 ImapStore::ImapStore(MailAccountSettings account) : account_(std::move(account))
@@ -111,57 +314,19 @@ ImapStore::ImapStore(MailAccountSettings account) : account_(std::move(account))
 
 ImapStore::~ImapStore()
 {
-    if (session_ && session_->store->isConnected()) {
+    if (session_ && pending_.empty()) {
         try {
-            session_->store->disconnect();
-        } catch (const std::exception&) {
+            const SigpipeGuard guard;
+            session_->logOut();
+        } catch (const MailScriptingError&) {
             // Logging out is a courtesy; the connection closes anyway.
         }
     }
 }
 
-template <typename Call>
-auto ImapStore::talking(const QString& what, Call&& call) -> decltype(call())
-{
-    const QString server = QStringLiteral("%1:%2").arg(account_.hostname).arg(account_.portNumber);
-    // No password given to vmime is ever part of a text it passes on.
-    const auto scrubbed = [&](const char* text) {
-        QString result = QString::fromUtf8(text);
-        if (session_ && !session_->authenticator->password.isEmpty())
-            result.replace(session_->authenticator->password, QLatin1String("(password)"));
-        return result;
-    };
-    try {
-        return call();
-    } catch (const MailScriptingError&) {
-        throw;
-    } catch (const vmime::exceptions::authentication_error& failure) {
-        // The server's answer without its command tag.
-        QString reason = scrubbed(failure.response().c_str()).trimmed();
-        if (reason.startsWith('a') && reason.section(' ', 1, 1) == QLatin1String("NO"))
-            reason = reason.section(' ', 2);
-        passwordRefused(account_, MailService::Store, reason);
-        throw MailScriptingError(QStringLiteral("The IMAP server %1 refused the login of \"%2\": %3")
-                                     .arg(server, account_.username,
-                                          reason.isEmpty() ? QStringLiteral("wrong user name or password") : reason));
-    } catch (const vmime::exceptions::command_error& failure) {
-        if (failure.command() == "STARTTLS")
-            throw MailScriptingError(
-                QStringLiteral("The IMAP server %1 does not offer STARTTLS, and the account asks for TLS").arg(server));
-        throw MailScriptingError(
-            QStringLiteral("%1 on the IMAP server %2: %3").arg(what, server, scrubbed(failure.what())));
-    } catch (const std::exception& failure) {
-        if (session_ && !session_->certificates->problem.isEmpty())
-            throw MailScriptingError(QStringLiteral("The certificate of %1 is not trusted: %2")
-                                         .arg(account_.hostname, session_->certificates->problem));
-        throw MailScriptingError(
-            QStringLiteral("%1 on the IMAP server %2: %3").arg(what, server, scrubbed(failure.what())));
-    }
-}
-
 void ImapStore::connect()
 {
-    if (session_ && session_->store->isConnected())
+    if (session_)
         return;
     if (account_.hostname.isEmpty())
         throw MailScriptingError(QStringLiteral("The account \"%1\" has no IMAP server").arg(account_.name));
@@ -169,122 +334,335 @@ void ImapStore::connect()
         throw MailScriptingError(
             QStringLiteral("The account \"%1\" has no user name for %2").arg(account_.name, account_.hostname));
     refuseUnencryptedPassword(account_.hostname, account_.sslEnabled, QStringLiteral("IMAP"));
-    session_ = std::make_unique<Session>();
-    session_->certificates = std::make_shared<CertificateCheck>(account_.certificateFile);
-    session_->authenticator = std::make_shared<PasswordAuthenticator>(account_);
-    talking(QStringLiteral("Cannot log in"), [&] {
-        const bool implicitTls = account_.sslEnabled && account_.portNumber == 993;
-        session_->session = vmime::net::session::create();
-        const vmime::utility::url url(implicitTls ? "imaps" : "imap", account_.hostname.toStdString(),
-                                      account_.portNumber);
-        auto store = session_->session->getStore(url, session_->authenticator);
-        // STARTTLS on other ports, and required: never a plain-text session when TLS is asked for.
-        store->setProperty("connection.tls", account_.sslEnabled && !implicitTls);
-        store->setProperty("connection.tls.required", account_.sslEnabled && !implicitTls);
-        store->setProperty("options.sasl", false);
-        store->setCertificateVerifier(session_->certificates);
-        store->setTimeoutHandlerFactory(std::make_shared<CommandDeadlines>());
-        session_->store = store;
-        store->connect();
-    });
+    const SigpipeGuard guard;
+    job_ = MailDeadlines();
+    session_ = std::make_unique<Session>(account_, job_);
 }
 
-QList<QByteArray> ImapStore::flaggedInboxMessages(qint64 sizeLimit)
+ImapStore::Session& ImapStore::session()
 {
     connect();
-    return talking(QStringLiteral("The inbox cannot be read"), [&] {
-        using vmime::net::message;
-        QList<QByteArray> messages;
-        const auto inbox = session_->store->getDefaultFolder();
-        // EXAMINE: the server changes no flag, whatever is fetched.
-        inbox->open(vmime::net::folder::MODE_READ_ONLY, true);
-        if (inbox->getMessageCount() > 0) {
-            auto all = inbox->getMessages(vmime::net::messageSet::byNumber(1, -1));
-            inbox->fetchMessages(all, vmime::net::fetchAttributes(vmime::net::fetchAttributes::FLAGS));
-            for (const auto& found : all) {
-                const int flags = found->getFlags();
-                if (!(flags & message::FLAG_MARKED) || (flags & message::FLAG_DELETED))
-                    continue;
-                std::ostringstream bytes;
-                vmime::utility::outputStreamAdapter out(bytes);
-                found->extract(out, nullptr, 0, size_t(sizeLimit), true);
-                messages.append(QByteArray::fromStdString(bytes.str()));
-            }
+    job_ = MailDeadlines();
+    return *session_;
+}
+
+template <typename Call>
+auto ImapStore::guarded(Call&& call) -> decltype(call())
+{
+    try {
+        const SigpipeGuard guard;
+        return call();
+    } catch (const MailScriptingError&) {
+        // A failed exchange leaves the connection in no known state: the next call logs in anew.
+        session_.reset();
+        pending_.clear();
+        unsent_.clear();
+        plans_.clear();
+        arrived_.clear();
+        throw;
+    }
+}
+
+qsizetype ImapStore::flaggedInboxMessages()
+{
+    return guarded([&] {
+        Session& imap = session();
+        streamedMessage(0);
+        imap.expectOk(imap.run("EXAMINE INBOX"), "EXAMINE INBOX");
+        flagged_.clear();
+        senders_.clear();
+        const ImapResponse searched = imap.run("UID SEARCH FLAGGED UNDELETED", [&](const ImapResponse& answer) {
+            if (!answer.items.isEmpty() && answer.items.first().isAtom("SEARCH"))
+                for (const ImapValue& uid : answer.items.mid(1))
+                    flagged_.append(uid.text.toUInt());
+        });
+        if (searched.status != "OK") {
+            // A server that cannot search gives the flags of every message in one answer.
+            flagged_.clear();
+            imap.expectOk(imap.run("UID FETCH 1:* (UID FLAGS)",
+                                   [&](const ImapResponse& answer) {
+                                       const auto found = fetched(answer);
+                                       if (found && found->flags.contains("\\flagged") &&
+                                           !found->flags.contains("\\deleted"))
+                                           flagged_.append(found->uid);
+                                   }),
+                          "UID FETCH 1:* (UID FLAGS)");
         }
-        inbox->close(false);
-        return messages;
+        flagged_.removeAll(0);
+        std::sort(flagged_.begin(), flagged_.end());
+        flagged_.erase(std::unique(flagged_.begin(), flagged_.end()), flagged_.end());
+        return flagged_.size();
     });
 }
 
-std::shared_ptr<vmime::net::folder> ImapStore::openDraftsMailbox()
+std::optional<QByteArray> ImapStore::flaggedInboxMessage(qsizetype index, Part part)
 {
-    connect();
-    auto mailbox = talking(QStringLiteral("The Drafts mailbox cannot be found"), [&] {
-        const auto folders = session_->store->getRootFolder()->getFolders(true);
-        for (const auto& folder : folders)
-            if (folder->getAttributes().getSpecialUse() == vmime::net::folderAttributes::SPECIALUSE_DRAFTS)
-                return folder;
-        const QString name = account_.draftsMailbox.isEmpty() ? QStringLiteral("Drafts") : account_.draftsMailbox;
-        for (const auto& folder : folders)
-            if (joinedPath(folder->getFullPath(), "/") == name || joinedPath(folder->getFullPath(), ".") == name)
-                return folder;
-        vmime::net::folder::path path;
-        for (const QString& part : name.split('/', Qt::SkipEmptyParts))
-            path.appendComponent(vmime::net::folder::path::component(part.toStdString(), vmime::charsets::UTF_8));
-        auto made = session_->store->getFolder(path);
-        made->create(vmime::net::folderAttributes());
-        return made;
+    if (index < 0 || index >= flagged_.size())
+        return std::nullopt;
+    const quint32 uid = flagged_.at(index);
+    return guarded([&] {
+        Session& imap = session();
+        if (part == Part::Sender) {
+            if (!senders_.contains(uid)) {
+                streamedMessage(0);
+                senders_.clear();
+                const QList<quint32> batch = flagged_.mid(index, senderBatch);
+                for (const quint32 asked : batch)
+                    senders_.insert(asked, {});
+                const QByteArray command =
+                    "UID FETCH " + uidSet(batch) + " (UID BODY.PEEK[HEADER.FIELDS (FROM SENDER)])";
+                imap.expectOk(imap.run(command,
+                                       [&](const ImapResponse& answer) {
+                                           const auto found = fetched(answer);
+                                           if (found && !found->sections.isEmpty() && senders_.contains(found->uid))
+                                               senders_[found->uid] = found->sections.first();
+                                       }),
+                              "UID FETCH");
+            }
+            return senders_.value(uid);
+        }
+        const auto asked =
+            std::find_if(pending_.begin(), pending_.end(), [&](const Pending& pending) { return pending.uid == uid; });
+        if (asked == pending_.end() && !unsent_.contains(uid)) {
+            streamedMessage(0);
+            // The structures of the batch first, then one command a message for its header and
+            // the parts that may hold text (the whole message when it is not multipart), a window
+            // of them in flight, read as the job asks for each.
+            const QList<quint32> batch = flagged_.mid(index, fetchBatch);
+            imap.expectOk(imap.run("UID FETCH " + uidSet(batch) + " (UID BODYSTRUCTURE)",
+                                   [&](const ImapResponse& answer) {
+                                       const auto found = fetched(answer);
+                                       if (found && found->structure)
+                                           plans_.insert(found->uid,
+                                                         {planFromBodyStructure(*found->structure),
+                                                          bodyStructureBytes(*found->structure)});
+                                   }),
+                          "UID FETCH (BODYSTRUCTURE)");
+            unsent_ = batch;
+        }
+        // Each message of the batch is due within a command's time of being asked for.
+        imap.restartCommandTime();
+        return streamedMessage(uid);
     });
-    // vmime appends to the selected mailbox only.
-    talking(QStringLiteral("The Drafts mailbox cannot be opened"),
-            [&] { mailbox->open(vmime::net::folder::MODE_READ_WRITE); });
-    return mailbox;
 }
 
-void ImapStore::markDeleted(vmime::net::folder& mailbox, const QString& uid)
+void ImapStore::sendFetches()
 {
-    bool number = false;
-    uid.toULongLong(&number);
-    if (number)
-        mailbox.setMessageFlags(vmime::net::messageSet::byUID(uid.toStdString()), vmime::net::message::FLAG_DELETED,
-                                vmime::net::message::FLAG_MODE_ADD);
+    Session& imap = *session_;
+    const QByteArray whole = "BODY.PEEK[]<0." + QByteArray::number(imap.limits.literal) + '>';
+    qint64 inFlight = 0;
+    for (const Pending& pending : pending_)
+        inFlight += pending.bytes;
+    while (qsizetype(pending_.size()) < fetchBatch && !unsent_.isEmpty() &&
+           (pending_.empty() || inFlight < bytesInFlight)) {
+        const quint32 uid = unsent_.takeFirst();
+        auto [plan, size] = plans_.take(uid);
+        const qint64 bytes = plan ? plan->bytes : std::min(size, imap.limits.literal);
+        const QByteArray items = plan ? planFetchItems(*plan) : whole;
+        pending_.push_back({imap.send({"UID FETCH " + QByteArray::number(uid) + " (UID " + items + ')'}), uid,
+                            std::move(plan), bytes});
+        inFlight += bytes;
+    }
+}
+
+std::optional<QByteArray> ImapStore::streamedMessage(quint32 uid)
+{
+    // Commands are answered in the order sent, mailbox order, though a server that runs them
+    // side by side may send one's answers before another's completion. UID 0 reads all that are
+    // due, keeping none of their literals.
+    if (uid == 0) {
+        unsent_.clear();
+        plans_.clear();
+    }
+    for (;;) {
+        if (uid != 0)
+            sendFetches();
+        if (pending_.empty())
+            return std::nullopt;
+        Pending& first = pending_.front();
+        if (uid != 0 && first.uid > uid)
+            return std::nullopt;
+        if (first.done) {
+            const Pending answered = std::move(first);
+            pending_.pop_front();
+            const QMap<QByteArray, QByteArray> sections = arrived_.take(answered.uid);
+            if (answered.uid != uid)
+                continue;
+            // Nothing fetched: another client has removed the message since.
+            if (sections.isEmpty())
+                return std::nullopt;
+            return answered.plan ? messageFromPlan(*answered.plan, sections) : sections.value(QByteArray());
+        }
+        Session& imap = *session_;
+        imap.limits.keepFetchLiterals = uid != 0;
+        const ImapResponse answer = imap.next();
+        imap.limits.keepFetchLiterals = true;
+        if (answer.isTagged()) {
+            const auto command = std::find_if(pending_.begin(), pending_.end(),
+                                              [&](const Pending& pending) { return pending.tag == answer.tag; });
+            if (command == pending_.end())
+                imap.fail(QStringLiteral("the server answered a command it was not given"));
+            imap.expectOk(answer, "UID FETCH");
+            command->done = true;
+        } else if (const auto found = fetched(answer); found && uid != 0) {
+            if (std::any_of(pending_.begin(), pending_.end(),
+                            [&](const Pending& pending) { return pending.uid == found->uid; }))
+                arrived_[found->uid].insert(found->sections);
+        }
+    }
+}
+
+QByteArray ImapStore::draftsMailbox()
+{
+    Session& imap = *session_;
+    if (!imap.drafts.isEmpty())
+        return imap.drafts;
+    QList<ImapMailbox> mailboxes;
+    const Untagged listed = [&](const ImapResponse& answer) {
+        ImapMailbox mailbox;
+        if (parseListResponse(answer, &mailbox))
+            mailboxes.append(mailbox);
+    };
+    const auto marked = [&]() -> const ImapMailbox* {
+        for (const ImapMailbox& mailbox : std::as_const(mailboxes))
+            if (mailbox.has("\\Drafts") && !mailbox.has("\\Noselect") && !mailbox.has("\\NonExistent"))
+                return &mailbox;
+        return nullptr;
+    };
+    if (imap.offers("SPECIAL-USE")) {
+        imap.expectOk(imap.run("LIST (SPECIAL-USE) \"\" \"*\"", listed), "LIST (SPECIAL-USE) \"\" \"*\"");
+        if (const ImapMailbox* found = marked())
+            return imap.drafts = found->wireName;
+        mailboxes.clear();
+    }
+    imap.expectOk(imap.run("LIST \"\" \"*\"", listed), "LIST \"\" \"*\"");
+    if (const ImapMailbox* found = marked())
+        return imap.drafts = found->wireName;
+
+    // The account's mailbox, its levels written with "/", made level by level where missing with
+    // the server's separator.
+    const QString wanted = account_.draftsMailbox.isEmpty() ? QStringLiteral("Drafts") : account_.draftsMailbox;
+    QChar separator;
+    for (const ImapMailbox& mailbox : std::as_const(mailboxes))
+        if (!mailbox.separator.isNull())
+            separator = mailbox.separator;
+    QStringList levels = wanted.split('/', Qt::SkipEmptyParts);
+    if (separator.isNull())
+        levels = QStringList{levels.join('/')};
+    QByteArray name;
+    for (qsizetype depth = 1; depth <= levels.size(); ++depth) {
+        const QStringList path = levels.mid(0, depth);
+        name = toModifiedUtf7(path.join(separator.isNull() ? QChar('/') : separator));
+        const bool exists = std::any_of(mailboxes.begin(), mailboxes.end(),
+                                        [&](const ImapMailbox& mailbox) { return mailbox.levels() == path; });
+        if (exists)
+            continue;
+        QByteArrayList text{"CREATE "};
+        QByteArrayList literals;
+        addArgument(text, literals, name);
+        const ImapResponse made = imap.finish(imap.send(text, literals));
+        if (made.status != "OK" && !made.code.toUpper().startsWith("ALREADYEXISTS"))
+            imap.refused(made, "CREATE " + name);
+    }
+    return imap.drafts = name;
+}
+
+void ImapStore::markDeleted(const QByteArray& mailbox, const QStringList& uids)
+{
+    QList<quint32> numbers;
+    for (const QString& uid : uids)
+        if (const quint32 number = uid.toUInt())
+            numbers.append(number);
+    if (numbers.isEmpty())
+        return;
+    std::sort(numbers.begin(), numbers.end());
+    Session& imap = *session_;
+    QByteArrayList text{"SELECT "};
+    QByteArrayList literals;
+    addArgument(text, literals, mailbox);
+    imap.expectOk(imap.finish(imap.send(text, literals)), "SELECT " + mailbox);
+    const QByteArray command = "UID STORE " + uidSet(numbers) + " +FLAGS.SILENT (\\Deleted)";
+    imap.expectOk(imap.run(command), command);
 }
 
 void ImapStore::appendDrafts(QList<Draft>& drafts)
 {
-    std::shared_ptr<vmime::net::folder> mailbox;
     try {
-        mailbox = openDraftsMailbox();
-    } catch (const MailScriptingError& failure) {
-        for (Draft& draft : drafts)
-            draft.error = failure.reason();
-        return;
-    }
-    for (Draft& draft : drafts) {
-        try {
-            talking(QStringLiteral("The draft cannot be saved"), [&] {
-                using vmime::net::message;
-                vmime::utility::inputStreamStringAdapter bytes(draft.message.toStdString());
-                const vmime::net::messageSet added =
-                    mailbox->addMessage(bytes, size_t(draft.message.size()), message::FLAG_DRAFT | message::FLAG_SEEN);
-                draft.delivered = QStringLiteral("appended");
-                if (added.isUIDSet() && added.getRangeCount() == 1) {
-                    const auto& range = dynamic_cast<const vmime::net::UIDMessageRange&>(added.getRangeAt(0));
-                    draft.delivered = QString::fromStdString(range.getFirst());
+        return guarded([&] {
+            Session& imap = session();
+            const QByteArray mailbox = draftsMailbox();
+            const QByteArray command = "APPEND to " + mailbox;
+            // Answers due, oldest first: the tag and the draft.
+            std::deque<std::pair<QByteArray, qsizetype>> waiting;
+            qsizetype next = 0;
+            const auto answered = [&](qsizetype index, const ImapResponse& answer) {
+                if (answer.status != "OK") {
+                    drafts[index].error = imap.refusal(answer, command);
+                    return;
                 }
-                // The earlier draft goes; without the server's UIDs it stays for the user to remove.
-                markDeleted(*mailbox, draft.replaces);
-            });
-        } catch (const MailScriptingError& failure) {
-            draft.error = failure.reason();
-        }
+                const QByteArrayList code = answer.code.split(' ');
+                drafts[index].delivered = code.size() >= 3 && code.at(0).toUpper() == "APPENDUID"
+                    ? QString::fromLatin1(code.at(2))
+                    : QStringLiteral("appended");
+            };
+            while (next < drafts.size() || !waiting.empty()) {
+                while (next < drafts.size() && qsizetype(waiting.size()) < appendsInFlight &&
+                       (waiting.empty() || imap.nonSynchronizing(drafts.at(next).message.size()))) {
+                    QByteArrayList text{"APPEND "};
+                    QByteArrayList literals;
+                    addArgument(text, literals, mailbox);
+                    text.last() += " (\\Draft \\Seen) ";
+                    literals.append(drafts.at(next).message);
+                    text.append(QByteArray());
+                    ImapResponse early;
+                    const QByteArray tag = imap.send(text, literals, &early);
+                    if (early.tag == tag)
+                        answered(next, early);
+                    else
+                        waiting.emplace_back(tag, next);
+                    if (!imap.nonSynchronizing(drafts.at(next++).message.size()))
+                        break;
+                }
+                if (waiting.empty())
+                    continue;
+                const ImapResponse answer = imap.next();
+                if (!answer.isTagged())
+                    continue;
+                const auto found = std::find_if(waiting.begin(), waiting.end(),
+                                                [&](const auto& entry) { return entry.first == answer.tag; });
+                if (found == waiting.end())
+                    imap.fail(QStringLiteral("the server answered a command it was not given"));
+                answered(found->second, answer);
+                waiting.erase(found);
+            }
+            // The earlier drafts go once their successors are in; without the server's UIDs they
+            // stay for the user to remove.
+            QStringList replaced;
+            for (const Draft& draft : std::as_const(drafts))
+                if (!draft.delivered.isEmpty() && !draft.replaces.isEmpty())
+                    replaced.append(draft.replaces);
+            try {
+                markDeleted(mailbox, replaced);
+            } catch (const MailScriptingError& failure) {
+                for (Draft& draft : drafts)
+                    if (!draft.delivered.isEmpty() && !draft.replaces.isEmpty())
+                        draft.error = failure.reason();
+            }
+        });
+    } catch (const MailScriptingError& failure) {
+        // Whatever the server has not confirmed is not in the mailbox as far as anyone can tell.
+        for (Draft& draft : drafts)
+            if (draft.delivered.isEmpty() && draft.error.isEmpty())
+                draft.error = failure.reason();
     }
 }
 
 void ImapStore::deleteDraft(const QString& uid)
 {
-    const auto mailbox = openDraftsMailbox();
-    talking(QStringLiteral("The draft cannot be removed"), [&] { markDeleted(*mailbox, uid); });
+    return guarded([&] {
+        session();
+        markDeleted(draftsMailbox(), {uid});
+    });
 }
 
 } // namespace platform

@@ -93,6 +93,38 @@ private:
     mutable std::optional<ReceivedMessage> message_;
 };
 
+// A flagged message of an IMAP inbox: its sender from the header fields alone, its content from
+// the whole message, each fetched when asked for, with the messages around it.
+class ImapMailMessage : public MailMessage
+{
+public:
+    ImapMailMessage(QString account, std::shared_ptr<ImapStore> store, qsizetype index)
+        : account_(std::move(account)), store_(std::move(store)), index_(index)
+    {}
+    QString sender() const override
+    {
+        if (!sender_)
+            sender_ = readingAccount(account_, [&] {
+                const auto fields = store_->flaggedInboxMessage(index_, ImapStore::Part::Sender);
+                return fields ? ReceivedMessage(*fields).sender() : QString();
+            });
+        return *sender_;
+    }
+    QString content() const override
+    {
+        return readingAccount(account_, [&] {
+            const auto raw = store_->flaggedInboxMessage(index_, ImapStore::Part::Whole);
+            return raw ? ReceivedMessage(*raw).content() : QString();
+        });
+    }
+
+private:
+    QString account_;
+    std::shared_ptr<ImapStore> store_;
+    qsizetype index_;
+    mutable std::optional<QString> sender_;
+};
+
 } // namespace
 
 LocalMailApplication::LocalMailApplication()
@@ -168,13 +200,11 @@ QList<std::shared_ptr<MailMessage>> LocalMailApplication::selection()
         if (!account.active)
             continue;
         if (account.isImap()) {
-            // Read at once, over one connection; the server keeps no state of ours between calls.
-            ImapStore store(account);
-            const QList<QByteArray> raw =
-                readingAccount(account.name, [&] { return store.flaggedInboxMessages(sizeLimit); });
-            for (const QByteArray& bytes : raw)
-                messages.append(std::make_shared<LocalMailMessage>(
-                    account.name, [bytes] { return std::optional<QByteArray>(bytes); }));
+            // One connection for the account's messages, read in batches as the job asks for them.
+            const auto store = std::make_shared<ImapStore>(account);
+            const qsizetype count = readingAccount(account.name, [&] { return store->flaggedInboxMessages(); });
+            for (qsizetype i = 0; i < count; ++i)
+                messages.append(std::make_shared<ImapMailMessage>(account.name, store, i));
             continue;
         }
         if (account.path.isEmpty())

@@ -18,6 +18,8 @@
 
 #include <arpa/inet.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -149,6 +151,10 @@ MailConnection::MailConnection(const QString& host, int port, const QString& wha
     ::freeaddrinfo(found);
     if (socket_ < 0)
         fail(reasonOf(lastError));
+    // Commands go as soon as they are written: pipelined ones would otherwise wait for the
+    // server's acknowledgement of the ones before.
+    const int on = 1;
+    ::setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
 MailConnection::~MailConnection()
@@ -184,7 +190,7 @@ bool MailConnection::waitFor(int socket, short events, Clock::time_point deadlin
 void MailConnection::startTls(const QString& certificateFile, Clock::time_point deadline)
 {
     // Bytes the server sent before TLS began would be taken as its answers inside it.
-    if (!buffer_.isEmpty())
+    if (start_ < buffer_.size())
         fail(QStringLiteral("the server sent more than its answer before TLS began"));
     gnutls_certificate_allocate_credentials(&credentials_);
     gnutls_init(&session_, GNUTLS_CLIENT | GNUTLS_NONBLOCK);
@@ -248,19 +254,54 @@ qsizetype MailConnection::receive(char* chunk, qsizetype size, Clock::time_point
 
 QByteArray MailConnection::line(Clock::time_point deadline, qsizetype maxLine)
 {
+    qsizetype searched = start_;
     for (;;) {
-        const qsizetype end = buffer_.indexOf('\n');
+        const qsizetype end = buffer_.indexOf('\n', searched);
         if (end >= 0) {
-            QByteArray text = buffer_.left(end);
-            buffer_.remove(0, end + 1);
+            QByteArray text = buffer_.mid(start_, end - start_);
+            consumed(end + 1 - start_);
             if (text.endsWith('\r'))
                 text.chop(1);
             return text;
         }
-        if (buffer_.size() > maxLine)
+        searched = buffer_.size();
+        if (buffer_.size() - start_ > maxLine)
             fail(QStringLiteral("the server sent a line longer than %1 bytes").arg(maxLine));
-        char chunk[4096];
-        buffer_.append(chunk, receive(chunk, sizeof chunk, deadline));
+        fill(deadline);
+    }
+}
+
+void MailConnection::read(qsizetype size, Clock::time_point deadline, QByteArray* into)
+{
+    if (into)
+        into->reserve(into->size() + size);
+    while (size > 0) {
+        if (start_ == buffer_.size())
+            fill(deadline);
+        const qsizetype taken = std::min(size, buffer_.size() - start_);
+        if (into)
+            into->append(buffer_.constData() + start_, taken);
+        consumed(taken);
+        size -= taken;
+    }
+}
+
+void MailConnection::fill(Clock::time_point deadline)
+{
+    char chunk[16384];
+    buffer_.append(chunk, receive(chunk, sizeof chunk, deadline));
+}
+
+void MailConnection::consumed(qsizetype size)
+{
+    // The bytes read stay until they are most of the buffer, so that many short lines cost one move.
+    start_ += size;
+    if (start_ == buffer_.size()) {
+        buffer_.resize(0);
+        start_ = 0;
+    } else if (start_ > 65536 && start_ * 2 > buffer_.size()) {
+        buffer_.remove(0, start_);
+        start_ = 0;
     }
 }
 

@@ -58,6 +58,8 @@ public:
     void write(QByteArrayView bytes, Clock::time_point deadline);
     // The next line without its CR LF. Lines longer than maxLine fail.
     QByteArray line(Clock::time_point deadline, qsizetype maxLine = 4096);
+    // The next `size` bytes appended to `into`, or read and dropped when it is null.
+    void read(qsizetype size, Clock::time_point deadline, QByteArray* into);
 
     // Throws MailScriptingError: "<what> through host:port: reason".
     [[noreturn]] void fail(const QString& reason) const;
@@ -65,12 +67,16 @@ public:
 private:
     static bool waitFor(int socket, short events, Clock::time_point deadline);
     qsizetype receive(char* buffer, qsizetype size, Clock::time_point deadline);
+    // Appends what the server sends next to the buffer; drops read bytes from it.
+    void fill(Clock::time_point deadline);
+    void consumed(qsizetype size);
 
     QString host_;
     QString server_;
     QString what_;
     int socket_ = -1;
     QByteArray buffer_;
+    qsizetype start_ = 0; // where the bytes not yet read begin in buffer_
     gnutls_session_t session_ = nullptr;
     gnutls_certificate_credentials_t credentials_ = nullptr;
 };

@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ imap.starttls(ssl._create_unverified_context())
 imap.login('tester', password)
 typ, listed = imap.list()
 out = {'mailboxes': [line.decode() for line in listed], 'messages': []}
-typ, data = imap.select(mailbox, readonly=True)
+typ, data = imap.select('"' + mailbox + '"', readonly=True)
 if typ == 'OK' and int(data[0]):
     typ, data = imap.fetch('1:*', '(FLAGS BODY.PEEK[])')
     for item in data:
@@ -58,11 +59,13 @@ protected:
     }
     void TearDown() override { QFile::remove(platform::mailPreferencesPath()); }
 
-    std::unique_ptr<Dovecot> startDovecot(const QString& draftsMailbox = {}, bool tls = true)
+    std::unique_ptr<Dovecot> startDovecot(const QString& draftsMailbox = {}, bool tls = true,
+                                          const QString& separator = {}, const QStringList& mailboxes = {})
     {
         auto server = std::make_unique<Dovecot>(store,
                                                 Dovecot::Options{tls ? certificate.certificate : QString(),
-                                                                 tls ? certificate.key : QString(), draftsMailbox});
+                                                                 tls ? certificate.key : QString(), draftsMailbox,
+                                                                 separator, mailboxes});
         EXPECT_TRUE(server->running()) << server->failure().toStdString();
         return server;
     }
@@ -137,19 +140,38 @@ TEST_F(ImapAccountTest, DraftsGoWholeToTheDraftsMailboxWithTheDraftFlag)
         const char* what;
         QString specialUse;     // the mailbox the server marks \Drafts
         QVariant draftsMailbox; // the account's DraftsMailbox key
-        QString expected;       // where the draft lands
+        QString expected;       // where the draft lands, as the server names it
+        QString separator;      // the server's hierarchy separator ("." when empty)
+        QStringList mailboxes;  // made before the server starts
     };
     const Case cases[] = {
         {"the server's \\Drafts mailbox wins over the key", "Brouillons", "Other", "Brouillons"},
         {"the key names it when the server does not", {}, "Pending", "Pending"},
         {"\"Drafts\" without either, made when missing", {}, {}, "Drafts"},
+        {"a \\Drafts mailbox under a parent that cannot be selected",
+         "[Gmail]/Drafts",
+         "Other",
+         "[Gmail]/Drafts",
+         "/",
+         {"[Gmail]/Sent Mail"}},
+        {"a nested key made level by level with the server's \".\"",
+         {},
+         "Archiv/Entwürfe 2026",
+         "Archiv.Entw&APw-rfe 2026",
+         "."},
+        {"a nested key under an existing level with \"/\"",
+         {},
+         "Archiv/Entwürfe 2026",
+         "Archiv/Entw&APw-rfe 2026",
+         "/",
+         {"Archiv"}},
     };
     const QStringList recipients = mailtest::numberedAddresses(40);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QDir(store).removeRecursively();
         mailtest::makeMaildir(store);
-        const auto dovecot = startDovecot(c.specialUse);
+        const auto dovecot = startDovecot(c.specialUse, true, c.separator, c.mailboxes);
         mailtest::writeMailPreferences({account(dovecot->port(), {{"DraftsMailbox", c.draftsMailbox}})});
         makeDraft(recipients);
 
@@ -168,6 +190,11 @@ TEST_F(ImapAccountTest, DraftsGoWholeToTheDraftsMailboxWithTheDraftFlag)
             if (c.expected != QString(other).remove('"')) {
                 EXPECT_FALSE(mailboxes.contains(other)) << mailboxes.toStdString();
             }
+        }
+        // No mailbox with a separator at its end.
+        for (const QJsonValue& listed : seen["mailboxes"].toArray()) {
+            EXPECT_FALSE(QRegularExpression(R"([./]"?$)").match(listed.toString()).hasMatch())
+                << listed.toString().toStdString();
         }
     }
 }

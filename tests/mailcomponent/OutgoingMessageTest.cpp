@@ -5,6 +5,7 @@
 
 #include "support/MailFixtures.h"
 #include "support/PrintQString.h"
+#include "support/Python.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -351,28 +352,23 @@ TEST_F(OutgoingMessageTest, AServerWithoutSmtpUtf8RefusesOnlyMessagesToUtf8Addre
 TEST_F(OutgoingMessageTest, AStalledTransportFailsByItsDeadline)
 {
     static const char* peer = R"(
-import socket, sys, time
+import sys, time
 mode = sys.argv[1]
-s = socket.socket()
-s.bind(('127.0.0.1', 0))
-s.listen(1)
-print(s.getsockname()[1], flush=True)
-c, _ = s.accept()
 def trickle(line):
     while True:
         for b in line:
-            c.send(bytes([b]))
+            client.send(bytes([b]))
             time.sleep(0.1)
 try:
     if mode == 'trickle-greeting':
         trickle(b'220-still greeting\r\n')
-    c.sendall(b'220 ready\r\n')
-    c.recv(1000)
+    client.sendall(b'220 ready\r\n')
+    client.recv(1000)
     if mode == 'trickle-reply':
         trickle(b'250-still answering\r\n')
-    c.sendall(b'250-')
+    client.sendall(b'250-')
     while True:
-        c.sendall(b'x' * 65536)
+        client.sendall(b'x' * 65536)
 except OSError:
     pass
 )";
@@ -390,10 +386,10 @@ except OSError:
         if (QByteArray(mode) == "sendmail") {
             account.insert("SendmailPath", sleeper);
         } else {
-            server.start("/usr/bin/python3", {"-c", peer, mode});
-            ASSERT_TRUE(server.waitForReadyRead(10000));
+            const quint16 port = startPythonServer(server, peer, {mode});
+            ASSERT_NE(port, 0);
             account.insert("SMTPHostname", "127.0.0.1");
-            account.insert("SMTPPortNumber", server.readLine().trimmed().toInt());
+            account.insert("SMTPPortNumber", port);
         }
         mailtest::writeMailPreferences({account});
         auto message = makeMessage("s", "b", "first@example.org", false);

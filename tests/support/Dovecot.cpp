@@ -1,6 +1,7 @@
 // Dovecot for tests: one configuration file, every path of the server's own in a temporary folder.
 #include "support/Dovecot.h"
 
+#include "mailcomponent/ImapProtocol.h"
 #include "support/Files.h"
 #include "support/Ports.h"
 
@@ -41,6 +42,16 @@ bool Dovecot::installed()
 
 Dovecot::Dovecot(const QString& maildir, const Options& options) : port_(freePort())
 {
+    // Maildir++ keeps every mailbox in a dot-folder of the store, its levels joined by dots.
+    for (const QString& mailbox : options.mailboxes) {
+        QByteArrayList levels;
+        for (const QString& level : mailbox.split('/'))
+            levels.append(platform::toModifiedUtf7(level));
+        const QString folder = maildir + "/." + QString::fromLatin1(levels.join('.'));
+        for (const char* part : {"/cur", "/new", "/tmp"})
+            QDir().mkpath(folder + part);
+        writeFile(folder + "/maildirfolder", "");
+    }
     const QByteArray root = folder_.path().toUtf8();
     // Run by a user, every process of the server runs as that user. Run by root, the server hands
     // its helpers to the package's system users and will not serve mail as root: the mail
@@ -93,10 +104,15 @@ Dovecot::Dovecot(const QString& maildir, const Options& options) : port_(freePor
                                        : "ssl = required\nssl_cert = <" + options.certificate.toUtf8() +
                  "\nssl_key = <" + options.key.toUtf8() + "\ndisable_plaintext_auth = yes\n") +
         "namespace inbox {\n  inbox = yes\n" +
+        (options.separator.isEmpty() ? QByteArray() : "  separator = " + options.separator.toUtf8() + "\n") +
         (options.draftsMailbox.isEmpty() ? QByteArray()
-                                         : "  mailbox " + options.draftsMailbox.toUtf8() +
-                 " {\n    auto = create\n    special_use = \\Drafts\n  }\n") +
-        "}\n"
+                                         : "  mailbox \"" + options.draftsMailbox.toUtf8() +
+                 "\" {\n    auto = create\n    special_use = \\Drafts\n  }\n") +
+        "}\n" +
+        (options.quotaKilobytes ? "mail_plugins = $mail_plugins quota\nplugin {\n  quota = maildir:User quota\n"
+                                  "  quota_rule = *:storage=" +
+                 QByteArray::number(options.quotaKilobytes) + "K\n}\n"
+                                : QByteArray()) +
         "auth_mechanisms = plain login\n"
         "default_internal_user = " +
         user +

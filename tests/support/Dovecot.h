@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 class Dovecot
@@ -16,13 +17,21 @@ public:
         // PEM files of the server's certificate and key: STARTTLS is then required before login.
         QString certificate;
         QString key;
-        // A mailbox the server marks with the \Drafts special use.
+        // A mailbox the server marks with the \Drafts special use, its levels joined by the
+        // separator ("[Gmail]/Drafts").
         QString draftsMailbox;
+        // The hierarchy separator of the mailbox names ("." when empty).
+        QString separator;
+        // Mailboxes made in the store before the server starts, their levels joined by "/".
+        QStringList mailboxes;
+        // A quota on the user's storage (Dovecot's quota plugin), in kilobytes; none when 0.
+        int quotaKilobytes = 0;
     };
 
     // Starts the server for the store and waits until it takes connections; running() says
     // whether it does, failure() why not.
-    explicit Dovecot(const QString& maildir, const Options& options = {});
+    Dovecot(const QString& maildir, const Options& options);
+    explicit Dovecot(const QString& maildir) : Dovecot(maildir, Options()) {}
     ~Dovecot();
     Dovecot(const Dovecot&) = delete;
     Dovecot& operator=(const Dovecot&) = delete;

@@ -1,5 +1,5 @@
 // Test helper: Debian's Python (not the pyenv one first on PATH) run as a child process, as an
-// independent writer and reader of property lists, mail and documents.
+// independent writer and reader of property lists, mail and documents, and as small servers.
 #pragma once
 
 #include <QByteArray>
@@ -20,4 +20,21 @@ inline QByteArray runPython(const QString& script, const QByteArray& input = {},
     if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
         qFatal("python failed: %s", python.readAllStandardError().constData());
     return python.readAllStandardOutput();
+}
+
+// Starts a small server in Python: the script runs after lines that listen on a free port of
+// 127.0.0.1, print it and accept one connection as `client`. Gives the port; 0 when it did not
+// start.
+inline quint16 startPythonServer(QProcess& server, const QString& script, const QStringList& arguments = {})
+{
+    const QString oneClient = QStringLiteral("import socket\n"
+                                             "listener = socket.socket()\n"
+                                             "listener.bind(('127.0.0.1', 0))\n"
+                                             "listener.listen(1)\n"
+                                             "print(listener.getsockname()[1], flush=True)\n"
+                                             "client, _ = listener.accept()\n");
+    server.start("/usr/bin/python3", QStringList{"-c", oneClient + script} + arguments);
+    if (!server.waitForReadyRead(10000))
+        return 0;
+    return server.readLine().trimmed().toUShort();
 }
