@@ -2,6 +2,7 @@
 // messages in Maildir++ stores, drafts and sending through vmime.
 #pragma once
 
+#include "mailcomponent/LocalOutgoingMessage.h"
 #include "mailcomponent/MailApplication.h"
 #include "mailcomponent/MailPreferences.h"
 
@@ -35,6 +36,9 @@ public:
     static void openStore(const MailAccountSettings& account);
 
 private:
+    // Declared first, so that it goes last: the drafts written as the application goes still use
+    // the open logins.
+    LocalOutgoingMessage::ImapSessionsKept imapSessions_;
     ElementArray<MailOutgoingMessage> outgoingMessages_;
 };
 

@@ -58,8 +58,10 @@ QStringList addresses(const ElementArray<MailRecipient>& recipients)
 
 // IMAP stores of this thread logged in to while drafts for them wait, so that a wrong password
 // or an untrusted server fails the call that made the draft, and the draft then goes over the
-// same connection.
+// same connection. They stay logged in while an application object of this thread lives, so that
+// the drafts of a whole mailing go over one login, and close with the last.
 thread_local std::map<QString, std::shared_ptr<ImapStore>> openImapStores;
+thread_local int imapSessionsKeepers = 0;
 
 std::shared_ptr<ImapStore> imapStore(const MailAccountSettings& account)
 {
@@ -143,7 +145,19 @@ void LocalOutgoingMessage::deliverDrafts(QList<PendingDraft>& drafts)
             drafts[indexes.at(j)].error = appended.at(j).error;
         }
     }
-    openImapStores.clear();
+    if (imapSessionsKeepers == 0)
+        openImapStores.clear();
+}
+
+LocalOutgoingMessage::ImapSessionsKept::ImapSessionsKept()
+{
+    ++imapSessionsKeepers;
+}
+
+LocalOutgoingMessage::ImapSessionsKept::~ImapSessionsKept()
+{
+    if (--imapSessionsKeepers == 0)
+        openImapStores.clear();
 }
 
 namespace {

@@ -80,6 +80,16 @@ public:
     // Delivers the drafts: into their Maildir stores together, and by IMAP APPEND over one
     // connection per account (the one draftChanged() opened, when it is still there).
     static void deliverDrafts(QList<PendingDraft>& drafts);
+    // While one of these lives on a thread, the IMAP logins its drafts made stay open for the
+    // next drafts; they close with the last one.
+    class ImapSessionsKept
+    {
+    public:
+        ImapSessionsKept();
+        ~ImapSessionsKept();
+        ImapSessionsKept(const ImapSessionsKept&) = delete;
+        ImapSessionsKept& operator=(const ImapSessionsKept&) = delete;
+    };
 
 private:
     // Marks the draft of a visible message for writing at the end of this event-loop turn.

@@ -407,6 +407,46 @@ TEST_F(QVControllerBatchTest, ADiskThatTakesNoMoreIsToldAndTheStatusCountsWhatIs
     EXPECT_EQ(status(), qtTrId("draftsCreated", 2).arg("Home"));
 }
 
+// A server whose quota refuses the later drafts: the alert gives what was saved, where, the batches
+// without a draft and the server's own reason; the status line counts what the server holds.
+TEST_F(QVControllerBatchTest, AServersRefusalIsToldWithItsReasonAndOnlyWhatItTookIsCounted)
+{
+    if (!Dovecot::installed())
+        GTEST_SKIP() << "dovecot is not installed (scripts/install-deps installs dovecot-imapd)";
+    const QString served = folder.filePath("served");
+    mailtest::makeMaildir(served);
+    Dovecot dovecot(served, {.draftsMailbox = "Drafts", .quotaKilobytes = 8});
+    ASSERT_TRUE(dovecot.running()) << dovecot.failure().toStdString();
+    mailtest::writeMailPreferences({QVariantMap{{"AccountName", "Work"},
+                                                {"AccountType", "IMAPAccount"},
+                                                {"EmailAddresses", QStringList{"me@work.test"}},
+                                                {"Hostname", "127.0.0.1"},
+                                                {"PortNumber", dovecot.port()},
+                                                {"Username", "tester"},
+                                                {"PasswordCommand", "/bin/echo " + Dovecot::password()}}});
+    fromEmails->removeAllItems();
+    fromEmails->addItemWithTitle("me@work.test", "me@work.test");
+    chooseBatchSize("1");
+    chooseField(1);
+    fillMain(mailtest::numberedAddresses(20, QString(400, 'x') + ".example"));
+    createButton->click();
+    ASSERT_TRUE(jobEnded());
+
+    const qsizetype onServer =
+        mailtest::filesIn(served + "/.Drafts/cur").size() + mailtest::filesIn(served + "/.Drafts/new").size();
+    ASSERT_GT(onServer, 0);
+    ASSERT_LT(onServer, 20);
+    QMessageBox* box = alert();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), qtTrId("draftsPartlyCreated", 20).arg(QString::number(onServer), "Work"));
+    EXPECT_TRUE(box->informativeText().contains(QStringLiteral("%1–20").arg(onServer + 1)))
+        << box->informativeText().toStdString();
+    EXPECT_TRUE(box->informativeText().contains("NO [OVERQUOTA] Quota exceeded (mailbox for user is full)"))
+        << box->informativeText().toStdString();
+    dismissAlert();
+    EXPECT_EQ(status(), qtTrId("draftsCreated", int(onServer)).arg("Work"));
+}
+
 // Over IMAP each draft takes the server's round trips, here made long by a relay that holds every
 // answer: Create Messages runs behind the progress sheet, which counts the drafts, and Stop keeps
 // the drafts made and says where it stopped.

@@ -4,6 +4,7 @@
 // server's own answer, the server and the account.
 #include "mailcomponent/ImapStore.h"
 
+#include "support/CuttingImapProxy.h"
 #include "support/Dovecot.h"
 #include "support/MailFixtures.h"
 #include "support/PrintQString.h"
@@ -17,43 +18,6 @@
 namespace {
 
 using platform::ImapStore;
-
-// Forwards one client to the server until the k-th APPEND's literal is 100 bytes in, passes on
-// the server's answers for one more second, then closes both sides.
-const char* cuttingProxy = R"(
-import select, sys, time
-target, k = int(sys.argv[1]), int(sys.argv[2])
-server = socket.create_connection(('127.0.0.1', target))
-data, sent, cut, until = b'', 0, None, None
-while until is None or time.time() < until:
-    ready, _, _ = select.select([client, server], [], [], 0.1)
-    if server in ready:
-        answer = server.recv(65536)
-        if not answer:
-            break
-        client.sendall(answer)
-    if client in ready and until is None:
-        more = client.recv(65536)
-        if not more:
-            break
-        data += more
-        if cut is None:
-            at = -1
-            for _ in range(k):
-                at = data.find(b' APPEND ', at + 1)
-                if at < 0:
-                    break
-            end = data.find(b'\r\n', at) if at >= 0 else -1
-            if end >= 0:
-                cut = end + 2 + 100
-        upto = len(data) if cut is None else min(len(data), cut)
-        server.sendall(data[sent:upto])
-        sent = upto
-        if cut is not None and sent >= cut:
-            until = time.time() + 1
-client.close()
-server.close()
-)";
 
 class ImapDraftFailuresTest : public ::testing::Test
 {
@@ -132,8 +96,8 @@ TEST_F(ImapDraftFailuresTest, AConnectionClosedInTheMiddleOfAnAppendFailsThatDra
     ASSERT_TRUE(dovecot.running()) << dovecot.failure().toStdString();
     const int cutDraft = 5;
     QProcess proxy;
-    const quint16 port =
-        startPythonServer(proxy, cuttingProxy, {QString::number(dovecot.port()), QString::number(cutDraft)});
+    const quint16 port = startPythonServer(proxy, mailtest::cuttingImapProxy,
+                                           {QString::number(dovecot.port()), QString::number(cutDraft)});
     ASSERT_NE(port, 0) << proxy.readAllStandardError().constData();
 
     QList<ImapStore::Draft> appended = drafts();
