@@ -4,7 +4,7 @@
 #include "mailcomponent/MailConnection.h"
 #include "mailcomponent/MailPreferences.h"
 #include "mailcomponent/MailScriptingError.h"
-#include "platform/ChildProcess.h"
+#include "platform/InheritedDescriptors.h"
 
 #include <QHash>
 #include <QProcess>

@@ -8,7 +8,7 @@
 #include "mailcomponent/MailPreferences.h"
 #include "mailcomponent/MailScriptingError.h"
 #include "mailcomponent/OutgoingMime.h"
-#include "platform/ChildProcess.h"
+#include "platform/InheritedDescriptors.h"
 #include "platform/SigpipeGuard.h"
 
 #include <QFileInfo>

@@ -49,11 +49,6 @@ void throwIfFailed(int error, const QString& what)
 
 } // namespace
 
-void closeDescriptorsOnExec()
-{
-    ::close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC);
-}
-
 ChildProcess::~ChildProcess()
 {
     endNotifier_.reset();

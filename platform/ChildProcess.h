@@ -12,10 +12,6 @@
 
 namespace platform {
 
-// For a child between fork and exec (QProcess's child process modifier): every descriptor but the
-// standard streams is closed by the exec, whoever opened it without close-on-exec.
-void closeDescriptorsOnExec();
-
 class ChildProcess : public QObject
 {
     Q_OBJECT

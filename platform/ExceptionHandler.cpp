@@ -5,7 +5,7 @@
 // gets as it starts by wrapping pthread_create, the one way every thread of the process is made.
 #include "platform/ExceptionHandler.h"
 
-#include "platform/ChildProcess.h"
+#include "platform/InheritedDescriptors.h"
 #include "platform/SystemLog.h"
 
 #include <QDir>
