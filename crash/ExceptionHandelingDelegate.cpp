@@ -2,7 +2,6 @@
 
 #include "crash/CrashRecovery.h"
 #include "crash/ExceptionPanel.h"
-#include "main/QVController.h"
 #include "platform/IgnoringExceptions.h"
 
 #include <QCoreApplication>
@@ -17,7 +16,8 @@ QString ExceptionHandelingDelegate::crashReportAddress()
         .toString();
 }
 
-ExceptionHandelingDelegate::ExceptionHandelingDelegate(const QString& email) : emailAddress_m(email)
+ExceptionHandelingDelegate::ExceptionHandelingDelegate(const QString& email, QWidget* mainWindow)
+    : emailAddress_m(email), mainWindow_m(mainWindow)
 {
     platform::ExceptionHandler* handler = platform::ExceptionHandler::defaultExceptionHandler();
     handler->setDelegate(this);
@@ -80,6 +80,6 @@ void ExceptionHandelingDelegate::offerSavedReports()
 {
     for (const QString& path : savedCrashReports())
         new ExceptionPanel(path, emailAddress_m);
-    if (QVController* controller = QVController::shared())
-        CrashRecovery::offerSavedWorkSet(controller->window());
+    if (mainWindow_m)
+        CrashRecovery::offerSavedWorkSet(mainWindow_m);
 }

@@ -5,6 +5,7 @@
 #include "crash/ExceptionHandelingDelegate.h"
 #include "extraction/ContainerView.h"
 #include "extraction/ProgerssWindowController.h"
+#include "mail/MailWorkspace.h"
 #include "mail/PasswordPrompt.h"
 #include "platform/Autoresizing.h"
 #include "platform/EditCommands.h"
@@ -38,6 +39,7 @@ constexpr int activationDelayMs = 500;
 QVController::QVController(QWidget* mainWindow, QObject* parent) : platform::WindowController(mainWindow, parent)
 {
     workSetUndo_m = new QUndoStack(this);
+    registerMailApplication();
     connectOutlets();
 }
 
@@ -47,6 +49,8 @@ QVController::~QVController()
         QVController_s = nullptr;
     if (platform::ApplicationDelegate::shared() == this)
         platform::ApplicationDelegate::setShared(nullptr);
+    if (SenderList::shared() == this)
+        SenderList::setShared(nullptr);
 }
 
 QVController* QVController::shared()
@@ -77,7 +81,7 @@ void QVController::connectOutlets()
     aboutMenu_m = platform::outlet<QAction>(root, "aboutMenu_m");
     for (ContainerView* pane : {mainContent_m, removeContent_m})
         if (pane)
-            pane->setController(this);
+            pane->setHost(this);
 }
 
 void QVController::connectActions()
@@ -152,6 +156,7 @@ void QVController::awakeFromNib()
 {
     QVController_s = this;
     platform::ApplicationDelegate::setShared(this);
+    SenderList::setShared(this);
     platform::enableAutoresizing(mainContent_m->parentWidget());
     MainContentOrigin_m = platform::frame(mainContent_m).origin();
     setHeightChangeOfMainElements(MainContentOrigin_m.y - mainOnlyYlocation_s, false);
@@ -165,7 +170,7 @@ void QVController::awakeFromNib()
     // Centred on its screen the first time, where the user left it after that; always on the screen.
     platform::setFrameAutosaveName(window(), QStringLiteral("main"));
     exceptionHandelingDelegate_m =
-        std::make_unique<ExceptionHandelingDelegate>(ExceptionHandelingDelegate::crashReportAddress());
+        std::make_unique<ExceptionHandelingDelegate>(ExceptionHandelingDelegate::crashReportAddress(), window());
     // The update loader reports to infoLoaded(); no check starts yet.
     checkForUpDates_m = new CheckForUpdates(CheckForUpdates::updateInformationURL(), this, this);
 

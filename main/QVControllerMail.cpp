@@ -46,14 +46,6 @@ QStringList QVController::emailAccounts()
     return addresses;
 }
 
-void QVController::fillSenderPopUp(platform::PopUpButton* popUp, const QList<SenderAddress>& senders)
-{
-    popUp->removeAllItems();
-    const QStringList titles = senderTitles(senders);
-    for (qsizetype i = 0; i < senders.size(); ++i)
-        popUp->addItemWithTitle(titles[i], senders[i].address);
-}
-
 QString QVController::senderAddress() const
 {
     return fromEmails_m->representedObjectOfSelectedItem();
