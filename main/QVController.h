@@ -33,12 +33,18 @@ class QUndoStack;
 struct WorkSet;
 struct BatchMessage;
 class AboutWindowController;
+class MessageWindowController;
+class RememberWindowController;
 class CheckForUpdates;
 class ContainerView;
 class ExceptionHandelingDelegate;
 class ProgerssWindowController;
 class AccountsWindowController;
 struct BatchCreationResult;
+
+namespace Ui {
+class MainWindow;
+}
 
 namespace platform {
 class PopUpButton;
@@ -58,8 +64,16 @@ public:
     // pane is closed.
     static constexpr float mainOnlyYlocation_s = 30.0f;
 
-    // The main window is the interface file's; the controller takes its outlets from it.
-    explicit QVController(QWidget* mainWindow, QObject* parent = nullptr);
+    // The windows the controller shows, each with a controller of its own.
+    struct Windows {
+        ProgerssWindowController* progress = nullptr;
+        MessageWindowController* message = nullptr;
+        RememberWindowController* remember = nullptr;
+        AboutWindowController* about = nullptr;
+    };
+    // The main window as its interface file made it, with the widgets of that file.
+    QVController(QWidget* mainWindow, std::unique_ptr<Ui::MainWindow> ui, const Windows& windows,
+                 QObject* parent = nullptr);
     ~QVController() override;
 
     // The shared controller; null before awakeFromNib() has run.
@@ -76,8 +90,8 @@ public:
     ProgerssWindowController* progressWindowController() const override;
     void contentChanged(int tag, ContainerView* sender) override;
 
-    ContainerView* mainContent() const { return mainContent_m; }
-    ContainerView* removeContent() const { return removeContent_m; }
+    ContainerView* mainContent() const;
+    ContainerView* removeContent() const;
 
     // Text import (main/QVControllerImport.cpp).
     void importText(QObject* sender);
@@ -180,7 +194,6 @@ public:
     static QString supportPageAddress();
 
 private:
-    void connectOutlets();
     void connectActions();
     // The start-up reminder, when it is due; after the mail accounts' alert when that is up, so
     // that one sheet at a time is on the window.
@@ -218,13 +231,9 @@ private:
     // asking (or the user has agreed), false while the question is up.
     bool confirmedToCreate(const QStringList& batches, const BatchMessage& message);
 
-    ContainerView* mainContent_m = nullptr;
-    ContainerView* removeContent_m = nullptr;
-    QDialog* progressWindow_m = nullptr;
-    QDialog* messageWindow_m = nullptr;
+    std::unique_ptr<Ui::MainWindow> ui;
+    Windows windows_;
     AccountsWindowController* accountsWindow_m = nullptr;
-    platform::PopUpButton* batchEmailNumber_m = nullptr;
-    platform::PopUpButton* fromEmails_m = nullptr;
     // The sender a work set or the user chose while the pop-up was empty (the accounts not read
     // yet): chosen once it is filled; empty for none.
     std::optional<QString> wantedSender_m;
@@ -235,18 +244,7 @@ private:
     QStringList handedOver_m;
     QTimer* handOverPoll_m = nullptr;
     bool creationConfirmed_m = false;
-    QLineEdit* toField_m = nullptr;
-    platform::RadioMatrix* whichField_m = nullptr;
-    QDialog* rememberWindow_m = nullptr;
     bool reminderAfterMailAlert_m = false;
-    QLabel* mainMiddleBkg_m = nullptr;
-    QLabel* mainBottomBkg_m = nullptr;
-    QLabel* filterBkg_m = nullptr;
-    QLabel* filterTitleBkg_m = nullptr;
-    QAbstractButton* filterHelpButton_m = nullptr;
-    platform::SegmentedControl* filter_m = nullptr;
-    QAbstractButton* filterOpen_m = nullptr;
-    QWidget* aboutWindow_m = nullptr;
     QAction* aboutMenu_m = nullptr;
     CheckForUpdates* checkForUpDates_m = nullptr;
     std::unique_ptr<ExceptionHandelingDelegate> exceptionHandelingDelegate_m;
