@@ -1,3 +1,4 @@
+// The About window: picking and sizing the shown view, the version line and the buttons.
 #include "about/AboutWindowController.h"
 
 #include "about/AboutViewBkg.h"

@@ -1,3 +1,4 @@
+// Which exceptions open a crash-report window, and the reports fatal signals left.
 #include "crash/ExceptionHandelingDelegate.h"
 
 #include "crash/CrashRecovery.h"

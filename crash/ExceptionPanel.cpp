@@ -1,3 +1,4 @@
+// The crash-report window: building the report, symbolizing its stack, sending or cancelling.
 #include "crash/ExceptionPanel.h"
 
 #include "crash/CrashRecovery.h"

@@ -1,3 +1,4 @@
+// The content pane: its text, buttons, info line, dropped files, cleaning and saving bad addresses.
 #include "extraction/ContainerView.h"
 
 #include "extraction/EmailTextView.h"

@@ -1,3 +1,4 @@
+// The progress sheet: the bar, its texts and Stop, fed from a job on any thread.
 #include "extraction/ProgerssWindowController.h"
 
 #include "platform/Sheet.h"

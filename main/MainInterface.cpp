@@ -1,3 +1,4 @@
+// Loading the main window and its sheets from their .ui files, with their controllers.
 #include "main/MainInterface.h"
 
 #include "about/AboutWindowController.h"

@@ -1,3 +1,4 @@
+// The main controller's start-up, its commands' connections and the panes' host.
 #include "main/QVController.h"
 
 #include "about/HelpBook.h"
