@@ -1,3 +1,4 @@
+// Painting the About window's view backgrounds: white, a black line along the bottom.
 #include "about/AboutViewBkg.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
+// The About window: picking and sizing the shown view, the version line and the buttons.
 #include "about/AboutWindowController.h"
 
 #include "about/AboutViewBkg.h"
-#include "main/QVController.h"
 #include "platform/Bundle.h"
 #include "platform/Geometry.h"
 #include "platform/Screen.h"
@@ -78,11 +78,6 @@ QString AboutWindowController::webSiteAddress()
     return QSettings().value("About/webSite", defaultWebSite).toString();
 }
 
-void AboutWindowController::setController(QVController* controller)
-{
-    controller_m = controller;
-}
-
 void AboutWindowController::setType(int type)
 {
     QWidget* picked = type == aboutViewType ? aboutView_m : type == newVersionViewType ? newVersionView_m : nullptr;
@@ -119,8 +114,8 @@ void AboutWindowController::fitWindowToActiveView()
 
 void AboutWindowController::showWindow(QObject* sender)
 {
-    if (auto* controller = qobject_cast<QVController*>(sender))
-        controller_m = controller;
+    if (dynamic_cast<NewVersionOffer*>(sender))
+        offer_m = sender;
     const QString shortVersion =
         platform::Bundle::mainBundle().infoDictionary().value("CFBundleShortVersionString").toString();
     versionNumber_m->setText(QStringLiteral("%1%2").arg(qtTrId("version"), shortVersion));
@@ -137,8 +132,8 @@ void AboutWindowController::showWindow(QObject* sender)
 
 void AboutWindowController::OKButton(QObject*)
 {
-    if (theActiveView_m == newVersionView_m && controller_m)
-        controller_m->setSkipThisVersion(skipVersion_m->checkState() == Qt::Checked);
+    if (NewVersionOffer* offer = this->offer(); offer && theActiveView_m == newVersionView_m)
+        offer->setSkipThisVersion(skipVersion_m->checkState() == Qt::Checked);
     window()->close();
 }
 
@@ -176,7 +171,7 @@ void AboutWindowController::setNewVersionInfo(const QTextDocument& info)
 
 void AboutWindowController::downloadNewVersion(QObject*)
 {
-    if (controller_m)
-        platform::Workspace::sharedWorkspace().openURL(QUrl(controller_m->downloadPath()),
+    if (NewVersionOffer* offer = this->offer())
+        platform::Workspace::sharedWorkspace().openURL(QUrl(offer->downloadPath()),
                                                        platform::Workspace::UrlOrigin::Outside);
 }

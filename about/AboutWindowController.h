@@ -2,6 +2,7 @@
 // new-version view, sizing the window around the one shown, and answers the window's buttons.
 #pragma once
 
+#include "about/NewVersionOffer.h"
 #include "platform/WindowController.h"
 
 #include <QPointer>
@@ -12,7 +13,6 @@ class QCheckBox;
 class QLabel;
 class QTextDocument;
 class QTextEdit;
-class QVController;
 
 class AboutWindowController : public platform::WindowController
 {
@@ -29,8 +29,8 @@ public:
     explicit AboutWindowController(QWidget* mainWindow);
 
     void setType(int type);
+    // Shows the window; a sender that is a NewVersionOffer answers the new-version view's buttons.
     void showWindow(QObject* sender);
-    void setController(QVController* controller);
     void setNewVersionInfo(const QTextDocument& info);
 
     // Actions.
@@ -53,7 +53,9 @@ private:
     QTextEdit* newVersionTextView_m = nullptr;
     QCheckBox* skipVersion_m = nullptr;
     QLabel* versionNumber_m = nullptr;
-    QPointer<QVController> controller_m;
+    // The offer's object, while it lives.
+    QPointer<QObject> offer_m;
+    NewVersionOffer* offer() const { return dynamic_cast<NewVersionOffer*>(offer_m.data()); }
     QWidget* theActiveView_m = nullptr;
     QWidget* bottomBar_ = nullptr;
     QCheckBox* checkForUpdates_ = nullptr;

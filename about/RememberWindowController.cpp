@@ -13,6 +13,11 @@
 
 #include <algorithm>
 
+QDialog* RememberWindowController::sheet() const
+{
+    return static_cast<QDialog*>(window());
+}
+
 RememberWindowController::RememberWindowController(QWidget* mainWindow)
     : platform::WindowController(new QDialog(mainWindow))
 {

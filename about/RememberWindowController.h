@@ -5,6 +5,7 @@
 #include "platform/WindowController.h"
 
 class QCheckBox;
+class QDialog;
 
 class RememberWindowController : public platform::WindowController
 {
@@ -16,6 +17,8 @@ public:
     // Creates the sheet's window, a dialog that is a child of the main window, from its
     // interface file. The controller is a child of that window and lives as long as it.
     explicit RememberWindowController(QWidget* mainWindow);
+    // The sheet: the dialog the controller made.
+    QDialog* sheet() const;
 
     // Whether the window is to be shown as the reminder sheet now: not once the preference is
     // set, not for a window of another controller, not again in a run after it was closed. When

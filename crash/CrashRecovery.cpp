@@ -1,3 +1,4 @@
+// Keeping the work set over a crash, and offering it back at the next start.
 #include "crash/CrashRecovery.h"
 
 #include "platform/Alert.h"

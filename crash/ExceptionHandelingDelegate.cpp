@@ -1,8 +1,8 @@
+// Which exceptions open a crash-report window, and the reports fatal signals left.
 #include "crash/ExceptionHandelingDelegate.h"
 
 #include "crash/CrashRecovery.h"
 #include "crash/ExceptionPanel.h"
-#include "main/QVController.h"
 #include "platform/IgnoringExceptions.h"
 
 #include <QCoreApplication>
@@ -17,7 +17,8 @@ QString ExceptionHandelingDelegate::crashReportAddress()
         .toString();
 }
 
-ExceptionHandelingDelegate::ExceptionHandelingDelegate(const QString& email) : emailAddress_m(email)
+ExceptionHandelingDelegate::ExceptionHandelingDelegate(const QString& email, QWidget* mainWindow)
+    : emailAddress_m(email), mainWindow_m(mainWindow)
 {
     platform::ExceptionHandler* handler = platform::ExceptionHandler::defaultExceptionHandler();
     handler->setDelegate(this);
@@ -80,6 +81,6 @@ void ExceptionHandelingDelegate::offerSavedReports()
 {
     for (const QString& path : savedCrashReports())
         new ExceptionPanel(path, emailAddress_m);
-    if (QVController* controller = QVController::shared())
-        CrashRecovery::offerSavedWorkSet(controller->window());
+    if (mainWindow_m)
+        CrashRecovery::offerSavedWorkSet(mainWindow_m);
 }

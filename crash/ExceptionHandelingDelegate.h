@@ -6,7 +6,9 @@
 #include "platform/ExceptionHandler.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 class ExceptionHandelingDelegate : public QObject, public platform::ExceptionHandlerDelegate
 {
@@ -17,8 +19,9 @@ public:
 
     // Becomes the hook's delegate with every kind of exception in its mask, has fatal signals
     // write their reports to the state folder, and at the next turn of the event loop opens a
-    // window for each report an earlier run left there.
-    explicit ExceptionHandelingDelegate(const QString& email);
+    // window for each report an earlier run left there, and offers the work set a crash kept on
+    // the main window, when there is one.
+    explicit ExceptionHandelingDelegate(const QString& email, QWidget* mainWindow = nullptr);
     // Leaves the hook.
     ~ExceptionHandelingDelegate() override;
 
@@ -35,4 +38,5 @@ private:
     void offerSavedReports();
 
     QString emailAddress_m;
+    QPointer<QWidget> mainWindow_m;
 };

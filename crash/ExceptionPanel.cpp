@@ -1,11 +1,12 @@
+// The crash-report window: building the report, symbolizing its stack, sending or cancelling.
 #include "crash/ExceptionPanel.h"
 
 #include "crash/CrashRecovery.h"
 #include "crash/NTUtilities.h"
 #include "mail/SenderAddresses.h"
+#include "mail/SenderList.h"
 #include "mailcomponent/LocalMailApplication.h"
 #include "mailcomponent/MailApplication.h"
-#include "main/QVController.h"
 #include "platform/Alert.h"
 #include "platform/IgnoringExceptions.h"
 #include "platform/PlainText.h"
@@ -77,8 +78,8 @@ ExceptionPanel::~ExceptionPanel()
 // The senders are the main window's: the user's addresses in Mail's accounts.
 void ExceptionPanel::showPanel()
 {
-    if (QVController* controller = QVController::shared())
-        QVController::fillSenderPopUp(fromEmails_m, controller->senders());
+    if (SenderList* list = SenderList::shared())
+        SenderList::fillSenderPopUp(fromEmails_m, list->senders());
     updateMailPreview();
     showWindow(this);
 }

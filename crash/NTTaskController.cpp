@@ -1,3 +1,4 @@
+// Running a command-line tool and passing its output, errors and end to the delegates.
 #include "crash/NTTaskController.h"
 
 #include "platform/SystemLog.h"

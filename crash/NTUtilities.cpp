@@ -1,3 +1,4 @@
+// The system's name and version and the application's, as the crash report states them.
 #include "crash/NTUtilities.h"
 
 #include "crash/OSRelease.h"

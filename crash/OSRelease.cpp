@@ -1,3 +1,4 @@
+// Parsing os-release records, shell quoting included.
 #include "crash/OSRelease.h"
 
 #include <QStringView>

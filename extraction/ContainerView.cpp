@@ -1,8 +1,9 @@
+// The content pane: its text, buttons, info line, dropped files, cleaning and saving bad addresses.
 #include "extraction/ContainerView.h"
 
 #include "extraction/EmailTextView.h"
+#include "extraction/PaneHost.h"
 #include "extraction/ProgerssWindowController.h"
-#include "main/QVController.h"
 #include "platform/Alert.h"
 #include "platform/FilePanel.h"
 #include "platform/Sheet.h"
@@ -28,7 +29,7 @@ ContainerView::ContainerView(QWidget* parent) : QWidget(parent)
 
     connect(content_m, &QPlainTextEdit::textChanged, this, &ContainerView::textDidChange);
     connect(ui.content_m, &EmailTextView::filesDropped, this,
-            [this](const QStringList& paths) { controller_m->importFiles(paths, this); });
+            [this](const QStringList& paths) { host_m->importFiles(paths, this); });
     connect(clean_m, &QAbstractButton::clicked, this, [this] { clean(clean_m); });
     connect(ui.clear, &QAbstractButton::clicked, this, [this] { clearContent(nullptr); });
     connect(getEmails_m, &QAbstractButton::clicked, this, [this] { getEmailsFromSelection(getEmails_m); });
@@ -54,10 +55,10 @@ void ContainerView::clean(QObject*)
     // candidates lie between word breaks, whichever they are.
     const QString& shown = content_m->shownText();
     QString text = shown.isNull() ? content_m->rawText() : shown;
-    ProgerssWindowController* progress = controller_m->progressWindowController();
+    ProgerssWindowController* progress = host_m->progressWindowController();
     progress->setupProgressSheetWithTitle(qtTrId("extractingEmails"));
     progress->setProgressMaxValue(int(text.size()), true);
-    progress->beginSheetForJob(job_, controller_m->window(), true);
+    progress->beginSheetForJob(job_, host_m->sheetWindow(), true);
 
     job_.runThenCallback(
         [text = std::move(text)](platform::JobControl& control) mutable {
@@ -84,7 +85,7 @@ void ContainerView::prcossesingEnded(extraction::ScannedLists lists)
 
     displayEmails();
     setContentIsDirty(false);
-    controller_m->progressWindowController()->stopLoad(this);
+    host_m->progressWindowController()->stopLoad(this);
     if (!arrayOfbadEmails_m.isEmpty())
         showBadEmailsReport();
 }
@@ -125,18 +126,18 @@ void ContainerView::setContentIsDirty(bool dirty)
     if (!hasContent()) {
         emailInfo_m->clear();
         contentIsDirty_m = false;
-        if (controller_m)
-            controller_m->contentChanged(QVController::contentEmptyTag, this);
+        if (host_m)
+            host_m->contentChanged(PaneHost::contentEmptyTag, this);
     } else if (dirty) {
         emailInfo_m->setText(qtTrId("needCleaning"));
         contentIsDirty_m = true;
-        if (controller_m)
-            controller_m->contentChanged(QVController::contentFilledTag, this);
+        if (host_m)
+            host_m->contentChanged(PaneHost::contentFilledTag, this);
     } else {
         emailInfo_m->setText(qtTrId("numberOfEmails", int(arrayOfEmails_m.size())));
         contentIsDirty_m = false;
-        if (controller_m)
-            controller_m->contentChanged(QVController::contentFilledTag, this);
+        if (host_m)
+            host_m->contentChanged(PaneHost::contentFilledTag, this);
     }
     updateCleanButton();
 }
@@ -219,7 +220,7 @@ void ContainerView::showBadEmailsReport()
     alert.setInformativeText(informative);
     alert.addButtonWithTitle();
     alert.addButtonWithTitle(qtTrId("saveList"));
-    alert.beginSheetModalForWindow(controller_m->window(), [this](int returnCode) {
+    alert.beginSheetModalForWindow(host_m->sheetWindow(), [this](int returnCode) {
         if (returnCode == 0)
             beginSaveBadList();
     });
@@ -228,7 +229,7 @@ void ContainerView::showBadEmailsReport()
 void ContainerView::beginSaveBadList()
 {
     platform::beginSavePanel(
-        controller_m->window(), "badList", qtTrId("badEmails"), platform::textFiles(),
+        host_m->sheetWindow(), "badList", qtTrId("badEmails"), platform::textFiles(),
         [this](QFileDialog* panel, int returnCode) { saveBadListDidEnd(panel, returnCode, nullptr); });
 }
 
@@ -253,7 +254,7 @@ void ContainerView::saveBadListDidEnd(QFileDialog* panel, int returnCode, void*)
             confirm.addButtonWithTitle(qtTrId("replace"));
             confirm.addButtonWithTitle(qtTrId("cancel"));
             confirm.setEscapeReturnCode(0);
-            confirm.beginSheetModalForWindow(controller_m->window(), [this, path](int code) {
+            confirm.beginSheetModalForWindow(host_m->sheetWindow(), [this, path](int code) {
                 if (code == 1)
                     writeBadList(path);
             });
@@ -266,6 +267,6 @@ void ContainerView::writeBadList(const QString& path)
     const QString error = platform::writeTextFile(path, listOfBadEmailsShowAll(true));
     if (error.isEmpty())
         return;
-    platform::Alert::showFailure(controller_m->window(), qtTrId("saveFailedMessage").arg(QFileInfo(path).fileName()),
+    platform::Alert::showFailure(host_m->sheetWindow(), qtTrId("saveFailedMessage").arg(QFileInfo(path).fileName()),
                                  error);
 }

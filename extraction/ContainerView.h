@@ -20,7 +20,7 @@ class QAbstractButton;
 class QFileDialog;
 class QLabel;
 class QPlainTextEdit;
-class QVController;
+class PaneHost;
 
 class ContainerView : public QWidget
 {
@@ -32,7 +32,7 @@ public:
     explicit ContainerView(QWidget* parent = nullptr);
     ~ContainerView() override;
 
-    void setController(QVController* controller) { controller_m = controller; }
+    void setHost(PaneHost* host) { host_m = host; }
 
     // Actions.
     void clean(QObject* sender);
@@ -91,7 +91,7 @@ private:
     static platform::DocumentText harvestInThread(extraction::MailHarvest what, platform::JobControl& control);
     void harvestEnded(const platform::DocumentText& gathered);
 
-    QVController* controller_m = nullptr;
+    PaneHost* host_m = nullptr;
     EmailTextView* content_m = nullptr;
     QAbstractButton* getBody_m = nullptr;
     QAbstractButton* getEmails_m = nullptr;

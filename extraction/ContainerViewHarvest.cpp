@@ -4,9 +4,9 @@
 // read.
 #include "extraction/ContainerView.h"
 
+#include "extraction/PaneHost.h"
 #include "extraction/ProgerssWindowController.h"
 #include "mailcomponent/MailApplication.h"
-#include "main/QVController.h"
 #include "platform/IgnoringExceptions.h"
 
 #include <QLabel>
@@ -28,12 +28,12 @@ void ContainerView::getBodyFromSelection(QObject*)
 bool ContainerView::startHarvest(const char* titleKey, platform::DocumentText (*worker)(platform::JobControl&))
 {
     // When Mail does not run, the controller's alert is all the user sees.
-    if (job_.isRunning() || !controller_m->isMailRunningWithAlert(true))
+    if (job_.isRunning() || !host_m->isMailRunningWithAlert(true))
         return false;
-    ProgerssWindowController* progress = controller_m->progressWindowController();
+    ProgerssWindowController* progress = host_m->progressWindowController();
     progress->setupProgressSheetWithTitle(qtTrId(titleKey));
     tempString_m.clear();
-    progress->beginSheetForJob(job_, controller_m->window(), false);
+    progress->beginSheetForJob(job_, host_m->sheetWindow(), false);
     // A single space is text: the pane needs cleaning from now on, whatever Mail gives.
     if (!hasContent())
         setString(QStringLiteral(" "));
@@ -75,11 +75,11 @@ platform::DocumentText ContainerView::harvestInThread(extraction::MailHarvest wh
 
 void ContainerView::harvestEnded(const platform::DocumentText& gathered)
 {
-    controller_m->progressWindowController()->stopLoad(this);
+    host_m->progressWindowController()->stopLoad(this);
     updateCleanButton();
     if (!gathered.ok()) {
         // What was gathered is dropped; the text stays as it was.
-        controller_m->alertCommunicationProblem(gathered.error);
+        host_m->alertCommunicationProblem(gathered.error);
         return;
     }
     tempString_m = gathered.text;

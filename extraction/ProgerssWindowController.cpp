@@ -1,7 +1,8 @@
+// The progress sheet: the bar, its texts and Stop, fed from a job on any thread.
 #include "extraction/ProgerssWindowController.h"
 
-#include "platform/Outlet.h"
 #include "platform/Sheet.h"
+#include "ui_ProgressSheet.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -16,19 +17,20 @@ namespace {
 constexpr int redrawIntervalMs = 33;
 }
 
-ProgerssWindowController::ProgerssWindowController(QDialog* sheet, QObject* parent)
-    : platform::WindowController(sheet, parent)
+ProgerssWindowController::ProgerssWindowController(QWidget* mainWindow)
+    : platform::WindowController(new QDialog(mainWindow)), ui(std::make_unique<Ui::ProgressSheet>())
 {
-    progressIndicator_m = platform::outlet<QProgressBar>(sheet, "progressIndicator_m");
-    comments_m = platform::outlet<QLabel>(sheet, "comments_m");
-    title_m = platform::outlet<QLabel>(sheet, "title_m");
-    if (auto* stop = platform::outlet<QAbstractButton>(sheet, "stopButton"))
-        connect(stop, &QAbstractButton::clicked, this, [this] { stopLoad(this); });
+    auto* sheet = static_cast<QDialog*>(window());
+    setParent(sheet);
+    ui->setupUi(sheet);
+    connect(ui->stopButton, &QAbstractButton::clicked, this, [this] { stopLoad(this); });
     // Escape or closing the sheet's window is a Stop as well.
     connect(sheet, &QDialog::rejected, this, [this] { stopLoad(this); });
     redraw_.setInterval(redrawIntervalMs);
     connect(&redraw_, &QTimer::timeout, this, &ProgerssWindowController::showValue);
 }
+
+ProgerssWindowController::~ProgerssWindowController() = default;
 
 template <typename Function>
 void ProgerssWindowController::onUiThread(Function&& function)
@@ -43,7 +45,7 @@ void ProgerssWindowController::onUiThread(Function&& function)
 void ProgerssWindowController::setupProgressSheetWithTitle(const QString& title)
 {
     stopProcess_m.store(false);
-    comments_m->hide();
+    ui->comments_m->hide();
     setTitle(title);
 }
 
@@ -60,7 +62,7 @@ void ProgerssWindowController::beginSheetForJob(platform::Job& job, QWidget* win
 
 void ProgerssWindowController::setTitle(const QString& title)
 {
-    title_m->setText(title);
+    ui->title_m->setText(title);
 }
 
 void ProgerssWindowController::setProgressMaxValue(int max, bool displayInPercent)
@@ -69,7 +71,7 @@ void ProgerssWindowController::setProgressMaxValue(int max, bool displayInPercen
     maximum_.store(max);
     value_.store(0);
     onUiThread([this] {
-        comments_m->show();
+        ui->comments_m->show();
         showValue();
         redraw_.start();
     });
@@ -113,15 +115,15 @@ void ProgerssWindowController::showValue()
     const int value = value_.load(std::memory_order_relaxed);
     // A range of 0 to 0 would make the bar Qt's busy indicator; a maximum of 0 shows an empty bar.
     const int barMaximum = std::max(maximum_.load(), 1);
-    if (progressIndicator_m->maximum() != barMaximum)
-        progressIndicator_m->setRange(0, barMaximum);
-    progressIndicator_m->setValue(value);
+    if (ui->progressIndicator_m->maximum() != barMaximum)
+        ui->progressIndicator_m->setRange(0, barMaximum);
+    ui->progressIndicator_m->setValue(value);
     setProgressInString(value);
 }
 
 void ProgerssWindowController::setProgressInString(int value)
 {
-    comments_m->setText(progressText(value));
+    ui->comments_m->setText(progressText(value));
 }
 
 QString ProgerssWindowController::progressText(int value) const

@@ -16,18 +16,22 @@
 #include <QTimer>
 
 #include <atomic>
+#include <memory>
 
-class QDialog;
-class QLabel;
-class QProgressBar;
 class QWidget;
+
+namespace Ui {
+class ProgressSheet;
+}
 
 class ProgerssWindowController : public platform::WindowController
 {
     Q_OBJECT
 public:
-    // The sheet is the interface file's dialog; its outlets are found by object name.
-    explicit ProgerssWindowController(QDialog* sheet, QObject* parent = nullptr);
+    // Creates the sheet, a child of the main window, from its interface file. The controller is a
+    // child of the sheet and lives as long as it.
+    explicit ProgerssWindowController(QWidget* mainWindow);
+    ~ProgerssWindowController() override;
 
     void setupProgressSheetWithTitle(const QString& title);
     // Begins the sheet on the window for the job, after setupProgressSheetWithTitle(): Stop asks
@@ -51,9 +55,7 @@ private:
     void showValue();
     void closeSheet();
 
-    QProgressBar* progressIndicator_m = nullptr;
-    QLabel* comments_m = nullptr;
-    QLabel* title_m = nullptr;
+    std::unique_ptr<Ui::ProgressSheet> ui;
     std::atomic<bool> stopProcess_m{false};
     std::atomic<bool> displayInPercent_m{true};
     QPointer<platform::Job> job_;

@@ -37,6 +37,11 @@ void restoreText(QTextEdit* view, const QTextDocumentFragment& saved)
 
 } // namespace
 
+QDialog* MessageWindowController::sheet() const
+{
+    return static_cast<QDialog*>(window());
+}
+
 MessageWindowController::MessageWindowController(QWidget* mainWindow)
     : platform::WindowController(new QDialog(mainWindow))
 {

@@ -10,6 +10,7 @@
 #include <optional>
 
 class MYTextField;
+class QDialog;
 class QTextEdit;
 
 class MessageWindowController : public platform::WindowController
@@ -19,6 +20,8 @@ public:
     // Creates the sheet's window, a dialog that is a child of the main window, from its
     // interface file. The controller is a child of that window and lives as long as it.
     explicit MessageWindowController(QWidget* mainWindow);
+    // The sheet: the dialog the controller made.
+    QDialog* sheet() const;
 
     // Called once the sheet is up: the placeholder where the subject is empty, the copies that
     // Cancel and Revert go back to, and no field with the focus.

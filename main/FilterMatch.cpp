@@ -1,3 +1,4 @@
+// Removing a filter list's addresses from an address list, or keeping only them.
 #include "main/FilterMatch.h"
 
 #include "extraction/AddressIndex.h"

@@ -7,5 +7,5 @@
 #include <memory>
 
 // Creates the windows from their .ui files and their controllers (children of the main window),
-// connects the outlets and runs awakeFromNib(). The main window is not shown yet.
+// hands them to the main controller and runs awakeFromNib(). The main window is not shown yet.
 std::unique_ptr<QMainWindow> loadMainInterface();

@@ -1,3 +1,4 @@
+// The main controller's start-up, its commands' connections and the panes' host.
 #include "main/QVController.h"
 
 #include "about/HelpBook.h"
@@ -5,16 +6,18 @@
 #include "crash/ExceptionHandelingDelegate.h"
 #include "extraction/ContainerView.h"
 #include "extraction/ProgerssWindowController.h"
+#include "mail/MailWorkspace.h"
+#include "mail/MessageWindowController.h"
 #include "mail/PasswordPrompt.h"
 #include "platform/Autoresizing.h"
 #include "platform/EditCommands.h"
 #include "platform/IgnoringExceptions.h"
-#include "platform/Outlet.h"
 #include "platform/PopUpButton.h"
 #include "platform/RadioMatrix.h"
 #include "platform/SegmentedControl.h"
 #include "platform/Sheet.h"
 #include "platform/WindowFrame.h"
+#include "ui_MainWindow.h"
 #include "update/CheckForUpdates.h"
 
 #include <QAbstractButton>
@@ -35,10 +38,19 @@ namespace {
 constexpr int activationDelayMs = 500;
 }
 
-QVController::QVController(QWidget* mainWindow, QObject* parent) : platform::WindowController(mainWindow, parent)
+QVController::QVController(QWidget* mainWindow, std::unique_ptr<Ui::MainWindow> mainUi, const Windows& windows,
+                           QObject* parent)
+    : platform::WindowController(mainWindow, parent), ui(std::move(mainUi)), windows_(windows)
 {
     workSetUndo_m = new QUndoStack(this);
-    connectOutlets();
+    registerMailApplication();
+    // The About command ends the Help menu; its title announces a new version while one is waiting.
+    ui->menuHelp->addSeparator();
+    aboutMenu_m = ui->menuHelp->addAction(qtTrId("about"));
+    aboutMenu_m->setObjectName("aboutMenu_m");
+    aboutMenu_m->setMenuRole(QAction::AboutRole);
+    for (ContainerView* pane : {ui->mainContent_m, ui->removeContent_m})
+        pane->setHost(this);
 }
 
 QVController::~QVController()
@@ -47,6 +59,8 @@ QVController::~QVController()
         QVController_s = nullptr;
     if (platform::ApplicationDelegate::shared() == this)
         platform::ApplicationDelegate::setShared(nullptr);
+    if (SenderList::shared() == this)
+        SenderList::setShared(nullptr);
 }
 
 QVController* QVController::shared()
@@ -54,96 +68,68 @@ QVController* QVController::shared()
     return QVController_s;
 }
 
-void QVController::connectOutlets()
+ContainerView* QVController::mainContent() const
 {
-    QWidget* root = window();
-    mainContent_m = platform::outlet<ContainerView>(root, "mainContent_m");
-    removeContent_m = platform::outlet<ContainerView>(root, "removeContent_m");
-    progressWindow_m = platform::outlet<QDialog>(root, "progressWindow_m");
-    messageWindow_m = platform::outlet<QDialog>(root, "messageWindow_m");
-    batchEmailNumber_m = platform::outlet<platform::PopUpButton>(root, "batchEmailNumber_m");
-    fromEmails_m = platform::outlet<platform::PopUpButton>(root, "fromEmails_m");
-    toField_m = platform::outlet<QLineEdit>(root, "toField_m");
-    whichField_m = platform::outlet<platform::RadioMatrix>(root, "whichField_m");
-    rememberWindow_m = platform::outlet<QDialog>(root, "rememberWindow_m");
-    mainMiddleBkg_m = platform::outlet<QLabel>(root, "mainMiddleBkg_m");
-    mainBottomBkg_m = platform::outlet<QLabel>(root, "mainBottomBkg_m");
-    filterBkg_m = platform::outlet<QLabel>(root, "filterBkg_m");
-    filterTitleBkg_m = platform::outlet<QLabel>(root, "filterTitleBkg_m");
-    filterHelpButton_m = platform::outlet<QAbstractButton>(root, "filterHelpButton_m");
-    filter_m = platform::outlet<platform::SegmentedControl>(root, "filter_m");
-    filterOpen_m = platform::outlet<QAbstractButton>(root, "filterOpen_m");
-    aboutWindow_m = platform::outlet<QWidget>(root, "aboutWindow_m");
-    aboutMenu_m = platform::outlet<QAction>(root, "aboutMenu_m");
-    for (ContainerView* pane : {mainContent_m, removeContent_m})
-        if (pane)
-            pane->setController(this);
+    return ui->mainContent_m;
+}
+
+ContainerView* QVController::removeContent() const
+{
+    return ui->removeContent_m;
 }
 
 void QVController::connectActions()
 {
-    QWidget* root = window();
-    auto onAction = [root, this](const char* name, auto&& handler) {
-        if (auto* action = platform::outlet<QAction>(root, name))
-            connect(action, &QAction::triggered, this, handler);
-    };
-    onAction("actionImportText", [this] { importText(nullptr); });
-    onAction("actionMessage", [this] { messageWindow(nullptr); });
-    if (auto* message = platform::outlet<QAbstractButton>(root, "messageButton"))
-        connect(message, &QAbstractButton::clicked, this, [this, message] { messageWindow(message); });
-    onAction("actionCreateMessages", [this] { createMessages(nullptr); });
-    if (auto* create = platform::outlet<QAbstractButton>(root, "createMessagesButton"))
-        connect(create, &QAbstractButton::clicked, this, [this, create] { createMessages(create); });
-    for (QRadioButton* cell : whichField_m->cells())
-        connect(cell, &QAbstractButton::clicked, this, [this] { whichField(whichField_m); });
-    onAction("actionPageSetup", [this] { pageSetup(nullptr); });
-    onAction("actionPrint", [this] { print(nullptr); });
-    onAction("actionExport", [this] { exportReport(nullptr); });
-    onAction("actionPreferences", [this] { preferences(nullptr); });
-    connect(filter_m, &platform::SegmentedControl::clicked, this, [this] { filterEmails(filter_m); });
-    connect(filterOpen_m, &QAbstractButton::clicked, this, [this] { openFilter(filterOpen_m); });
-    onAction("aboutMenu_m", [this] { openAbout(aboutMenu_m); });
-    onAction("actionQuit", [] {
+    auto onAction = [this](QAction* action, auto&& handler) { connect(action, &QAction::triggered, this, handler); };
+    onAction(ui->actionImportText, [this] { importText(nullptr); });
+    onAction(ui->actionMessage, [this] { messageWindow(nullptr); });
+    connect(ui->messageButton, &QAbstractButton::clicked, this, [this] { messageWindow(ui->messageButton); });
+    onAction(ui->actionCreateMessages, [this] { createMessages(nullptr); });
+    connect(ui->createMessagesButton, &QAbstractButton::clicked, this,
+            [this] { createMessages(ui->createMessagesButton); });
+    for (QRadioButton* cell : ui->whichField_m->cells())
+        connect(cell, &QAbstractButton::clicked, this, [this] { whichField(ui->whichField_m); });
+    onAction(ui->actionPageSetup, [this] { pageSetup(nullptr); });
+    onAction(ui->actionPrint, [this] { print(nullptr); });
+    onAction(ui->actionExport, [this] { exportReport(nullptr); });
+    onAction(ui->actionPreferences, [this] { preferences(nullptr); });
+    connect(ui->filter_m, &platform::SegmentedControl::clicked, this, [this] { filterEmails(ui->filter_m); });
+    connect(ui->filterOpen_m, &QAbstractButton::clicked, this, [this] { openFilter(ui->filterOpen_m); });
+    onAction(aboutMenu_m, [this] { openAbout(aboutMenu_m); });
+    onAction(ui->actionQuit, [] {
         QApplication::closeAllWindows();
         QApplication::quit();
     });
-    onAction("actionGetEmailsMain", [this] { mainContent_m->getEmailsFromSelection(nullptr); });
-    onAction("actionGetBodyMain", [this] { mainContent_m->getBodyFromSelection(nullptr); });
-    onAction("actionGetEmailsFilter", [this] { removeContent_m->getEmailsFromSelection(nullptr); });
-    onAction("actionGetBodyFilter", [this] { removeContent_m->getBodyFromSelection(nullptr); });
-    onAction("actionCleanMain", [this] {
-        if (mainContent_m->canClean())
-            mainContent_m->clean(nullptr);
+    onAction(ui->actionGetEmailsMain, [this] { ui->mainContent_m->getEmailsFromSelection(nullptr); });
+    onAction(ui->actionGetBodyMain, [this] { ui->mainContent_m->getBodyFromSelection(nullptr); });
+    onAction(ui->actionGetEmailsFilter, [this] { ui->removeContent_m->getEmailsFromSelection(nullptr); });
+    onAction(ui->actionGetBodyFilter, [this] { ui->removeContent_m->getBodyFromSelection(nullptr); });
+    onAction(ui->actionCleanMain, [this] {
+        if (ui->mainContent_m->canClean())
+            ui->mainContent_m->clean(nullptr);
     });
-    onAction("actionClearMain", [this] { mainContent_m->clearContent(nullptr); });
-    onAction("actionCleanFilter", [this] {
-        if (removeContent_m->canClean())
-            removeContent_m->clean(nullptr);
+    onAction(ui->actionClearMain, [this] { ui->mainContent_m->clearContent(nullptr); });
+    onAction(ui->actionCleanFilter, [this] {
+        if (ui->removeContent_m->canClean())
+            ui->removeContent_m->clean(nullptr);
     });
-    onAction("actionClearFilter", [this] { removeContent_m->clearContent(nullptr); });
+    onAction(ui->actionClearFilter, [this] { ui->removeContent_m->clearContent(nullptr); });
 
     // Clean List is enabled exactly when the main pane's Clean button is; Clean Filter List when
     // the filter pane's is and the pane is open.
-    auto* cleanMain = platform::outlet<QAction>(root, "actionCleanMain");
-    auto* cleanFilter = platform::outlet<QAction>(root, "actionCleanFilter");
-    auto followCleanButtons = [this, cleanMain, cleanFilter] {
-        if (cleanMain)
-            cleanMain->setEnabled(mainContent_m->canClean());
-        if (cleanFilter)
-            cleanFilter->setEnabled(filterOpen_m->isChecked() && removeContent_m->canClean());
+    auto followCleanButtons = [this] {
+        ui->actionCleanMain->setEnabled(ui->mainContent_m->canClean());
+        ui->actionCleanFilter->setEnabled(ui->filterOpen_m->isChecked() && ui->removeContent_m->canClean());
     };
-    connect(mainContent_m, &ContainerView::canCleanChanged, this, followCleanButtons);
-    connect(removeContent_m, &ContainerView::canCleanChanged, this, followCleanButtons);
-    connect(filterOpen_m, &QAbstractButton::toggled, this, followCleanButtons);
+    connect(ui->mainContent_m, &ContainerView::canCleanChanged, this, followCleanButtons);
+    connect(ui->removeContent_m, &ContainerView::canCleanChanged, this, followCleanButtons);
+    connect(ui->filterOpen_m, &QAbstractButton::toggled, this, followCleanButtons);
     followCleanButtons();
 
     // The Edit commands act on whichever text field has the keyboard focus; Undo and Redo first on
     // the window's own step (Clear All) while it is the last change.
     auto* edit = new platform::EditCommands(
-        {platform::outlet<QAction>(root, "actionUndo"), platform::outlet<QAction>(root, "actionRedo"),
-         platform::outlet<QAction>(root, "actionCut"), platform::outlet<QAction>(root, "actionCopy"),
-         platform::outlet<QAction>(root, "actionPaste"), platform::outlet<QAction>(root, "actionSelectAll")},
-        this);
+        {ui->actionUndo, ui->actionRedo, ui->actionCut, ui->actionCopy, ui->actionPaste, ui->actionSelectAll}, this);
     edit->setWindowUndoStack(workSetUndo_m);
     connectHelpActions();
 }
@@ -152,8 +138,9 @@ void QVController::awakeFromNib()
 {
     QVController_s = this;
     platform::ApplicationDelegate::setShared(this);
-    platform::enableAutoresizing(mainContent_m->parentWidget());
-    MainContentOrigin_m = platform::frame(mainContent_m).origin();
+    SenderList::setShared(this);
+    platform::enableAutoresizing(ui->mainContent_m->parentWidget());
+    MainContentOrigin_m = platform::frame(ui->mainContent_m).origin();
     setHeightChangeOfMainElements(MainContentOrigin_m.y - mainOnlyYlocation_s, false);
     printFont_m = QFont("Helvetica", 10);
     auto* activation = new QTimer(this);
@@ -165,7 +152,7 @@ void QVController::awakeFromNib()
     // Centred on its screen the first time, where the user left it after that; always on the screen.
     platform::setFrameAutosaveName(window(), QStringLiteral("main"));
     exceptionHandelingDelegate_m =
-        std::make_unique<ExceptionHandelingDelegate>(ExceptionHandelingDelegate::crashReportAddress());
+        std::make_unique<ExceptionHandelingDelegate>(ExceptionHandelingDelegate::crashReportAddress(), window());
     // The update loader reports to infoLoaded(); no check starts yet.
     checkForUpDates_m = new CheckForUpdates(CheckForUpdates::updateInformationURL(), this, this);
 
@@ -190,8 +177,8 @@ void QVController::activationSetup(QTimer* timer)
 
 void QVController::showReminderIfDue()
 {
-    if (RememberWindowController::perpareToShowWindow(rememberWindow_m))
-        platform::beginSheet(rememberWindow_m, window());
+    if (RememberWindowController::perpareToShowWindow(windows_.remember->window()))
+        platform::beginSheet(windows_.remember->sheet(), window());
 }
 
 bool QVController::ignoreException() const
@@ -201,21 +188,21 @@ bool QVController::ignoreException() const
 
 ProgerssWindowController* QVController::progressWindowController() const
 {
-    return platform::WindowController::windowController<ProgerssWindowController>(progressWindow_m);
+    return windows_.progress;
 }
 
 void QVController::contentChanged(int tag, ContainerView* sender)
 {
-    if (!filter_m)
+    if (!ui->filter_m)
         return;
-    if (sender == mainContent_m)
+    if (sender == ui->mainContent_m)
         noteMailingChanged();
     else
         noteWorkSetChanged();
     if (tag == contentEmptyTag) {
-        filter_m->setEnabled(false);
+        ui->filter_m->setEnabled(false);
         return;
     }
-    ContainerView* other = sender == mainContent_m ? removeContent_m : mainContent_m;
-    filter_m->setEnabled(other && other->hasContent());
+    ContainerView* other = sender == ui->mainContent_m ? ui->removeContent_m : ui->mainContent_m;
+    ui->filter_m->setEnabled(other && other->hasContent());
 }

@@ -1,10 +1,14 @@
 // The main window's controller and the application's delegate: start-up, the deferred start-up,
 // the enabling of the filter control and the crash reporter's mute as the hook reads it. There is
 // exactly one; QVController::shared() reaches it from anywhere.
-// Its operations that belong to another subsystem are defined in that subsystem's folder
-// (main/QVControllerFilter.cpp, mail/QVControllerMail.cpp, ...).
+// Its operations are spread over one file per subsystem (main/QVControllerFilter.cpp,
+// main/QVControllerMail.cpp, ...). The windows below it reach it through the interfaces it
+// implements: the panes' host, the sender list, the new-version offer.
 #pragma once
 
+#include "about/NewVersionOffer.h"
+#include "extraction/PaneHost.h"
+#include "mail/SenderList.h"
 #include "platform/ApplicationDelegate.h"
 #include "platform/Geometry.h"
 #include "platform/IdleTimer.h"
@@ -30,13 +34,18 @@ class QUndoStack;
 struct WorkSet;
 struct BatchMessage;
 class AboutWindowController;
+class MessageWindowController;
+class RememberWindowController;
 class CheckForUpdates;
 class ContainerView;
 class ExceptionHandelingDelegate;
 class ProgerssWindowController;
 class AccountsWindowController;
-struct SenderAddress;
 struct BatchCreationResult;
+
+namespace Ui {
+class MainWindow;
+}
 
 namespace platform {
 class PopUpButton;
@@ -44,19 +53,28 @@ class RadioMatrix;
 class SegmentedControl;
 } // namespace platform
 
-class QVController : public platform::WindowController, public platform::ApplicationDelegate
+class QVController : public platform::WindowController,
+                     public platform::ApplicationDelegate,
+                     public PaneHost,
+                     public SenderList,
+                     public NewVersionOffer
 {
     Q_OBJECT
 public:
     // The y, in window points from the bottom, of the main pane's bottom edge while the filter
     // pane is closed.
     static constexpr float mainOnlyYlocation_s = 30.0f;
-    // Content-pane state tags sent to contentChanged().
-    static constexpr int contentEmptyTag = 13;
-    static constexpr int contentFilledTag = 14;
 
-    // The main window is the interface file's; the controller takes its outlets from it.
-    explicit QVController(QWidget* mainWindow, QObject* parent = nullptr);
+    // The windows the controller shows, each with a controller of its own.
+    struct Windows {
+        ProgerssWindowController* progress = nullptr;
+        MessageWindowController* message = nullptr;
+        RememberWindowController* remember = nullptr;
+        AboutWindowController* about = nullptr;
+    };
+    // The main window as its interface file made it, with the widgets of that file.
+    QVController(QWidget* mainWindow, std::unique_ptr<Ui::MainWindow> ui, const Windows& windows,
+                 QObject* parent = nullptr);
     ~QVController() override;
 
     // The shared controller; null before awakeFromNib() has run.
@@ -68,18 +86,20 @@ public:
     // Whether the crash reporter is muted on the calling thread (platform::IgnoringExceptions).
     bool ignoreException() const;
 
-    ProgerssWindowController* progressWindowController() const;
-    void contentChanged(int tag, ContainerView* sender);
+    // The panes' host.
+    QWidget* sheetWindow() const override { return window(); }
+    ProgerssWindowController* progressWindowController() const override;
+    void contentChanged(int tag, ContainerView* sender) override;
 
-    ContainerView* mainContent() const { return mainContent_m; }
-    ContainerView* removeContent() const { return removeContent_m; }
+    ContainerView* mainContent() const;
+    ContainerView* removeContent() const;
 
     // Text import (main/QVControllerImport.cpp).
     void importText(QObject* sender);
     void openPanelDidEnd(QFileDialog* panel, int returnCode, void* contextInfo);
     // Appends each file's text to the pane, in order, as the import command does; the first file
     // that cannot be read is reported and ends the import.
-    void importFiles(const QStringList& paths, ContainerView* target);
+    void importFiles(const QStringList& paths, ContainerView* target) override;
 
     // Filter pane and window layout (main/QVControllerFilter.cpp).
     void filterEmails(QObject* sender);
@@ -99,30 +119,27 @@ public:
     void exportReport(QObject* sender);
     void exportDidEnd(QFileDialog* panel, int returnCode, void* contextInfo);
 
-    // Sender accounts and the Mail-running check (mail/QVControllerMail.cpp).
+    // Sender accounts and the Mail-running check (main/QVControllerMail.cpp).
     // The senders of the enabled accounts, each with its account; the communication-problem
     // alert, and those gathered so far, when reading them fails.
-    QList<SenderAddress> senders();
+    QList<SenderAddress> senders() override;
     QStringList emailAccounts();
-    // Fills a pop-up with the senders, titled as the user knows them, each item standing for its
-    // address.
-    static void fillSenderPopUp(platform::PopUpButton* popUp, const QList<SenderAddress>& senders);
     // The address of the sender chosen in the From pop-up; empty when none is.
     QString senderAddress() const;
     // Chooses the sender of that address; none when no item has it.
     void selectSender(const QString& address);
-    bool isMailRunningWithAlert(bool showAlert);
+    bool isMailRunningWithAlert(bool showAlert) override;
     void mailnotRunningEnd(QObject* alert, int returnCode, void* contextInfo);
     // The one alert of a failed exchange with the mail accounts, with the reason the store, the
     // server or the system gave (naming the account and the server).
-    void alertCommunicationProblem(const QString& reason);
+    void alertCommunicationProblem(const QString& reason) override;
     // The Accounts window; saving it refills the sender pop-up.
     void preferences(QObject* sender);
 
-    // The subject-and-message sheet (mail/QVControllerMessageSheet.cpp).
+    // The subject-and-message sheet (main/QVControllerMessageSheet.cpp).
     void messageWindow(QObject* sender);
 
-    // Batch creation (mail/QVControllerBatch.cpp).
+    // Batch creation (main/QVControllerBatch.cpp).
     void createMessages(QObject* sender);
     QStringList arrayOfGroupedEmails();
     void whichField(QObject* sender);
@@ -151,26 +168,26 @@ public:
     void applicationWillTerminate() override;
     static QString lastWorkSetPath();
 
-    // The new-version announcement (update/QVControllerUpdate.cpp).
+    // The new-version announcement (main/QVControllerUpdate.cpp).
     CheckForUpdates* checkForUpdates() const { return checkForUpDates_m; }
     float runningVersionNumber() const;
     bool shouldShowNewVersion() const;
     // The announcement of the offered version; null when there is none to make.
     std::unique_ptr<QTextDocument> setupVersionInfo() const;
     void showNewVersionInfo();
-    void setSkipThisVersion(bool skip);
-    QString downloadPath() const;
+    void setSkipThisVersion(bool skip) override;
+    QString downloadPath() const override;
     // The update loader's report, and the idle timer's notice.
     Q_INVOKABLE void infoLoaded(bool loaded);
     Q_INVOKABLE void timerBeginsIdling(platform::IdleTimer* timer);
 
-    // The About window (about/QVControllerAbout.cpp).
+    // The About window (main/QVControllerAbout.cpp).
     AboutWindowController* aboutWindowController() const;
     void openAbout(QObject* sender);
     void fadeInAboutWindow();
     void fadeOutAboutWindow();
 
-    // The help book and the support page (about/QVControllerHelp.cpp).
+    // The help book and the support page (main/QVControllerHelp.cpp).
     void showHelp(QObject* sender);
     void openHelpToFilter(QObject* sender);
     void goToSupport(QObject* sender);
@@ -178,7 +195,6 @@ public:
     static QString supportPageAddress();
 
 private:
-    void connectOutlets();
     void connectActions();
     // The start-up reminder, when it is due; after the mail accounts' alert when that is up, so
     // that one sheet at a time is on the window.
@@ -217,13 +233,9 @@ private:
     // asking (or the user has agreed), false while the question is up.
     bool confirmedToCreate(const QStringList& batches, const BatchMessage& message);
 
-    ContainerView* mainContent_m = nullptr;
-    ContainerView* removeContent_m = nullptr;
-    QDialog* progressWindow_m = nullptr;
-    QDialog* messageWindow_m = nullptr;
+    std::unique_ptr<Ui::MainWindow> ui;
+    Windows windows_;
     AccountsWindowController* accountsWindow_m = nullptr;
-    platform::PopUpButton* batchEmailNumber_m = nullptr;
-    platform::PopUpButton* fromEmails_m = nullptr;
     // The sender a work set or the user chose while the pop-up was empty (the accounts not read
     // yet): chosen once it is filled; empty for none.
     std::optional<QString> wantedSender_m;
@@ -234,18 +246,7 @@ private:
     QStringList handedOver_m;
     QTimer* handOverPoll_m = nullptr;
     bool creationConfirmed_m = false;
-    QLineEdit* toField_m = nullptr;
-    platform::RadioMatrix* whichField_m = nullptr;
-    QDialog* rememberWindow_m = nullptr;
     bool reminderAfterMailAlert_m = false;
-    QLabel* mainMiddleBkg_m = nullptr;
-    QLabel* mainBottomBkg_m = nullptr;
-    QLabel* filterBkg_m = nullptr;
-    QLabel* filterTitleBkg_m = nullptr;
-    QAbstractButton* filterHelpButton_m = nullptr;
-    platform::SegmentedControl* filter_m = nullptr;
-    QAbstractButton* filterOpen_m = nullptr;
-    QWidget* aboutWindow_m = nullptr;
     QAction* aboutMenu_m = nullptr;
     CheckForUpdates* checkForUpDates_m = nullptr;
     std::unique_ptr<ExceptionHandelingDelegate> exceptionHandelingDelegate_m;

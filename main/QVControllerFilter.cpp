@@ -8,6 +8,7 @@
 #include "platform/Alert.h"
 #include "platform/Screen.h"
 #include "platform/SegmentedControl.h"
+#include "ui_MainWindow.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -16,20 +17,20 @@
 
 void QVController::filterEmails(QObject*)
 {
-    if (!mainContent_m->hasContent() || !removeContent_m->hasContent())
+    if (!ui->mainContent_m->hasContent() || !ui->removeContent_m->hasContent())
         return;
     if (alertContentIsDirty())
         return;
-    const FilterMode mode = filter_m->selectedSegment() == 0 ? FilterMode::Remove : FilterMode::Keep;
-    mainContent_m->setArrayOfEmails(
-        filterAddresses(mainContent_m->arrayOfEmails(), removeContent_m->arrayOfEmails(), mode));
-    mainContent_m->displayEmails();
-    mainContent_m->setContentIsDirty(false);
+    const FilterMode mode = ui->filter_m->selectedSegment() == 0 ? FilterMode::Remove : FilterMode::Keep;
+    ui->mainContent_m->setArrayOfEmails(
+        filterAddresses(ui->mainContent_m->arrayOfEmails(), ui->removeContent_m->arrayOfEmails(), mode));
+    ui->mainContent_m->displayEmails();
+    ui->mainContent_m->setContentIsDirty(false);
 }
 
 bool QVController::alertContentIsDirty()
 {
-    if (!removeContent_m->contentIsDirty() && !mainContent_m->contentIsDirty())
+    if (!ui->removeContent_m->contentIsDirty() && !ui->mainContent_m->contentIsDirty())
         return false;
     platform::Alert alert;
     alert.setAlertStyle(platform::Alert::Style::Critical);
@@ -48,11 +49,11 @@ void QVController::openFilter(QObject*)
     for (auto* running : mainWindow->findChildren<QPropertyAnimation*>(Qt::FindDirectChildrenOnly))
         if (running->targetObject() == mainWindow && running->propertyName() == "geometry")
             running->setCurrentTime(running->totalDuration());
-    const platform::Rect mainFrame = platform::frame(mainContent_m);
+    const platform::Rect mainFrame = platform::frame(ui->mainContent_m);
     const platform::Rect windowFrame = platform::windowFrame(mainWindow);
     const float minimumHeight = platform::minimumWindowHeight(mainWindow);
-    const bool open = filterOpen_m->isChecked();
-    if (auto* disclosure = qobject_cast<QToolButton*>(filterOpen_m))
+    const bool open = ui->filterOpen_m->isChecked();
+    if (auto* disclosure = qobject_cast<QToolButton*>(ui->filterOpen_m))
         disclosure->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
 
     if (open) {
@@ -82,14 +83,14 @@ void QVController::openFilter(QObject*)
 
 QObject* QVController::setHeightChangeOfMainElements(float delta, bool)
 {
-    for (QWidget* view : {static_cast<QWidget*>(mainContent_m), static_cast<QWidget*>(mainMiddleBkg_m)}) {
+    for (QWidget* view : {static_cast<QWidget*>(ui->mainContent_m), static_cast<QWidget*>(ui->mainMiddleBkg_m)}) {
         platform::Rect frame = platform::frame(view);
         frame.y -= delta;
         frame.height += delta;
         platform::setFrame(view, frame);
     }
-    for (QWidget* view : {static_cast<QWidget*>(mainBottomBkg_m), static_cast<QWidget*>(filterHelpButton_m),
-                          static_cast<QWidget*>(filterOpen_m)}) {
+    for (QWidget* view : {static_cast<QWidget*>(ui->mainBottomBkg_m), static_cast<QWidget*>(ui->filterHelpButton_m),
+                          static_cast<QWidget*>(ui->filterOpen_m)}) {
         platform::Rect frame = platform::frame(view);
         frame.y -= delta;
         platform::setFrame(view, frame);
@@ -99,8 +100,8 @@ QObject* QVController::setHeightChangeOfMainElements(float delta, bool)
 
 QObject* QVController::setHiddenFilterElements(bool hidden, bool)
 {
-    for (QWidget* view : {static_cast<QWidget*>(removeContent_m), static_cast<QWidget*>(filterBkg_m),
-                          static_cast<QWidget*>(filterTitleBkg_m), static_cast<QWidget*>(filter_m)})
+    for (QWidget* view : {static_cast<QWidget*>(ui->removeContent_m), static_cast<QWidget*>(ui->filterBkg_m),
+                          static_cast<QWidget*>(ui->filterTitleBkg_m), static_cast<QWidget*>(ui->filter_m)})
         view->setHidden(hidden);
     return nullptr;
 }

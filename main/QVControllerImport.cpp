@@ -7,6 +7,7 @@
 #include "extraction/ContainerView.h"
 #include "platform/Alert.h"
 #include "platform/FilePanel.h"
+#include "ui_MainWindow.h"
 
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -25,7 +26,8 @@ void QVController::openPanelDidEnd(QFileDialog* panel, int returnCode, void*)
     if (returnCode != 1 || panel->selectedFiles().isEmpty())
         return;
     const QString path = panel->selectedFiles().constFirst();
-    ContainerView* target = window()->focusWidget() == removeContent_m->content() ? removeContent_m : mainContent_m;
+    ContainerView* target =
+        window()->focusWidget() == ui->removeContent_m->content() ? ui->removeContent_m : ui->mainContent_m;
     importFiles({path}, target);
 }
 

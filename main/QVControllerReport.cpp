@@ -10,6 +10,7 @@
 #include "platform/PageSetup.h"
 #include "platform/Printing.h"
 #include "platform/TextFile.h"
+#include "ui_MainWindow.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -20,12 +21,12 @@
 QString QVController::stringOfAllContentFor(int purpose)
 {
     ReportContents contents;
-    contents.mainInfo = mainContent_m->emailInfoString();
-    contents.mainText = mainContent_m->contentString();
-    contents.filterInfo = removeContent_m->emailInfoString();
-    contents.filterText = removeContent_m->contentString();
+    contents.mainInfo = ui->mainContent_m->emailInfoString();
+    contents.mainText = ui->mainContent_m->contentString();
+    contents.filterInfo = ui->removeContent_m->emailInfoString();
+    contents.filterText = ui->removeContent_m->contentString();
     // Without the message sheet there is no subject and no body yet.
-    if (auto* message = platform::WindowController::windowController<MessageWindowController>(messageWindow_m)) {
+    if (auto* message = windows_.message) {
         contents.subject = message->subjectString();
         contents.message = message->messageString();
     }

@@ -10,12 +10,12 @@
 #include "platform/Alert.h"
 #include "platform/FileAttributes.h"
 #include "platform/FilePanel.h"
-#include "platform/Outlet.h"
 #include "platform/PopUpButton.h"
 #include "platform/RadioMatrix.h"
 #include "platform/StateFolder.h"
 #include "platform/SystemLog.h"
 #include "platform/TextFile.h"
+#include "ui_MainWindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -107,16 +107,14 @@ void QVController::setupWorkSetMenu()
     // What marks the work set modified: the panes report their changes through contentChanged(),
     // the message sheet when it closes, the mailing settings here, each only when the user
     // changes them.
-    connect(batchEmailNumber_m, &QComboBox::activated, this, &QVController::noteMailingChanged);
-    connect(fromEmails_m, &QComboBox::activated, this, &QVController::noteMailingChanged);
-    connect(toField_m, &QLineEdit::textEdited, this, &QVController::noteMailingChanged);
-    for (QRadioButton* cell : whichField_m->cells())
+    connect(ui->batchEmailNumber_m, &QComboBox::activated, this, &QVController::noteMailingChanged);
+    connect(ui->fromEmails_m, &QComboBox::activated, this, &QVController::noteMailingChanged);
+    connect(ui->toField_m, &QLineEdit::textEdited, this, &QVController::noteMailingChanged);
+    for (QRadioButton* cell : ui->whichField_m->cells())
         connect(cell, &QAbstractButton::clicked, this, &QVController::noteMailingChanged);
     setWorkSetPath(QString());
 
-    auto* fileMenu = platform::outlet<QMenu>(window(), "menuFile");
-    if (!fileMenu)
-        return;
+    QMenu* fileMenu = ui->menuFile;
     QAction* first = fileMenu->actions().value(0);
     auto addCommand = [&](const char* name, const QString& text, const QKeySequence& shortcut, auto&& handler) {
         auto* action = new QAction(text, fileMenu);
@@ -249,19 +247,19 @@ bool QVController::writeWorkSet(const QString& path)
 WorkSet QVController::currentWorkSet() const
 {
     WorkSet set;
-    set.mainContent = mainContent_m->contentString();
-    set.mainContentArrayOfEmails = mainContent_m->arrayOfEmails();
-    set.mainContentIsDirty = mainContent_m->contentIsDirty();
-    set.removeContent = removeContent_m->contentString();
-    set.removeContentArrayOfEmails = removeContent_m->arrayOfEmails();
-    set.removeContentIsDirty = removeContent_m->contentIsDirty();
-    if (auto* message = platform::WindowController::windowController<MessageWindowController>(messageWindow_m)) {
+    set.mainContent = ui->mainContent_m->contentString();
+    set.mainContentArrayOfEmails = ui->mainContent_m->arrayOfEmails();
+    set.mainContentIsDirty = ui->mainContent_m->contentIsDirty();
+    set.removeContent = ui->removeContent_m->contentString();
+    set.removeContentArrayOfEmails = ui->removeContent_m->arrayOfEmails();
+    set.removeContentIsDirty = ui->removeContent_m->contentIsDirty();
+    if (auto* message = windows_.message) {
         set.subject = message->subjectString();
         set.message = message->messageString();
     }
-    set.batchEmailNumbers = batchEmailNumber_m->indexOfSelectedItem();
-    set.toField = toField_m->text();
-    set.whichField = whichField_m->selectedTag();
+    set.batchEmailNumbers = ui->batchEmailNumber_m->indexOfSelectedItem();
+    set.toField = ui->toField_m->text();
+    set.whichField = ui->whichField_m->selectedTag();
     if (const QString sender = senderAddress(); !sender.isEmpty())
         set.fromEmail = sender;
     return set;
@@ -299,7 +297,7 @@ bool QVController::applicationOpenFile(QCoreApplication*, const QString& path)
 
 bool QVController::isBusy() const
 {
-    if (mainContent_m->isRunningJob() || removeContent_m->isRunningJob())
+    if (ui->mainContent_m->isRunningJob() || ui->removeContent_m->isRunningJob())
         return true;
     const QList<QDialog*> dialogs = window()->findChildren<QDialog*>();
     return std::any_of(dialogs.begin(), dialogs.end(),
@@ -351,13 +349,13 @@ void QVController::applyContent(const WorkSet& set)
     // Setting a pane's text does not make it dirty: the stored flag decides, and refreshes its
     // info line.
     const QScopedValueRollback applying(applyingWorkSet_m, true);
-    mainContent_m->setString(set.mainContent);
-    mainContent_m->setArrayOfEmails(set.mainContentArrayOfEmails);
-    mainContent_m->setContentIsDirty(set.mainContentIsDirty);
-    removeContent_m->setString(set.removeContent);
-    removeContent_m->setArrayOfEmails(set.removeContentArrayOfEmails);
-    removeContent_m->setContentIsDirty(set.removeContentIsDirty);
-    if (auto* message = platform::WindowController::windowController<MessageWindowController>(messageWindow_m)) {
+    ui->mainContent_m->setString(set.mainContent);
+    ui->mainContent_m->setArrayOfEmails(set.mainContentArrayOfEmails);
+    ui->mainContent_m->setContentIsDirty(set.mainContentIsDirty);
+    ui->removeContent_m->setString(set.removeContent);
+    ui->removeContent_m->setArrayOfEmails(set.removeContentArrayOfEmails);
+    ui->removeContent_m->setContentIsDirty(set.removeContentIsDirty);
+    if (auto* message = windows_.message) {
         message->setSubjectString(set.subject);
         message->setMessageString(set.message);
     }
@@ -372,17 +370,17 @@ bool QVController::setupFormData(const QByteArray& data)
     const WorkSet& set = reading.set;
     applyContent(set);
     // An index or tag the window does not have leaves its choice as it is.
-    if (set.batchEmailNumbers >= 0 && set.batchEmailNumbers < batchEmailNumber_m->numberOfItems())
-        batchEmailNumber_m->setCurrentIndex(set.batchEmailNumbers);
-    toField_m->setText(set.toField);
-    whichField_m->selectCellWithTag(set.whichField);
+    if (set.batchEmailNumbers >= 0 && set.batchEmailNumbers < ui->batchEmailNumber_m->numberOfItems())
+        ui->batchEmailNumber_m->setCurrentIndex(set.batchEmailNumbers);
+    ui->toField_m->setText(set.toField);
+    ui->whichField_m->selectCellWithTag(set.whichField);
     // A sender that is not among the current accounts leaves none selected; before the accounts
     // are read, it waits for them.
-    if (fromEmails_m->numberOfItems() == 0)
+    if (ui->fromEmails_m->numberOfItems() == 0)
         wantedSender_m = set.fromEmail.value_or(QString());
     else
         selectSender(set.fromEmail.value_or(QString()));
-    toField_m->setEnabled(whichField_m->selectedTag() != 1);
+    ui->toField_m->setEnabled(ui->whichField_m->selectedTag() != 1);
     workSetUndo_m->clear();
     return true;
 }
@@ -435,7 +433,7 @@ void QVController::applicationDidFinishLaunching()
     auto* keep = new QTimer(this);
     keep->setObjectName(keepTimerName);
     connect(keep, &QTimer::timeout, this, [this] {
-        if (mainContent_m->hasContent() || removeContent_m->hasContent())
+        if (ui->mainContent_m->hasContent() || ui->removeContent_m->hasContent())
             saveLastWorkSet();
         else
             CrashRecovery::keepWorkSetForFatalSignals({});

@@ -1,3 +1,4 @@
+// Alert sheets: their buttons, the end handler and the failure alert naming a file.
 #include "platform/Alert.h"
 
 #include "platform/Sheet.h"

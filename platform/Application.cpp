@@ -1,3 +1,4 @@
+// The application object: events delivered under the exception handler, so that the loop goes on.
 #include "platform/Application.h"
 
 #include "platform/ExceptionHandler.h"

@@ -1,3 +1,4 @@
+// The application loop: the application object, the files on the command line, the delegate.
 #include "platform/ApplicationMain.h"
 
 #include "platform/Application.h"

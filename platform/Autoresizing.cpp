@@ -1,3 +1,4 @@
+// Springs-and-struts resizing of views laid out by absolute frames.
 #include "platform/Autoresizing.h"
 
 #include "platform/Geometry.h"

@@ -1,3 +1,4 @@
+// The application's bundle: its resource folder and its information property list.
 #include "platform/Bundle.h"
 
 #include "platform/PropertyList.h"

@@ -1,3 +1,4 @@
+// Starting a child process by path with its arguments and the standard streams alone.
 #include "platform/ChildProcess.h"
 
 #include <QEventLoop>

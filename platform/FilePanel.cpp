@@ -1,3 +1,4 @@
+// Open and save panels as sheets, with their end handlers.
 #include "platform/FilePanel.h"
 
 #include "platform/Sheet.h"

@@ -1,3 +1,4 @@
+// Converting frames between the bottom-left convention and Qt's top-left one.
 #include "platform/Geometry.h"
 
 #include <QGuiApplication>

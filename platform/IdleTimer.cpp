@@ -1,3 +1,4 @@
+// The idle timer: watching the user's input and telling the delegate once the user idles.
 #include "platform/IdleTimer.h"
 
 #include <QCoreApplication>

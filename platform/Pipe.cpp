@@ -1,3 +1,4 @@
+// The ends of a child process's pipes, read and written through the event loop.
 #include "platform/Pipe.h"
 
 #include "platform/SigpipeGuard.h"

@@ -1,3 +1,4 @@
+// Guessing the encoding of undeclared plain text, and normalizing its line ends.
 #include "platform/PlainText.h"
 
 #include <QStringDecoder>

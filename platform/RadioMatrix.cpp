@@ -1,3 +1,4 @@
+// The radio matrix: its cells, the selected one and the tag it carries.
 #include "platform/RadioMatrix.h"
 
 #include <QRadioButton>

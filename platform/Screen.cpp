@@ -1,3 +1,4 @@
+// The visible frame of a window's screen, in the bottom-left convention.
 #include "platform/Screen.h"
 
 #include <QGuiApplication>

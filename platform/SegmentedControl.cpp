@@ -1,3 +1,4 @@
+// The segmented control: its segments, momentary tracking and the clicked signal.
 #include "platform/SegmentedControl.h"
 
 #include <QButtonGroup>

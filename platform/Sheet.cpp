@@ -1,3 +1,4 @@
+// Beginning and ending sheets, window-modal on their window.
 #include "platform/Sheet.h"
 
 namespace platform {

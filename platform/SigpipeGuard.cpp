@@ -1,3 +1,4 @@
+// Holding SIGPIPE back on the calling thread while a guard lives, and taking one raised meanwhile.
 #include "platform/SigpipeGuard.h"
 
 #include <pthread.h>

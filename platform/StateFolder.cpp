@@ -1,3 +1,4 @@
+// Finding and making the program's state folder under $XDG_STATE_HOME.
 #include "platform/StateFolder.h"
 
 #include <QDir>

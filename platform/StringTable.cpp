@@ -1,3 +1,4 @@
+// Installing the compiled string table into the application.
 #include "platform/StringTable.h"
 
 #include "platform/SystemLog.h"

@@ -1,3 +1,4 @@
+// Writing diagnostics to the system log.
 #include "platform/SystemLog.h"
 
 #include <syslog.h>

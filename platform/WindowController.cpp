@@ -1,3 +1,4 @@
+// The window controllers' base: its window, finding a window's controller, showing it.
 #include "platform/WindowController.h"
 
 namespace platform {

@@ -1,3 +1,4 @@
+// Autosaved window frames, kept on a screen.
 #include "platform/WindowFrame.h"
 
 #include "platform/Screen.h"

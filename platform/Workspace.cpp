@@ -1,7 +1,6 @@
-// The workspace on Qt: Mail is the mail component, web addresses go to the desktop's browser.
+// The workspace on Qt: the registered applications, web addresses go to the desktop's browser.
 #include "platform/Workspace.h"
 
-#include "mailcomponent/MailApplication.h"
 #include "platform/Bundle.h"
 #include "platform/SystemLog.h"
 
@@ -10,8 +9,6 @@
 
 namespace platform {
 namespace {
-
-const QString mailName = QStringLiteral("Mail");
 
 QVariantMap applicationRecord(const QString& name, const QString& bundleIdentifier)
 {
@@ -31,10 +28,17 @@ QList<QVariantMap> Workspace::launchedApplications() const
     QList<QVariantMap> applications{
         applicationRecord(QGuiApplication::applicationDisplayName(),
                           Bundle::mainBundle().infoDictionary().value("CFBundleIdentifier").toString())};
-    const auto mail = MailApplication::applicationWithBundleIdentifier(MailApplication::bundleIdentifier);
-    if (mail->isRunning())
-        applications.append(applicationRecord(mailName, MailApplication::bundleIdentifier));
+    for (const Registered& application : registered_)
+        if (application.isRunning())
+            applications.append(applicationRecord(application.name, application.bundleIdentifier));
     return applications;
+}
+
+void Workspace::registerApplication(const QString& name, const QString& bundleIdentifier,
+                                    std::function<bool()> isRunning)
+{
+    registered_.removeIf([&name](const Registered& application) { return application.name == name; });
+    registered_.append({name, bundleIdentifier, std::move(isRunning)});
 }
 
 bool Workspace::openURL(const QUrl& url, UrlOrigin origin) const

@@ -1,10 +1,13 @@
-// The workspace: which applications run, opening a web address.
+// The workspace: which applications run, opening a web address. The applications the program stands
+// in for (the mail component) register with it from above.
 #pragma once
 
 #include <QList>
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
+
+#include <functional>
 
 namespace platform {
 
@@ -14,8 +17,11 @@ public:
     static Workspace& sharedWorkspace();
 
     // A record per running application, with "NSApplicationName" and
-    // "NSApplicationBundleIdentifier": this program, and "Mail" while its stores open.
+    // "NSApplicationBundleIdentifier": this program, and each registered application while it
+    // says it runs.
     QList<QVariantMap> launchedApplications() const;
+    // Lists the application while isRunning() answers true; registering a name again replaces it.
+    void registerApplication(const QString& name, const QString& bundleIdentifier, std::function<bool()> isRunning);
 
     // Where an address comes from: the program's own settings, or outside input (a downloaded
     // file, a document), which may only open http and https addresses.
@@ -24,6 +30,13 @@ public:
 
 private:
     Workspace() = default;
+
+    struct Registered {
+        QString name;
+        QString bundleIdentifier;
+        std::function<bool()> isRunning;
+    };
+    QList<Registered> registered_;
 };
 
 } // namespace platform

@@ -215,8 +215,9 @@ TEST_F(AboutWindowControllerTest, OpensTheWebSiteAndOnlyWebDownloadAddresses)
         catcher.opened.clear();
         download->click();
         ASSERT_EQ(catcher.opened.size(), c.opens ? 1 : 0) << c.address.toStdString();
-        if (c.opens)
+        if (c.opens) {
             EXPECT_EQ(catcher.opened.first(), QUrl(c.address));
+        }
     }
     for (const char* scheme : schemes)
         QDesktopServices::unsetUrlHandler(scheme);

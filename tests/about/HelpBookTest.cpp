@@ -129,8 +129,9 @@ TEST(HelpBookTest, EveryPageIsReachedFromTheStartPageAndEveryPictureIsUsed)
     QDirIterator files(book, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString file = QDir::cleanPath(files.next());
-        if (!file.endsWith(".html"))
+        if (!file.endsWith(".html")) {
             EXPECT_TRUE(used.contains(file)) << file.toStdString() << " is not used by any page";
+        }
     }
 }
 

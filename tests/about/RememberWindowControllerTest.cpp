@@ -223,9 +223,10 @@ TEST_F(RememberWindowControllerTest, TheSheetIsLaidOutToItsTextsAtEveryFontSize)
         parts.append(start.box);
         for (QWidget* a : parts)
             for (QWidget* b : parts)
-                if (a != b)
+                if (a != b) {
                     EXPECT_FALSE(a->geometry().intersects(b->geometry()))
                         << a->objectName().toStdString() << " " << b->objectName().toStdString();
+                }
         for (QWidget* part : parts)
             EXPECT_TRUE(start.sheet->rect().contains(part->geometry())) << part->objectName().toStdString();
         start.sheet->close();

@@ -90,8 +90,9 @@ TEST_F(FilterTest, SegmentsFilterTheMainPane)
         EXPECT_EQ(main->arrayOfEmails(), c.expected);
         EXPECT_EQ(main->contentString(), c.expected.isEmpty() ? QString() : c.expected.join('\n') + '\n');
         EXPECT_EQ(main->hasContent(), !c.expected.isEmpty());
-        if (!c.expected.isEmpty())
+        if (!c.expected.isEmpty()) {
             EXPECT_EQ(main->emailInfoString(), qtTrId("numberOfEmails", int(c.expected.size())));
+        }
         EXPECT_EQ(other->arrayOfEmails(), c.filter) << "the filter pane is not changed";
     }
 }

@@ -67,8 +67,9 @@ void expectUnique(QWidget* window)
         ADD_FAILURE() << it->first.toStdString() << " is used by " << owners.join(", ").toStdString();
     }
     for (QCheckBox* box : window->findChildren<QCheckBox*>())
-        if (box->window() == window)
+        if (box->window() == window) {
             EXPECT_FALSE(mnemonicOf(box->text()).isEmpty()) << box->text().toStdString();
+        }
 }
 
 TEST(MnemonicsTest, EveryWindowsMnemonicsAreUniqueAndItsCommandsHaveOne)

@@ -54,12 +54,14 @@ TEST_F(TopBarTest, AtTheMinimumSizeEveryControlIsWholeAndApart)
         SCOPED_TRACE(control->objectName().toStdString());
         EXPECT_TRUE(bar.contains(control->geometry())) << "inside the top bar";
         EXPECT_GE(control->width(), control->minimumSizeHint().width()) << "not clipped";
-        if (auto* label = qobject_cast<QLabel*>(control))
+        if (auto* label = qobject_cast<QLabel*>(control)) {
             EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        }
         for (QWidget* other : shown)
-            if (other != control)
+            if (other != control) {
                 EXPECT_FALSE(control->geometry().intersects(other->geometry()))
                     << "overlaps " << other->objectName().toStdString();
+            }
     }
     for (QRadioButton* radio : controls->findChildren<QRadioButton*>())
         EXPECT_GE(radio->width(), radio->sizeHint().width()) << radio->text().toStdString();

@@ -1,7 +1,8 @@
-// The workspace: "Mail" among the running applications exactly while the stores of Mail's
-// enabled accounts open, and which web addresses it opens.
+// The workspace: the registered mail component, "Mail", among the running applications exactly
+// while the stores of Mail's enabled accounts open, and which web addresses it opens.
 #include "platform/Workspace.h"
 
+#include "mail/MailWorkspace.h"
 #include "support/MailFixtures.h"
 #include "support/UrlCatcher.h"
 
@@ -25,6 +26,7 @@ bool mailIsListed()
 class WorkspaceTest : public ::testing::Test
 {
 protected:
+    void SetUp() override { registerMailApplication(); }
     void TearDown() override { QFile::remove(platform::mailPreferencesPath()); }
     QTemporaryDir folder;
 };

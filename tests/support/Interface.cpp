@@ -1,3 +1,4 @@
+// The test helpers for the real interface: loading, showing and driving the main window.
 #include "support/Interface.h"
 
 #include "extraction/ContainerView.h"

@@ -124,8 +124,9 @@ TEST_F(NewVersionTest, AnnouncementHasTitleHeadingsAndHangingItems)
         EXPECT_EQ(p.paragraph.leftMargin(), hanging ? 18 : 0);
         EXPECT_EQ(p.paragraph.textIndent(), hanging ? -18 : 0);
         EXPECT_EQ(p.paragraph.tabPositions().size(), hanging ? 1 : 0);
-        if (hanging)
+        if (hanging) {
             EXPECT_EQ(p.paragraph.tabPositions().first().position, 18);
+        }
     }
 }
 

@@ -8,13 +8,13 @@
 
 void QVController::messageWindow(QObject*)
 {
-    auto* sheet = platform::WindowController::windowController<MessageWindowController>(messageWindow_m);
+    auto* sheet = windows_.message;
     if (!sheet) {
-        platform::beginSheet(messageWindow_m, window());
+        platform::beginSheet(windows_.message->sheet(), window());
         return;
     }
     // The work set is modified when the sheet leaves the subject or the message changed.
-    platform::beginSheet(messageWindow_m, window(),
+    platform::beginSheet(windows_.message->sheet(), window(),
                          [this, sheet, subject = sheet->subjectString(), message = sheet->messageString()](int) {
                              if (sheet->subjectString() != subject || sheet->messageString() != message)
                                  noteWorkSetChanged();

@@ -14,6 +14,7 @@
 #include "platform/IgnoringExceptions.h"
 #include "platform/PopUpButton.h"
 #include "platform/RadioMatrix.h"
+#include "ui_MainWindow.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -39,11 +40,11 @@ void QVController::createMessages(QObject*)
         alert.setInformativeText(qtTrId("selectFromEmailDetail"));
         alert.addButtonWithTitle();
         alert.beginSheetModalForWindow(window());
-        fillSenderPopUp(fromEmails_m, accounts);
+        fillSenderPopUp(ui->fromEmails_m, accounts);
         return;
     }
 
-    if (mainContent_m->contentIsDirty()) {
+    if (ui->mainContent_m->contentIsDirty()) {
         platform::Alert alert;
         alert.setMessageText(qtTrId("mainContentNeedsCleaning"));
         alert.addButtonWithTitle(qtTrId("clean"));
@@ -61,13 +62,13 @@ void QVController::createMessages(QObject*)
     if (batches.isEmpty())
         return;
     BatchMessage message;
-    if (const auto* sheet = platform::WindowController::windowController<MessageWindowController>(messageWindow_m)) {
+    if (const auto* sheet = windows_.message) {
         message.subject = sheet->subjectString();
         message.content = sheet->messageString();
     }
     message.sender = sender;
-    message.recipientMode = whichField_m->selectedTag();
-    message.toAddress = toField_m->text();
+    message.recipientMode = ui->whichField_m->selectedTag();
+    message.toAddress = ui->toField_m->text();
     if (!confirmedToCreate(batches, message))
         return;
 
@@ -127,19 +128,19 @@ void QVController::createMessagesEnded(const BatchCreationResult& result, const 
 QStringList QVController::arrayOfGroupedEmails()
 {
     // The pop-up offers whole numbers of at least 1; anything else makes no batch at all.
-    const int batchSize = wholeNumberValue(batchEmailNumber_m->titleOfSelectedItem());
+    const int batchSize = wholeNumberValue(ui->batchEmailNumber_m->titleOfSelectedItem());
     if (batchSize < 1)
         return {};
-    return groupedEmails(mainContent_m->arrayOfEmails(), batchSize);
+    return groupedEmails(ui->mainContent_m->arrayOfEmails(), batchSize);
 }
 
 void QVController::whichField(QObject*)
 {
-    const bool batchInTo = whichField_m->selectedTag() == int(RecipientMode::To);
-    toField_m->setEnabled(!batchInTo);
+    const bool batchInTo = ui->whichField_m->selectedTag() == int(RecipientMode::To);
+    ui->toField_m->setEnabled(!batchInTo);
     if (!batchInTo) {
-        toField_m->setFocus();
-        toField_m->selectAll();
+        ui->toField_m->setFocus();
+        ui->toField_m->selectAll();
     }
 }
 
@@ -155,9 +156,9 @@ bool QVController::confirmedToCreate(const QStringList& batches, const BatchMess
 
     const QString account = senderAccountName(message.sender);
     platform::Alert alert;
-    alert.setMessageText(
-        qtTrId("confirmDrafts", int(batches.size()))
-            .arg(QString::number(mainContent_m->arrayOfEmails().size()), account.isEmpty() ? message.sender : account));
+    alert.setMessageText(qtTrId("confirmDrafts", int(batches.size()))
+                             .arg(QString::number(ui->mainContent_m->arrayOfEmails().size()),
+                                  account.isEmpty() ? message.sender : account));
     alert.setInformativeText(withoutTo ? qtTrId("confirmNoToAddress") : qtTrId("confirmDraftsInformative"));
     alert.addButtonWithTitle(qtTrId("createDrafts"));
     alert.addButtonWithTitle(qtTrId("cancel"));
@@ -176,5 +177,5 @@ bool QVController::confirmedToCreate(const QStringList& batches, const BatchMess
 void QVController::cleanMainContentAlert(QObject*, int returnCode, void*)
 {
     if (returnCode == 1)
-        mainContent_m->clean(nullptr);
+        ui->mainContent_m->clean(nullptr);
 }

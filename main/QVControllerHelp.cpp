@@ -5,8 +5,8 @@
 #include "about/HelpBook.h"
 #include "platform/Bundle.h"
 #include "platform/Help.h"
-#include "platform/Outlet.h"
 #include "platform/Workspace.h"
+#include "ui_MainWindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -42,9 +42,8 @@ void QVController::goToSupport(QObject*)
 
 void QVController::connectHelpActions()
 {
-    connect(filterHelpButton_m, &QAbstractButton::clicked, this, [this] { openHelpToFilter(filterHelpButton_m); });
-    if (auto* help = platform::outlet<QAction>(window(), "actionHelp"))
-        connect(help, &QAction::triggered, this, [this, help] { showHelp(help); });
-    if (auto* support = platform::outlet<QAction>(window(), "actionSupport"))
-        connect(support, &QAction::triggered, this, [this, support] { goToSupport(support); });
+    connect(ui->filterHelpButton_m, &QAbstractButton::clicked, this,
+            [this] { openHelpToFilter(ui->filterHelpButton_m); });
+    connect(ui->actionHelp, &QAction::triggered, this, [this] { showHelp(ui->actionHelp); });
+    connect(ui->actionSupport, &QAction::triggered, this, [this] { goToSupport(ui->actionSupport); });
 }

@@ -44,12 +44,12 @@ void fade(QWidget* window, float opacity, float step)
 
 AboutWindowController* QVController::aboutWindowController() const
 {
-    return platform::WindowController::windowController<AboutWindowController>(aboutWindow_m);
+    return windows_.about;
 }
 
 void QVController::openAbout(QObject*)
 {
-    if (aboutWindow_m->isVisible())
+    if (windows_.about->window()->isVisible())
         fadeOutAboutWindow();
     if (shouldShowNewVersion()) {
         showNewVersionInfo();
@@ -67,20 +67,20 @@ void QVController::fadeInAboutWindow()
         about->showWindow(this);
         return;
     }
-    aboutWindow_m->setWindowOpacity(0.0);
+    windows_.about->window()->setWindowOpacity(0.0);
     about->showWindow(this);
-    fade(aboutWindow_m, 0.0f, fadeStep);
+    fade(windows_.about->window(), 0.0f, fadeStep);
 }
 
 void QVController::fadeOutAboutWindow()
 {
     if (!windowsCanFade()) {
-        aboutWindow_m->close();
+        windows_.about->window()->close();
         return;
     }
-    aboutWindow_m->setWindowOpacity(1.0);
+    windows_.about->window()->setWindowOpacity(1.0);
     aboutWindowController()->showWindow(this);
-    fade(aboutWindow_m, 1.0f, -fadeStep);
-    aboutWindow_m->close();
-    aboutWindow_m->setWindowOpacity(1.0);
+    fade(windows_.about->window(), 1.0f, -fadeStep);
+    windows_.about->window()->close();
+    windows_.about->window()->setWindowOpacity(1.0);
 }

@@ -12,6 +12,7 @@
 #include "platform/IgnoringExceptions.h"
 #include "platform/PopUpButton.h"
 #include "platform/Workspace.h"
+#include "ui_MainWindow.h"
 
 #include <QDialog>
 #include <QMainWindow>
@@ -47,17 +48,9 @@ QStringList QVController::emailAccounts()
     return addresses;
 }
 
-void QVController::fillSenderPopUp(platform::PopUpButton* popUp, const QList<SenderAddress>& senders)
-{
-    popUp->removeAllItems();
-    const QStringList titles = senderTitles(senders);
-    for (qsizetype i = 0; i < senders.size(); ++i)
-        popUp->addItemWithTitle(titles[i], senders[i].address);
-}
-
 QString QVController::senderAddress() const
 {
-    return fromEmails_m->representedObjectOfSelectedItem();
+    return ui->fromEmails_m->representedObjectOfSelectedItem();
 }
 
 bool QVController::isMailRunningWithAlert(bool showAlert)
@@ -72,16 +65,16 @@ bool QVController::isMailRunningWithAlert(bool showAlert)
         return application.value("NSApplicationName").toString() == mailApplicationName;
     });
     if (mailRuns) {
-        if (fromEmails_m->numberOfItems() == 0) {
-            fillSenderPopUp(fromEmails_m, senders());
+        if (ui->fromEmails_m->numberOfItems() == 0) {
+            fillSenderPopUp(ui->fromEmails_m, senders());
             // A sender that a work set chose before the accounts were read.
-            if (wantedSender_m && fromEmails_m->numberOfItems() > 0)
+            if (wantedSender_m && ui->fromEmails_m->numberOfItems() > 0)
                 selectSender(*std::exchange(wantedSender_m, std::nullopt));
         }
         return true;
     }
 
-    fromEmails_m->removeAllItems();
+    ui->fromEmails_m->removeAllItems();
     if (showAlert) {
         platform::Alert alert;
         alert.setMessageText(qtTrId("mailNotRunning"));
@@ -116,7 +109,7 @@ void QVController::mailnotRunningEnd(QObject*, int returnCode, void*)
 
 void QVController::selectSender(const QString& address)
 {
-    fromEmails_m->setCurrentIndex(fromEmails_m->indexOfItemWithRepresentedObject(address));
+    ui->fromEmails_m->setCurrentIndex(ui->fromEmails_m->indexOfItemWithRepresentedObject(address));
 }
 
 void QVController::showStatus(const QString& text)
@@ -145,9 +138,9 @@ void QVController::preferences(QObject*)
             const QString chosen = senderAddress();
             if (!chosen.isEmpty())
                 wantedSender_m = chosen;
-            fromEmails_m->removeAllItems();
+            ui->fromEmails_m->removeAllItems();
             isMailRunningWithAlert(false);
-            if (!chosen.isEmpty() && fromEmails_m->numberOfItems() > 0 && senderAddress() != chosen)
+            if (!chosen.isEmpty() && ui->fromEmails_m->numberOfItems() > 0 && senderAddress() != chosen)
                 showStatus(qtTrId("senderGone").arg(chosen));
         });
     }

@@ -1,0 +1,14 @@
+// The mail component registered with the workspace under the name the mail-running check looks for.
+#include "mail/MailWorkspace.h"
+
+#include "mailcomponent/MailApplication.h"
+#include "platform/Workspace.h"
+
+void registerMailApplication()
+{
+    using platform::MailApplication;
+    platform::Workspace::sharedWorkspace().registerApplication(
+        QStringLiteral("Mail"), MailApplication::bundleIdentifier, [] {
+            return MailApplication::applicationWithBundleIdentifier(MailApplication::bundleIdentifier)->isRunning();
+        });
+}
