@@ -14,14 +14,16 @@ namespace platform {
 
 namespace {
 
-void appendMessage(QString& text, QByteArray raw)
+// Appends the message's addresses and text; gives why its body was not read, or nothing.
+QString appendMessage(QString& text, QByteArray raw)
 {
     // The empty line before the next "From " line separates the messages.
     if (raw.endsWith("\n\n") || raw.endsWith("\r\n\r\n"))
         raw.chop(raw.endsWith("\r\n") ? 2 : 1);
-    QString message;
+    QString message, refusal;
     try {
         const ReceivedMessage parsed(raw);
+        refusal = parsed.refusal();
         const std::pair<const char*, const char*> fields[] = {{"From", vmime::fields::FROM},
                                                               {"To", vmime::fields::TO},
                                                               {"Cc", vmime::fields::CC},
@@ -37,15 +39,16 @@ void appendMessage(QString& text, QByteArray raw)
             message += u'\n' + content;
     } catch (const std::exception&) {
         // vmime refused the message: the others are still read.
-        return;
+        return {};
     }
     if (message.isEmpty())
-        return;
+        return refusal;
     if (!text.isEmpty())
         text += u'\n';
     text += message;
     if (!text.endsWith(u'\n'))
         text += u'\n';
+    return refusal;
 }
 
 bool isSeparator(const QByteArray& line)
@@ -59,7 +62,9 @@ DocumentText readMailMessage(const QByteArray& raw)
 {
     QString text;
     // A message saved from a mailbox may keep its "From " line.
-    appendMessage(text, isSeparator(raw) ? raw.mid(raw.indexOf('\n') + 1) : raw);
+    const QString refusal = appendMessage(text, isSeparator(raw) ? raw.mid(raw.indexOf('\n') + 1) : raw);
+    if (!refusal.isEmpty())
+        return DocumentText::refused(refusal);
     return {text, QString()};
 }
 

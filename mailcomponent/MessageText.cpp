@@ -14,7 +14,11 @@
 namespace platform {
 namespace {
 
-constexpr qsizetype multipartLimit = 100;
+// vmime parses a multipart body by parsing each of its parts, recursively, and overruns the
+// stack a few thousand levels deep; it keeps every part it finds. A message is read whole only
+// within these bounds, far beyond what mail programs write.
+constexpr qsizetype multipartLimit = 256;
+constexpr qsizetype partLimit = 10000;
 // Forwarded messages inside forwarded messages are shown this many levels deep.
 constexpr int forwardedDepthLimit = 8;
 
@@ -226,14 +230,60 @@ QString textOf(const vmime::bodyPart& part, int depth)
     return {};
 }
 
+bool startsWithCaseless(QByteArrayView text, qsizetype at, QByteArrayView word)
+{
+    return at + word.size() <= text.size() && qstrnicmp(text.data() + at, word.size(), word.data(), word.size()) == 0;
+}
+
+// The number of multipart bodies vmime can make of a message, at most: the Content-Type fields
+// anywhere in it whose value vmime reads as a multipart type. Each level of nesting needs one of
+// its own, so this bounds the depth too. vmime reads a field's name up to blanks before its colon,
+// skips white space (folding included) after it, and takes the type from the first word of the
+// value, up to '/' and trimmed: "multipart /mixed" and "multipart" are multipart.
+qsizetype multipartFields(QByteArrayView raw)
+{
+    const auto isSpace = [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+    };
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if ((raw[i] | 0x20) != 'c' || !startsWithCaseless(raw, i, "content-type"))
+            continue;
+        qsizetype k = i + 12;
+        while (k < raw.size() && (raw[k] == ' ' || raw[k] == '\t'))
+            ++k;
+        if (k >= raw.size() || raw[k] != ':')
+            continue;
+        while (k < raw.size() && (raw[k] == ':' || isSpace(raw[k])))
+            ++k;
+        count += startsWithCaseless(raw, k, "multipart");
+        i = k - 1;
+    }
+    return count;
+}
+
+// Why vmime would not survive the message, or empty. Every boundary vmime finds follows a line
+// feed and "--", and each such line ends a part of at most one multipart body, so these lines and
+// the multipart fields bound the number of parts.
+QString structureRefusal(QByteArrayView raw)
+{
+    const qsizetype multiparts = multipartFields(raw);
+    if (multiparts > multipartLimit)
+        return QStringLiteral("The message is made of more than %1 multipart bodies.").arg(multipartLimit);
+    if (multiparts > 0 && raw.count("\n--") > partLimit)
+        return QStringLiteral("The message is made of more than %1 parts.").arg(partLimit);
+    return {};
+}
+
 } // namespace
 
-ReceivedMessage::ReceivedMessage(QByteArray raw) : raw_(std::move(raw)), message_(vmime::make_shared<vmime::message>())
+ReceivedMessage::ReceivedMessage(QByteArray raw)
+    : raw_(std::move(raw)), refusal_(structureRefusal(raw_)), message_(vmime::make_shared<vmime::message>())
 {
-    if (raw_.toLower().count("multipart/") > multipartLimit)
-        message_->getHeader()->parse(raw_.toStdString());
-    else
+    if (refusal_.isEmpty())
         message_->parse(raw_.toStdString());
+    else
+        message_->getHeader()->parse(raw_.toStdString());
 }
 
 QByteArray ReceivedMessage::rawField(const char* name) const
@@ -254,7 +304,7 @@ QString ReceivedMessage::sender() const
 
 QString ReceivedMessage::content(int depth) const
 {
-    return textOf(*message_, depth);
+    return refusal_.isEmpty() ? textOf(*message_, depth) : QString();
 }
 
 QString displayedAddresses(const QByteArray& fieldValue)

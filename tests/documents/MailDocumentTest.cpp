@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "DocumentFixtures.h"
+#include "support/NestedMessage.h"
 #include "support/PrintQString.h"
 
 namespace {
@@ -96,4 +97,24 @@ TEST(MailDocument, SeparatesMessagesOnlyAtFromLinesAfterAnEmptyLine)
         EXPECT_EQ(result.error, QString());
         EXPECT_EQ(result.text, c.text);
     }
+}
+
+// A message nested 5,000 levels deep (280 KB, the type written "multipart /mixed") would overrun
+// vmime's stack: a saved message is refused with the reason, and in a mailbox only its addresses
+// are read while the others are read whole.
+TEST(MailDocument, AMessageBeyondTheParsersBoundsIsRefused)
+{
+    QTemporaryDir folder;
+    const QByteArray hostile = nestedMultipartMessage(5000, " /");
+    ASSERT_GT(hostile.size(), 280000);
+    const QString eml = writeFile(folder.filePath(QStringLiteral("deep.eml")), hostile);
+    const platform::DocumentText message = platform::readDocument(eml);
+    EXPECT_EQ(message.text, QString());
+    EXPECT_TRUE(message.error.contains(QLatin1String("multipart"))) << message.error.toStdString();
+
+    const QString mbox = writeFile(folder.filePath(QStringLiteral("deep.mbox")),
+                                   "From x\n" + hostile + "\nFrom y\nFrom: after@nest.test\n\nbody@nest.test\n");
+    const platform::DocumentText box = platform::readDocument(mbox);
+    EXPECT_EQ(box.error, QString());
+    EXPECT_EQ(box.text, "From: sender@nest.test\n\nFrom: after@nest.test\n\nbody@nest.test\n");
 }
