@@ -8,7 +8,9 @@
 
 #include <vmime/constants.hpp>
 
+#include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace platform {
 
@@ -62,7 +64,8 @@ DocumentText readMailMessage(const QByteArray& raw)
 {
     QString text;
     // A message saved from a mailbox may keep its "From " line.
-    const QString refusal = appendMessage(text, isSeparator(raw) ? raw.mid(raw.indexOf('\n') + 1) : raw);
+    const QByteArray message = isSeparator(raw) ? raw.mid(raw.indexOf('\n') + 1) : raw;
+    const QString refusal = appendMessage(text, message.left(maximumMessageSize()));
     if (!refusal.isEmpty())
         return DocumentText::refused(refusal);
     return {text, QString()};
@@ -70,29 +73,45 @@ DocumentText readMailMessage(const QByteArray& raw)
 
 DocumentText readMailbox(QIODevice& device)
 {
+    // Lines are read in pieces, so that one endless line costs no more than a message; of a
+    // message larger than the limit only the first part is kept.
+    constexpr qint64 pieceSize = 1 << 16;
+    const qint64 sizeLimit = maximumMessageSize();
     QString text;
     QByteArray message;
     bool afterEmptyLine = true;
+    bool atLineStart = true;
+    bool inSeparator = false;
     while (!device.atEnd()) {
-        QByteArray line = device.readLine();
-        if (line.isEmpty() && device.atEnd())
+        QByteArray piece = device.readLine(pieceSize);
+        if (piece.isEmpty() && device.atEnd())
             break;
-        // A "From " line at the start or after an empty line begins the next message.
-        if (afterEmptyLine && isSeparator(line)) {
-            if (!message.trimmed().isEmpty())
-                appendMessage(text, message);
-            message.clear();
-            afterEmptyLine = false;
+        const bool lineStart = std::exchange(atLineStart, piece.endsWith('\n'));
+        if (!lineStart && inSeparator)
             continue;
+        inSeparator = false;
+        if (lineStart) {
+            // A "From " line at the start or after an empty line begins the next message.
+            if (afterEmptyLine && isSeparator(piece)) {
+                if (!message.trimmed().isEmpty())
+                    appendMessage(text, message);
+                message.clear();
+                afterEmptyLine = false;
+                inSeparator = true;
+                continue;
+            }
+            const QByteArrayView content = QByteArrayView(piece).chopped(atLineStart ? 1 : 0);
+            afterEmptyLine = atLineStart && (content.isEmpty() || content == "\r");
+            qsizetype quotes = 0;
+            while (quotes < piece.size() && piece[quotes] == '>')
+                ++quotes;
+            if (quotes > 0 && QByteArrayView(piece).sliced(quotes).startsWith("From "))
+                piece.remove(0, 1);
+        } else {
+            afterEmptyLine = false;
         }
-        const QByteArrayView content = QByteArrayView(line).chopped(line.endsWith('\n') ? 1 : 0);
-        afterEmptyLine = content.isEmpty() || content == "\r";
-        qsizetype quotes = 0;
-        while (quotes < line.size() && line[quotes] == '>')
-            ++quotes;
-        if (quotes > 0 && QByteArrayView(line).sliced(quotes).startsWith("From "))
-            line.remove(0, 1);
-        message += line;
+        if (message.size() < sizeLimit)
+            message += QByteArrayView(piece).first(std::min<qsizetype>(piece.size(), sizeLimit - message.size()));
     }
     if (!message.trimmed().isEmpty())
         appendMessage(text, message);

@@ -5,6 +5,7 @@
 #include "platform/PlainText.h"
 #include "platform/Windows1252.h"
 
+#include <QSettings>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -19,6 +20,11 @@ namespace {
 // within these bounds, far beyond what mail programs write.
 constexpr qsizetype multipartLimit = 256;
 constexpr qsizetype partLimit = 10000;
+// vmime makes an object of some hundred bytes for every header field and copies each field's
+// text several times: a header is read up to this size, and a multipart message with more lines
+// that could be header fields is read for its header only.
+constexpr qsizetype headerLimit = 1 << 20;
+constexpr qsizetype fieldLimit = 100000;
 // Forwarded messages inside forwarded messages are shown this many levels deep.
 constexpr int forwardedDepthLimit = 8;
 
@@ -262,16 +268,51 @@ qsizetype multipartFields(QByteArrayView raw)
     return count;
 }
 
-// Why vmime would not survive the message, or empty. Every boundary vmime finds follows a line
-// feed and "--", and each such line ends a part of at most one multipart body, so these lines and
-// the multipart fields bound the number of parts.
+// The message's header: up to its first empty line.
+QByteArrayView headerOf(QByteArrayView raw)
+{
+    for (qsizetype at = raw.indexOf('\n'); at >= 0; at = raw.indexOf('\n', at + 1)) {
+        const QByteArrayView next = raw.sliced(at + 1);
+        if (next.startsWith('\n') || next.startsWith("\r\n"))
+            return raw.first(at + 1);
+    }
+    return raw;
+}
+
+// The lines that vmime could read as header fields in a part's header: a name without blanks,
+// then blanks and a colon. Which lines begin a part's header depends on its boundaries, so every
+// line counts.
+qsizetype fieldLines(QByteArrayView raw)
+{
+    qsizetype count = 0;
+    for (qsizetype start = 0; start < raw.size();) {
+        qsizetype k = start;
+        while (k < raw.size() && raw[k] != ':' && raw[k] != '\n' && raw[k] != ' ' && raw[k] != '\t' && raw[k] != '\r')
+            ++k;
+        while (k > start && k < raw.size() && (raw[k] == ' ' || raw[k] == '\t'))
+            ++k;
+        count += k > start && k < raw.size() && raw[k] == ':';
+        const qsizetype end = raw.indexOf('\n', k);
+        start = end < 0 ? raw.size() : end + 1;
+    }
+    return count;
+}
+
+// Why vmime would not survive the message or would take far more memory than its size, or
+// empty. Every boundary vmime finds follows a line feed and "--", and each such line ends a part
+// of at most one multipart body, so these lines and the multipart fields bound the number of
+// parts.
 QString structureRefusal(QByteArrayView raw)
 {
+    if (headerOf(raw).size() > headerLimit)
+        return QStringLiteral("The message's header is larger than %1 MB.").arg(headerLimit >> 20);
     const qsizetype multiparts = multipartFields(raw);
     if (multiparts > multipartLimit)
         return QStringLiteral("The message is made of more than %1 multipart bodies.").arg(multipartLimit);
     if (multiparts > 0 && raw.count("\n--") > partLimit)
         return QStringLiteral("The message is made of more than %1 parts.").arg(partLimit);
+    if (multiparts > 0 && fieldLines(raw) > fieldLimit)
+        return QStringLiteral("The message's parts have more than %1 header fields.").arg(fieldLimit);
     return {};
 }
 
@@ -280,10 +321,20 @@ QString structureRefusal(QByteArrayView raw)
 ReceivedMessage::ReceivedMessage(QByteArray raw)
     : raw_(std::move(raw)), refusal_(structureRefusal(raw_)), message_(vmime::make_shared<vmime::message>())
 {
-    if (refusal_.isEmpty())
+    if (refusal_.isEmpty()) {
         message_->parse(raw_.toStdString());
-    else
-        message_->getHeader()->parse(raw_.toStdString());
+        return;
+    }
+    // The header alone, up to the line that passes the limit.
+    QByteArrayView header = headerOf(raw_);
+    if (header.size() > headerLimit)
+        header = header.first(header.first(headerLimit).lastIndexOf('\n') + 1);
+    message_->getHeader()->parse(header.toByteArray().toStdString());
+}
+
+qint64 maximumMessageSize()
+{
+    return QSettings().value("maximumMessageSize", 64 << 20).toLongLong();
 }
 
 QByteArray ReceivedMessage::rawField(const char* name) const

@@ -43,6 +43,10 @@ private:
     std::shared_ptr<vmime::message> message_;
 };
 
+// The size up to which a message is read (the setting "maximumMessageSize", 64 MB unless set):
+// of a larger one, only its first part.
+qint64 maximumMessageSize();
+
 // The addresses of an address-list header value (From, To, Cc) as sender() gives them.
 QString displayedAddresses(const QByteArray& fieldValue);
 

@@ -54,9 +54,10 @@ TEST(MessageTextTest, FlowedTextIsUnwrapped)
     EXPECT_EQ(ReceivedMessage(header + "\n\n> a \n> b\n>> c \n>> d\ne \n").content(), "> a b\n>> c d\ne \n");
 }
 
-// vmime recurses once per level of multipart and keeps every part: a message that could make it
-// overrun the stack or fill memory is read for its header only, and says why; one within the
-// bounds is read whole, however the type is spelled.
+// vmime recurses once per level of multipart, keeps every part and makes an object of every
+// header field: a message that could make it overrun the stack or take memory far beyond its size
+// is read for its header only, and says why; one within the bounds is read whole, however the
+// type is spelled.
 TEST(MessageTextTest, StructureBeyondTheParsersBoundsIsReadForTheHeaderOnly)
 {
     struct Case {
@@ -73,6 +74,16 @@ TEST(MessageTextTest, StructureBeyondTheParsersBoundsIsReadForTheHeaderOnly)
         {"5,000 levels, the type folded onto the next line",
          nestedMultipartMessage(5000).replace("Content-Type: multipart", "CONTENT-type :\r\n\tMultiPart"), true},
         {"20,000 parts", manyPartsMessage(20000), true},
+        {"a header of 2 MB",
+         "From: sender@nest.test\nX-Long: " + QByteArray("word ").repeated(400000) + "\n\ninner@nest.test\n", true},
+        {"a part's header of 150,000 fields",
+         "From: sender@nest.test\nContent-Type: multipart/mixed; boundary=b\n\n--b\n" +
+             QByteArray("X-A: b\n").repeated(150000) + "\ninner@nest.test\n--b--\n",
+         true},
+        {"a part of 150,000 lines that are no fields",
+         "From: sender@nest.test\nContent-Type: multipart/mixed; boundary=b\n\n--b\n\n" +
+             QByteArray("inner@nest.test\n").repeated(150000) + "--b--\n",
+         false},
         {"50 levels with blanks around the slash", nestedMultipartMessage(50, " / "), false},
         {"2,000 parts", manyPartsMessage(2000), false},
         {"no multipart, 20,000 lines beginning with --",
