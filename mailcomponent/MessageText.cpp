@@ -18,8 +18,11 @@ namespace {
 // vmime parses a multipart body by parsing each of its parts, recursively, and overruns the
 // stack a few thousand levels deep; it keeps every part it finds. A message is read whole only
 // within these bounds, far beyond what mail programs write.
-constexpr qsizetype multipartLimit = 256;
+constexpr qsizetype multipartLimit = 64;
 constexpr qsizetype partLimit = 10000;
+// Each multipart body searches the rest of its range for its boundary, a byte at a time through
+// a stream: the multiparts times the size, at some 60 MB a second, bound the time the parse takes.
+constexpr qint64 scanLimit = qint64(256) << 20;
 // vmime makes an object of some hundred bytes for every header field and copies each field's
 // text several times: a header is read up to this size, and a multipart message with more lines
 // that could be header fields is read for its header only.
@@ -309,6 +312,9 @@ QString structureRefusal(QByteArrayView raw)
     const qsizetype multiparts = multipartFields(raw);
     if (multiparts > multipartLimit)
         return QStringLiteral("The message is made of more than %1 multipart bodies.").arg(multipartLimit);
+    if (multiparts * qint64(raw.size()) > scanLimit)
+        return QStringLiteral("The message nests %1 multipart bodies in %2 KB, more than can be read in time.")
+            .arg(QString::number(multiparts), QString::number(raw.size() >> 10));
     if (multiparts > 0 && raw.count("\n--") > partLimit)
         return QStringLiteral("The message is made of more than %1 parts.").arg(partLimit);
     if (multiparts > 0 && fieldLines(raw) > fieldLimit)

@@ -74,6 +74,11 @@ TEST(MessageTextTest, StructureBeyondTheParsersBoundsIsReadForTheHeaderOnly)
         {"5,000 levels, the type folded onto the next line",
          nestedMultipartMessage(5000).replace("Content-Type: multipart", "CONTENT-type :\r\n\tMultiPart"), true},
         {"20,000 parts", manyPartsMessage(20000), true},
+        {"100 levels", nestedMultipartMessage(100), true},
+        // vmime searches each multipart's range for its boundary: 60 levels over 8 MB would take
+        // it seconds.
+        {"60 levels around 8 MB of text",
+         nestedMultipartMessage(60).replace("inner@nest.test\n", "inner@nest.test\n" + QByteArray(8 << 20, 'x')), true},
         {"a header of 2 MB",
          "From: sender@nest.test\nX-Long: " + QByteArray("word ").repeated(400000) + "\n\ninner@nest.test\n", true},
         {"a part's header of 150,000 fields",
