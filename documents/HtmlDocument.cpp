@@ -13,6 +13,11 @@ namespace platform {
 DocumentText readHtml(QByteArrayView bytes)
 {
     std::optional<QStringDecoder> decoder = QStringDecoder::decoderForHtml(bytes);
+    // A page whose meta declares UTF-16 was read far enough to find the declaration, so its bytes
+    // are not UTF-16: browsers read it as UTF-8. Only a byte-order mark makes a page UTF-16.
+    const bool utf16Mark = bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE");
+    if (decoder && !utf16Mark && QByteArrayView(decoder->name()).startsWith("UTF-16"))
+        decoder.emplace(QStringConverter::Utf8);
     QString html;
     if (!decoder || !decoder->isValid()) {
         // A charset Qt does not know: the page's text is still best read as plain text.

@@ -15,6 +15,7 @@
 #include <Page.h>
 #include <Stream.h>
 #include <TextOutputDev.h>
+#include <XRef.h>
 
 #include <algorithm>
 #include <climits>
@@ -184,6 +185,34 @@ QString withLinkAddresses(QString text, const poppler::page& page, const std::ve
     return text;
 }
 
+// Whether the streams poppler decodes to lay out the text (every stream but images, which the
+// text never needs) decode to at most `limit` bytes through their filters. A file of a megabyte
+// can inflate to gigabytes of page content, which poppler takes many seconds to lay out.
+bool decodesWithin(PDFDoc& document, qint64 limit)
+{
+    XRef* xref = document.getXRef();
+    std::vector<unsigned char> buffer(1 << 16);
+    qint64 total = 0;
+    for (int i = 0; i < xref->getNumObjects(); ++i) {
+        const XRefEntry* entry = xref->getEntry(i, false);
+        if (!entry || (entry->type != xrefEntryUncompressed && entry->type != xrefEntryCompressed))
+            continue;
+        Object object = xref->fetch(i, entry->type == xrefEntryCompressed ? 0 : entry->gen);
+        if (!object.isStream() || object.streamGetDict()->lookup("Subtype").isName("Image"))
+            continue;
+        Stream* stream = object.getStream();
+        stream->reset();
+        for (int read; (read = stream->doGetChars(int(buffer.size()), buffer.data())) > 0;) {
+            if ((total += read) > limit) {
+                stream->close();
+                return false;
+            }
+        }
+        stream->close();
+    }
+    return true;
+}
+
 } // namespace
 
 DocumentText readPdf(QByteArrayView bytes)
@@ -206,6 +235,12 @@ DocumentText readPdf(QByteArrayView bytes)
     PDFDoc linkDocument(new MemStream(bytes.data(), 0, bytes.size(), Object(objNull)));
     if (!linkDocument.isOk())
         return DocumentText::refused(QStringLiteral("The PDF document is damaged and cannot be read."));
+    // Far more than text compresses by, far less than a deflate bomb expands to.
+    const qint64 decodedLimit = (16 << 20) + 64 * qint64(bytes.size());
+    if (!decodesWithin(linkDocument, decodedLimit))
+        return DocumentText::refused(
+            QStringLiteral("The PDF document expands to more than %1 MB of content and is not read.")
+                .arg(decodedLimit >> 20));
     QString text;
     const int pages = document->pages();
     for (int i = 0; i < pages; ++i) {

@@ -194,7 +194,7 @@ bool LocalMailApplication::isRunning()
 QList<std::shared_ptr<MailMessage>> LocalMailApplication::selection()
 {
     // Larger messages are read for their first part only (the header and the start of the text).
-    const qint64 sizeLimit = QSettings().value("maximumMessageSize", 64 << 20).toLongLong();
+    const qint64 sizeLimit = maximumMessageSize();
     QList<std::shared_ptr<MailMessage>> messages;
     for (const MailAccountSettings& account : accountSettings()) {
         if (!account.active)

@@ -6,8 +6,11 @@
 #include "mailcomponent/MailScriptingError.h"
 #include "platform/InheritedDescriptors.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QProcess>
+
+#include <algorithm>
 
 // GLib names a field "signals", which Qt defines as a keyword.
 #pragma push_macro("signals")
@@ -99,8 +102,13 @@ QStringList execArguments(const QString& command)
     return arguments;
 }
 
+// More than any password; a command that prints more without ending its line is stopped.
+constexpr qsizetype maxPasswordLine = 4096;
+
 // The first line of the command's output. The command is split as a desktop entry's Exec line
-// and run without a shell, within the command timeout.
+// and run without a shell, within the command timeout. Only that line is kept: once it has
+// ended, the rest of the output is dropped and the command is given a second to finish (so that
+// its exit status still tells a failure from a password) before it is stopped.
 QString commandPassword(const QString& account, const QString& command)
 {
     QStringList arguments = execArguments(command);
@@ -115,20 +123,45 @@ QString commandPassword(const QString& account, const QString& command)
     process.setChildProcessModifier(closeDescriptorsOnExec);
     process.start(program, arguments);
     process.closeWriteChannel();
-    const int timeout = int(MailDeadlines().command.count());
-    if (!process.waitForStarted(timeout))
+    const QDeadlineTimer deadline(MailDeadlines().command);
+    if (!process.waitForStarted(int(deadline.remainingTime())))
         return fail(QStringLiteral("cannot be started: %1").arg(process.errorString()));
-    if (!process.waitForFinished(timeout)) {
+    const auto stop = [&] {
         process.kill();
         process.waitForFinished(5000);
-        return fail(QStringLiteral("did not finish in time and was stopped"));
+    };
+    QByteArray output;
+    qsizetype end = -1;
+    while (end < 0 && output.size() <= maxPasswordLine) {
+        // No output before the deadline, or none can come: the command has until then to end.
+        const bool more = process.waitForReadyRead(int(deadline.remainingTime()));
+        if (!more && process.state() != QProcess::NotRunning &&
+            !process.waitForFinished(int(deadline.remainingTime()))) {
+            stop();
+            return fail(QStringLiteral("did not finish in time and was stopped"));
+        }
+        output += process.readAllStandardOutput();
+        end = output.indexOf('\n');
+        if (!more)
+            break;
     }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return fail(QStringLiteral("failed with exit status %1").arg(process.exitCode()));
-    QByteArray output = process.readAllStandardOutput();
-    const qsizetype end = output.indexOf('\n');
     if (end >= 0)
         output.truncate(end);
+    if (output.size() > maxPasswordLine) {
+        stop();
+        return fail(QStringLiteral("printed more than %1 KB without ending its line, and was stopped")
+                        .arg(maxPasswordLine / 1024));
+    }
+    const QDeadlineTimer grace(std::min<qint64>(1000, deadline.remainingTime()));
+    while (process.state() != QProcess::NotRunning && !grace.hasExpired()) {
+        if (!process.waitForReadyRead(int(grace.remainingTime())))
+            process.waitForFinished(int(grace.remainingTime()));
+        process.readAllStandardOutput();
+    }
+    if (process.state() != QProcess::NotRunning)
+        stop();
+    else if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return fail(QStringLiteral("failed with exit status %1").arg(process.exitCode()));
     if (output.endsWith('\r'))
         output.chop(1);
     if (output.isEmpty())

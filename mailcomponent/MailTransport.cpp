@@ -27,8 +27,11 @@ namespace {
 using Clock = MailDeadlines::Clock;
 using std::chrono::milliseconds;
 
-// Longer reply lines than any server sends; a peer that goes past it is not a mail server.
+// Longer reply lines, and longer replies, than any server sends; a peer that goes past them is
+// not a mail server. An EHLO reply, the longest, has a few dozen lines.
 constexpr qsizetype maxReplyLine = 4096;
+constexpr qsizetype maxReplyLines = 512;
+constexpr qsizetype maxReplySize = 64 * 1024;
 
 class SmtpConnection
 {
@@ -86,8 +89,13 @@ private:
     Reply reply(Clock::time_point deadline)
     {
         Reply reply;
+        qsizetype size = 0;
         for (;;) {
+            if (reply.lines.size() == maxReplyLines || size > maxReplySize)
+                fail(QStringLiteral("the server's reply goes on past %1 lines or %2 KB, longer than any SMTP reply")
+                         .arg(QString::number(maxReplyLines), QString::number(maxReplySize / 1024)));
             const QByteArray text = connection_.line(deadline, maxReplyLine);
+            size += text.size();
             bool numeric = false;
             const int code = text.left(3).toInt(&numeric);
             if (!numeric || text.size() < 3 || (reply.code && code != reply.code))

@@ -6,6 +6,7 @@
 #include "platform/PlainText.h"
 #include "platform/Windows1252.h"
 
+#include <QSettings>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -15,7 +16,19 @@
 namespace platform {
 namespace {
 
-constexpr qsizetype multipartLimit = 100;
+// vmime parses a multipart body by parsing each of its parts, recursively, and overruns the
+// stack a few thousand levels deep; it keeps every part it finds. A message is read whole only
+// within these bounds, far beyond what mail programs write.
+constexpr qsizetype multipartLimit = 64;
+constexpr qsizetype partLimit = 10000;
+// Each multipart body searches the rest of its range for its boundary, a byte at a time through
+// a stream: the multiparts times the size, at some 60 MB a second, bound the time the parse takes.
+constexpr qint64 scanLimit = qint64(256) << 20;
+// vmime makes an object of some hundred bytes for every header field and copies each field's
+// text several times: a header is read up to this size, and a multipart message with more lines
+// that could be header fields is read for its header only.
+constexpr qsizetype headerLimit = 1 << 20;
+constexpr qsizetype fieldLimit = 100000;
 // Forwarded messages inside forwarded messages are shown this many levels deep.
 constexpr int forwardedDepthLimit = 8;
 
@@ -227,16 +240,110 @@ QString textOf(const vmime::bodyPart& part, int depth)
     return {};
 }
 
+bool startsWithCaseless(QByteArrayView text, qsizetype at, QByteArrayView word)
+{
+    return at + word.size() <= text.size() && qstrnicmp(text.data() + at, word.size(), word.data(), word.size()) == 0;
+}
+
+// The number of multipart bodies vmime can make of a message, at most: the Content-Type fields
+// anywhere in it whose value vmime reads as a multipart type. Each level of nesting needs one of
+// its own, so this bounds the depth too. vmime reads a field's name up to blanks before its colon,
+// skips white space (folding included) after it, and takes the type from the first word of the
+// value, up to '/' and trimmed: "multipart /mixed" and "multipart" are multipart.
+qsizetype multipartFields(QByteArrayView raw)
+{
+    const auto isSpace = [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+    };
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if ((raw[i] | 0x20) != 'c' || !startsWithCaseless(raw, i, "content-type"))
+            continue;
+        qsizetype k = i + 12;
+        while (k < raw.size() && (raw[k] == ' ' || raw[k] == '\t'))
+            ++k;
+        if (k >= raw.size() || raw[k] != ':')
+            continue;
+        while (k < raw.size() && (raw[k] == ':' || isSpace(raw[k])))
+            ++k;
+        count += startsWithCaseless(raw, k, "multipart");
+        i = k - 1;
+    }
+    return count;
+}
+
+// The message's header: up to its first empty line.
+QByteArrayView headerOf(QByteArrayView raw)
+{
+    for (qsizetype at = raw.indexOf('\n'); at >= 0; at = raw.indexOf('\n', at + 1)) {
+        const QByteArrayView next = raw.sliced(at + 1);
+        if (next.startsWith('\n') || next.startsWith("\r\n"))
+            return raw.first(at + 1);
+    }
+    return raw;
+}
+
+// The lines that vmime could read as header fields in a part's header: a name without blanks,
+// then blanks and a colon. Which lines begin a part's header depends on its boundaries, so every
+// line counts.
+qsizetype fieldLines(QByteArrayView raw)
+{
+    qsizetype count = 0;
+    for (qsizetype start = 0; start < raw.size();) {
+        qsizetype k = start;
+        while (k < raw.size() && raw[k] != ':' && raw[k] != '\n' && raw[k] != ' ' && raw[k] != '\t' && raw[k] != '\r')
+            ++k;
+        while (k > start && k < raw.size() && (raw[k] == ' ' || raw[k] == '\t'))
+            ++k;
+        count += k > start && k < raw.size() && raw[k] == ':';
+        const qsizetype end = raw.indexOf('\n', k);
+        start = end < 0 ? raw.size() : end + 1;
+    }
+    return count;
+}
+
+// Why vmime would not survive the message or would take far more memory than its size, or
+// empty. Every boundary vmime finds follows a line feed and "--", and each such line ends a part
+// of at most one multipart body, so these lines and the multipart fields bound the number of
+// parts.
+QString structureRefusal(QByteArrayView raw)
+{
+    if (headerOf(raw).size() > headerLimit)
+        return QStringLiteral("The message's header is larger than %1 MB.").arg(headerLimit >> 20);
+    const qsizetype multiparts = multipartFields(raw);
+    if (multiparts > multipartLimit)
+        return QStringLiteral("The message is made of more than %1 multipart bodies.").arg(multipartLimit);
+    if (multiparts * qint64(raw.size()) > scanLimit)
+        return QStringLiteral("The message nests %1 multipart bodies in %2 KB, more than can be read in time.")
+            .arg(QString::number(multiparts), QString::number(raw.size() >> 10));
+    if (multiparts > 0 && raw.count("\n--") > partLimit)
+        return QStringLiteral("The message is made of more than %1 parts.").arg(partLimit);
+    if (multiparts > 0 && fieldLines(raw) > fieldLimit)
+        return QStringLiteral("The message's parts have more than %1 header fields.").arg(fieldLimit);
+    return {};
+}
+
 } // namespace
 
-ReceivedMessage::ReceivedMessage(QByteArray raw) : raw_(std::move(raw)), message_(vmime::make_shared<vmime::message>())
+ReceivedMessage::ReceivedMessage(QByteArray raw)
+    : raw_(std::move(raw)), refusal_(structureRefusal(raw_)), message_(vmime::make_shared<vmime::message>())
 {
     // vmime throws and catches as part of its parsing (an unknown charset, a malformed field).
     const IgnoringExceptions muted;
-    if (raw_.toLower().count("multipart/") > multipartLimit)
-        message_->getHeader()->parse(raw_.toStdString());
-    else
+    if (refusal_.isEmpty()) {
         message_->parse(raw_.toStdString());
+        return;
+    }
+    // The header alone, up to the line that passes the limit.
+    QByteArrayView header = headerOf(raw_);
+    if (header.size() > headerLimit)
+        header = header.first(header.first(headerLimit).lastIndexOf('\n') + 1);
+    message_->getHeader()->parse(header.toByteArray().toStdString());
+}
+
+qint64 maximumMessageSize()
+{
+    return QSettings().value("maximumMessageSize", 64 << 20).toLongLong();
 }
 
 QByteArray ReceivedMessage::rawField(const char* name) const
@@ -258,7 +365,7 @@ QString ReceivedMessage::sender() const
 QString ReceivedMessage::content(int depth) const
 {
     const IgnoringExceptions muted;
-    return textOf(*message_, depth);
+    return refusal_.isEmpty() ? textOf(*message_, depth) : QString();
 }
 
 namespace {

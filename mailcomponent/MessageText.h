@@ -13,9 +13,10 @@ class message;
 namespace platform {
 
 // A received message, parsed by vmime. vmime parses nested multiparts recursively and overruns
-// the stack a few thousand levels deep, so a message declaring more multiparts than any real one
-// does is read for its header only. The raw header is kept: vmime's address parser fills in a
-// host name or "invalid@invalid" where the header has none, so addresses are read from it.
+// the stack a few thousand levels deep, so a message that could hold more multiparts or parts
+// than any real one does is read for its header only, and refusal() says why. The raw header is
+// kept: vmime's address parser fills in a host name or "invalid@invalid" where the header has
+// none, so addresses are read from it.
 class ReceivedMessage
 {
 public:
@@ -33,11 +34,18 @@ public:
     QString content(int depth = 0) const;
     // The raw value of the first header field of this name, unfolded; empty when there is none.
     QByteArray rawField(const char* name) const;
+    // Why the body was not read (content() is empty then); empty when it was.
+    const QString& refusal() const { return refusal_; }
 
 private:
     QByteArray raw_;
+    QString refusal_;
     std::shared_ptr<vmime::message> message_;
 };
+
+// The size up to which a message is read (the setting "maximumMessageSize", 64 MB unless set):
+// of a larger one, only its first part.
+qint64 maximumMessageSize();
 
 // The addresses of an address-list header value (From, To, Cc) as sender() gives them.
 QString displayedAddresses(const QByteArray& fieldValue);

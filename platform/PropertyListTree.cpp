@@ -17,41 +17,99 @@
 namespace platform {
 namespace {
 
-// The deepest nesting of arrays and dictionaries in XML, counted in one pass over the tags;
-// comments, CDATA sections, processing instructions and empty elements (<array/>) do not nest.
-// XML never holds a NUL character, and libplist asserts on a text that does.
+// An XML list read the way libplist reads it, which is laxer than XML in places: it skips a
+// processing instruction or a DOCTYPE wherever one stands, and a quoted text inside them, inside
+// a tag and inside the content of <true> and <false>. So the check accepts only the plain form
+// property-list writers produce, where XML and libplist agree on every tag: the XML declaration
+// and a DOCTYPE without an internal subset before the first element, comments, elements whose
+// every end tag matches its start tag, text only in the elements that hold text. Anything else
+// (other processing instructions, CDATA sections, other declarations) is refused, as is nesting
+// deeper than maxPropertyListDepth. XML never holds a NUL character, and libplist asserts on a
+// text that does.
 bool xmlIsWithinLimits(QByteArrayView xml)
 {
     if (xml.contains('\0'))
         return false;
-    int depth = 0;
-    for (qsizetype i = xml.indexOf('<'); i >= 0; i = xml.indexOf('<', i)) {
-        const QByteArrayView rest = xml.sliced(i);
-        const auto skipPast = [&](QByteArrayView end) {
-            const qsizetype at = xml.indexOf(end, i);
-            return at < 0 ? xml.size() : at + end.size();
-        };
-        if (rest.startsWith("<!--")) {
-            i = skipPast("-->");
-            continue;
+    static const QByteArrayView textElements[] = {"key", "string", "integer", "real", "date", "data"};
+    const auto isNameChar = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+            c == '.' || c == ':';
+    };
+    const auto isBlank = [](QByteArrayView text) {
+        return std::all_of(text.begin(), text.end(),
+                           [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+    };
+    // The end of markup from `from` on: the first `end` with an even number of double quotes
+    // before it, and no '<' on the way; -1 when there is none.
+    const auto markupEnd = [&](qsizetype from, QByteArrayView end) -> qsizetype {
+        bool quoted = false;
+        for (qsizetype k = from; k < xml.size(); ++k) {
+            const char c = xml[k];
+            if (c == '"')
+                quoted = !quoted;
+            else if (!quoted && c == '<')
+                return -1;
+            else if (!quoted && xml.sliced(k).startsWith(end))
+                return k;
         }
-        if (rest.startsWith("<![CDATA[")) {
-            i = skipPast("]]>");
-            continue;
-        }
-        const qsizetype end = xml.indexOf('>', i);
-        if (end < 0)
-            break;
-        const QByteArrayView tag = xml.sliced(i + 1, end - i - 1);
-        i = end + 1;
-        const bool closing = tag.startsWith('/');
-        const QByteArrayView name = closing ? tag.sliced(1) : tag;
-        if (!name.startsWith("array") && !name.startsWith("dict"))
-            continue;
-        if (closing)
-            --depth;
-        else if (!tag.endsWith('/') && ++depth > maxPropertyListDepth)
+        return -1;
+    };
+    const auto isContainer = [](QByteArrayView name) { return name == "array" || name == "dict"; };
+    std::vector<QByteArrayView> open;
+    int containers = 0;
+    bool inProlog = true;
+    qsizetype i = 0;
+    while (i < xml.size()) {
+        const qsizetype lt = xml.indexOf('<', i);
+        const QByteArrayView text = xml.sliced(i, (lt < 0 ? xml.size() : lt) - i);
+        const bool holdsText = !open.empty() &&
+            std::find(std::begin(textElements), std::end(textElements), open.back()) != std::end(textElements);
+        if (!holdsText && !isBlank(text))
             return false;
+        if (lt < 0)
+            break;
+        const QByteArrayView rest = xml.sliced(lt);
+        if (rest.startsWith("<!--")) {
+            const qsizetype end = xml.indexOf("-->", lt + 4);
+            if (end < 0)
+                return false;
+            i = end + 3;
+        } else if (rest.startsWith("<?") || rest.startsWith("<!DOCTYPE")) {
+            const bool declaration = rest.startsWith("<?");
+            const qsizetype end = markupEnd(lt + 2, declaration ? "?>" : ">");
+            if (!inProlog || end < 0 || (!declaration && xml.sliced(lt, end - lt).contains('[')))
+                return false;
+            i = end + (declaration ? 2 : 1);
+        } else if (rest.startsWith("</")) {
+            qsizetype k = lt + 2;
+            while (k < xml.size() && isNameChar(xml[k]))
+                ++k;
+            if (open.empty() || k >= xml.size() || xml[k] != '>' || xml.sliced(lt + 2, k - lt - 2) != open.back())
+                return false;
+            containers -= isContainer(open.back());
+            open.pop_back();
+            i = k + 1;
+        } else {
+            qsizetype k = lt + 1;
+            while (k < xml.size() && isNameChar(xml[k]))
+                ++k;
+            const QByteArrayView name = xml.sliced(lt + 1, k - lt - 1);
+            const qsizetype end = markupEnd(k, ">");
+            const bool spaceAfterName =
+                k < xml.size() && (xml[k] == ' ' || xml[k] == '\t' || xml[k] == '\r' || xml[k] == '\n');
+            if (name.isEmpty() || end < 0 || (end > k && !spaceAfterName && !(xml[k] == '/' && end == k + 1)))
+                return false;
+            inProlog = false;
+            if (xml[end - 1] != '/') {
+                open.push_back(name);
+                // Only lists nest in a property list; the plist element and a value's element
+                // come on top of them.
+                if ((containers += isContainer(name)) > maxPropertyListDepth ||
+                    open.size() > size_t(maxPropertyListDepth) + 2)
+                    return false;
+            }
+            i = end + 1;
+        }
     }
     return true;
 }

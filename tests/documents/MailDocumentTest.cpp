@@ -5,10 +5,12 @@
 #include "documents/DocumentReader.h"
 
 #include <QBuffer>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "DocumentFixtures.h"
+#include "support/NestedMessage.h"
 #include "support/PrintQString.h"
 
 namespace {
@@ -96,4 +98,50 @@ TEST(MailDocument, SeparatesMessagesOnlyAtFromLinesAfterAnEmptyLine)
         EXPECT_EQ(result.error, QString());
         EXPECT_EQ(result.text, c.text);
     }
+}
+
+// A message nested 5,000 levels deep (280 KB, the type written "multipart /mixed") would overrun
+// vmime's stack: a saved message is refused with the reason, and in a mailbox only its addresses
+// are read while the others are read whole.
+TEST(MailDocument, AMessageBeyondTheParsersBoundsIsRefused)
+{
+    QTemporaryDir folder;
+    const QByteArray hostile = nestedMultipartMessage(5000, " /");
+    ASSERT_GT(hostile.size(), 280000);
+    const QString eml = writeFile(folder.filePath(QStringLiteral("deep.eml")), hostile);
+    const platform::DocumentText message = platform::readDocument(eml);
+    EXPECT_EQ(message.text, QString());
+    EXPECT_TRUE(message.error.contains(QLatin1String("multipart"))) << message.error.toStdString();
+
+    const QString mbox = writeFile(folder.filePath(QStringLiteral("deep.mbox")),
+                                   "From x\n" + hostile + "\nFrom y\nFrom: after@nest.test\n\nbody@nest.test\n");
+    const platform::DocumentText box = platform::readDocument(mbox);
+    EXPECT_EQ(box.error, QString());
+    EXPECT_EQ(box.text, "From: sender@nest.test\n\nFrom: after@nest.test\n\nbody@nest.test\n");
+}
+
+// Of a message larger than the limit only the first part is read, also from a mailbox of one
+// endless line; the next message is read whole, and a "From " line of any length is no text.
+TEST(MailDocument, AMessageLargerThanTheLimitIsReadForItsFirstPart)
+{
+    QSettings().setValue("maximumMessageSize", 64 << 10);
+    const QByteArray endless = "From x\nFrom: first@big.test\n\nfirst-body@big.test " + QByteArray(1 << 20, 'a');
+    const QByteArray next = "\nFrom " + QByteArray(200 << 10, 'y') + "\nFrom: next@big.test\n\nnext-body@big.test\n";
+    QTemporaryDir folder;
+    const platform::DocumentText endlessBox = platform::readDocument(writeFile(folder.filePath("a.mbox"), endless));
+    EXPECT_EQ(endlessBox.error, QString());
+    EXPECT_TRUE(endlessBox.text.startsWith("From: first@big.test\n\nfirst-body@big.test aaaa"));
+    EXPECT_LE(endlessBox.text.size(), 65 << 10);
+
+    const platform::DocumentText box =
+        platform::readDocument(writeFile(folder.filePath("b.mbox"), endless + "\n" + next));
+    EXPECT_EQ(addressesOf(box.text),
+              QStringList({"first@big.test", "first-body@big.test", "next@big.test", "next-body@big.test"}));
+    EXPECT_FALSE(box.text.contains("yyyy"));
+    EXPECT_LE(box.text.size(), 65 << 10);
+
+    const platform::DocumentText message = platform::readDocument(writeFile(folder.filePath("c.eml"), endless.mid(7)));
+    EXPECT_EQ(message.error, QString());
+    EXPECT_EQ(message.text.size(), endlessBox.text.size());
+    QSettings().remove("maximumMessageSize");
 }

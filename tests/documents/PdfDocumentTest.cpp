@@ -69,3 +69,46 @@ TEST(PdfDocument, RefusesOrRepairsDamagedFiles)
     for (const qsizetype size : {pdf.size() / 2, pdf.size() - 100})
         (void)readPdf(pdf.left(size));
 }
+
+namespace {
+
+// A one-page PDF whose page content is `content`, deflated, with Helvetica as its font F1.
+QByteArray deflatedPdf(const QByteArray& content)
+{
+    const QByteArray stream = qCompress(content, 9).mid(4); // the zlib stream, without Qt's length
+    const QByteArrayList objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R"
+        " /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >>",
+        "<< /Length " + QByteArray::number(stream.size()) + " /Filter /FlateDecode >>\nstream\n" + stream +
+            "\nendstream",
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    QByteArray xref = "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        xref += QByteArray::number(pdf.size()).rightJustified(10, '0') + " 00000 n \n";
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype start = pdf.size();
+    return pdf + xref + "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+        QByteArray::number(start) + "\n%%EOF\n";
+}
+
+} // namespace
+
+// A deflate bomb (a few dozen KB inflating to 40 MB of page content, which poppler would take
+// seconds to lay out) is refused; a page whose content inflates within the bound is read.
+TEST(PdfDocument, RefusesContentThatInflatesFarBeyondTheFile)
+{
+    const QByteArray text = "BT /F1 12 Tf 72 700 Td (ann@ab.test) Tj ET\n";
+    const QByteArray bomb = deflatedPdf(text + QByteArray("q Q\n").repeated(10 << 20));
+    ASSERT_LT(bomb.size(), 100 << 10);
+    const platform::DocumentText refused = readPdf(bomb);
+    EXPECT_EQ(refused.text, QString());
+    EXPECT_TRUE(refused.error.contains(QLatin1String("expands"))) << qPrintable(refused.error);
+
+    const platform::DocumentText read = readPdf(deflatedPdf(text + QByteArray("q Q\n").repeated(1 << 18)));
+    EXPECT_EQ(read.error, QString());
+    EXPECT_EQ(read.text, "ann@ab.test\n");
+}

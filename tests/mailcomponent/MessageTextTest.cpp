@@ -1,6 +1,7 @@
 // A received message's sender as its From header gives it, never an address vmime makes up.
 #include "mailcomponent/MessageText.h"
 
+#include "support/NestedMessage.h"
 #include "support/PrintQString.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,58 @@ TEST(MessageTextTest, FlowedTextIsUnwrapped)
     EXPECT_EQ(ReceivedMessage(header + "; delsp=yes\n\nlong.na \nme@example.org\n").content(),
               "long.name@example.org\n");
     EXPECT_EQ(ReceivedMessage(header + "\n\n> a \n> b\n>> c \n>> d\ne \n").content(), "> a b\n>> c d\ne \n");
+}
+
+// vmime recurses once per level of multipart, keeps every part and makes an object of every
+// header field: a message that could make it overrun the stack or take memory far beyond its size
+// is read for its header only, and says why; one within the bounds is read whole, however the
+// type is spelled.
+TEST(MessageTextTest, StructureBeyondTheParsersBoundsIsReadForTheHeaderOnly)
+{
+    struct Case {
+        const char* what;
+        QByteArray message;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"5,000 levels", nestedMultipartMessage(5000), true},
+        {"5,000 levels with a space before the slash", nestedMultipartMessage(5000, " /"), true},
+        {"5,000 levels with a tab before the slash", nestedMultipartMessage(5000, "\t/"), true},
+        {"5,000 levels with blanks around the slash", nestedMultipartMessage(5000, " \t/ "), true},
+        {"5,000 levels without a subtype", nestedMultipartMessage(5000, ";"), true},
+        {"5,000 levels, the type folded onto the next line",
+         nestedMultipartMessage(5000).replace("Content-Type: multipart", "CONTENT-type :\r\n\tMultiPart"), true},
+        {"20,000 parts", manyPartsMessage(20000), true},
+        {"100 levels", nestedMultipartMessage(100), true},
+        // vmime searches each multipart's range for its boundary: 60 levels over 8 MB would take
+        // it seconds.
+        {"60 levels around 8 MB of text",
+         nestedMultipartMessage(60).replace("inner@nest.test\n", "inner@nest.test\n" + QByteArray(8 << 20, 'x')), true},
+        {"a header of 2 MB",
+         "From: sender@nest.test\nX-Long: " + QByteArray("word ").repeated(400000) + "\n\ninner@nest.test\n", true},
+        {"a part's header of 150,000 fields",
+         "From: sender@nest.test\nContent-Type: multipart/mixed; boundary=b\n\n--b\n" +
+             QByteArray("X-A: b\n").repeated(150000) + "\ninner@nest.test\n--b--\n",
+         true},
+        {"a part of 150,000 lines that are no fields",
+         "From: sender@nest.test\nContent-Type: multipart/mixed; boundary=b\n\n--b\n\n" +
+             QByteArray("inner@nest.test\n").repeated(150000) + "--b--\n",
+         false},
+        {"50 levels with blanks around the slash", nestedMultipartMessage(50, " / "), false},
+        {"2,000 parts", manyPartsMessage(2000), false},
+        {"no multipart, 20,000 lines beginning with --",
+         "From: sender@nest.test\n\ninner@nest.test\n" + QByteArray("--b\n").repeated(20000), false},
+    };
+    for (const Case& c : cases) {
+        const ReceivedMessage message(c.message);
+        EXPECT_EQ(message.sender(), "sender@nest.test") << c.what;
+        EXPECT_EQ(!message.refusal().isEmpty(), c.refused) << c.what << ": " << message.refusal().toStdString();
+        if (c.refused)
+            EXPECT_EQ(message.content(), "") << c.what;
+        else
+            EXPECT_NE(message.content(), "") << c.what;
+    }
+    EXPECT_TRUE(ReceivedMessage(nestedMultipartMessage(50, " / ")).content().contains("inner@nest.test"));
 }
 
 } // namespace

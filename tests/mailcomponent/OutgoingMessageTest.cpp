@@ -348,7 +348,8 @@ TEST_F(OutgoingMessageTest, AServerWithoutSmtpUtf8RefusesOnlyMessagesToUtf8Addre
 }
 
 // Peers that never finish: a sendmail program that sleeps, SMTP servers that send a byte at a
-// time or one endless reply line. Each send ends by its deadline with an error.
+// time, one endless reply line, or continuation lines as fast as they can to the greeting or to
+// EHLO. Each send ends by its deadline, the endless replies by their size cap, with an error.
 TEST_F(OutgoingMessageTest, AStalledTransportFailsByItsDeadline)
 {
     static const char* peer = R"(
@@ -359,13 +360,20 @@ def trickle(line):
         for b in line:
             client.send(bytes([b]))
             time.sleep(0.1)
+def endless(line):
+    while True:
+        client.sendall(line * 4096)
 try:
     if mode == 'trickle-greeting':
         trickle(b'220-still greeting\r\n')
+    if mode == 'endless-greeting':
+        endless(b'220-hello\r\n')
     client.sendall(b'220 ready\r\n')
     client.recv(1000)
     if mode == 'trickle-reply':
         trickle(b'250-still answering\r\n')
+    if mode == 'endless-reply':
+        endless(b'250-hello\r\n')
     client.sendall(b'250-')
     while True:
         client.sendall(b'x' * 65536)
@@ -379,7 +387,8 @@ except OSError:
     QSettings().setValue("mailCommandTimeout", 1);
     QSettings().setValue("mailMessageTimeout", 3);
 
-    for (const char* mode : {"sendmail", "trickle-greeting", "trickle-reply", "flood"}) {
+    for (const char* mode :
+         {"sendmail", "trickle-greeting", "trickle-reply", "flood", "endless-greeting", "endless-reply"}) {
         SCOPED_TRACE(mode);
         QVariantMap account = mailtest::maildirAccount("First", first(), {"first@example.org"});
         QProcess server;
@@ -396,7 +405,14 @@ except OSError:
         message->toRecipients().add(recipient("to recipient", "a@example.org"));
         QElapsedTimer clock;
         clock.start();
-        EXPECT_THROW(message->send(), MailScriptingError);
+        try {
+            message->send();
+            ADD_FAILURE() << "sent";
+        } catch (const MailScriptingError& failure) {
+            if (QByteArray(mode).startsWith("endless"))
+                EXPECT_TRUE(failure.reason().contains("512 lines") && failure.reason().contains("127.0.0.1"))
+                    << failure.reason().toStdString();
+        }
         // Well before the peer would end by itself.
         EXPECT_LT(clock.elapsed(), 30000);
         server.kill();

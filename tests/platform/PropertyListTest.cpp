@@ -36,9 +36,11 @@ TEST(PropertyListTest, ListsAsDeepAsProgramsWriteThemAreRead)
                                 {"deep", nested(400)}};
         EXPECT_EQ(readPropertyList(writePropertyList(value, format)), value);
     }
-    // Nesting checks see through comments and empty elements.
-    EXPECT_EQ(readPropertyList("<plist><!-- <array><array> --><array><array/><dict/></array></plist>"),
-              QVariant(QVariantList{QVariantList{}, QVariantMap{}}));
+    // Nesting checks see through comments, empty elements, the declaration and the DOCTYPE.
+    EXPECT_EQ(readPropertyList("<?xml version=\"1.0\"?>\n<!DOCTYPE plist PUBLIC \"-//x//EN\" \"a.dtd\">\n"
+                               "<plist version=\"1.0\"><!-- <array><array> --><array><array/><dict/>"
+                               "<string>a > b &amp; \"c\"</string></array></plist>"),
+              QVariant(QVariantList{QVariantList{}, QVariantMap{}, QString("a > b & \"c\"")}));
 }
 
 TEST(PropertyListTest, HostileInputIsRefusedBeforeLibplistSeesIt)
@@ -66,6 +68,20 @@ TEST(PropertyListTest, HostileInputIsRefusedBeforeLibplistSeesIt)
         // libplist asserts on it.
         {"binary UTF-16 string holding a NUL character", utf16StringList('\0')},
         {"XML key holding a NUL character", QByteArray("<plist><dict><key>a\0b</key><true/></dict></plist>", 49)},
+        // libplist skips each of these whole, so that the end tag in it would count for a reader
+        // that does not: 300,000 levels for libplist, one for such a reader.
+        {"XML hiding end tags in processing instructions", nestedXmlPropertyList(300000, "<?x ></array>?>")},
+        {"XML hiding end tags in a DOCTYPE's internal subset", nestedXmlPropertyList(300000, "<!DOCTYPE [></array>]>")},
+        {"XML hiding end tags in quoted attributes", nestedXmlPropertyList(300000, "<true a=\"></array>\"/>")},
+        {"XML hiding end tags in quotes in a boolean",
+         nestedXmlPropertyList(300000, "<true>\"</true></array>\"</true>")},
+        {"XML hiding end tags in comments", nestedXmlPropertyList(300000, "<!-- </array> -->")},
+        {"XML hiding end tags in CDATA",
+         nestedXmlPropertyList(300000, "<string><![CDATA[</string></array>]]></string>")},
+        {"XML with mismatched end tags", nestedXmlPropertyList(300000, "</dict>")},
+        {"XML with a processing instruction inside", "<plist><?x?><array/></plist>"},
+        {"XML with text in an array", "<plist><array>x</array></plist>"},
+        {"XML with an unknown declaration", "<plist><!ENTITY a \"b\"><array/></plist>"},
     };
     for (const Case& c : cases)
         EXPECT_FALSE(readPropertyList(c.bytes).isValid()) << c.what;

@@ -5,11 +5,12 @@
 #include <QByteArray>
 #include <QList>
 
-// XML: `depth` arrays, each inside the one before.
-inline QByteArray nestedXmlPropertyList(int depth)
+// XML: `depth` arrays, each inside the one before. `afterEach` follows every start tag: markup
+// that hides an end tag from a reader that does not lex XML as libplist does, say.
+inline QByteArray nestedXmlPropertyList(int depth, const QByteArray& afterEach = {})
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n" +
-        QByteArray("<array>").repeated(depth) + QByteArray("</array>").repeated(depth) + "</plist>\n";
+        (QByteArray("<array>") + afterEach).repeated(depth) + QByteArray("</array>").repeated(depth) + "</plist>\n";
 }
 
 // Binary: `depth` arrays where each holds the next (the last is empty); with `shared`, each holds

@@ -2,6 +2,7 @@
 // preferences file: the senders or the bodies of the flagged messages of the enabled accounts,
 // scanned, filtered and reported as files are, and the failures of a store.
 #include "support/HarvestMail.h"
+#include "support/NestedMessage.h"
 #include "support/PrintQString.h"
 #include "support/QuorvikExtract.h"
 
@@ -54,6 +55,19 @@ TEST_F(QuorvikExtractMail, ScansTheSendersOrTheBodiesOfTheFlaggedMessages)
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(readFile(bad), "x..y@home.test\n");
     EXPECT_TRUE(run.err.contains("good: 6, bad: 1")) << run.err.toStdString();
+}
+
+// A flagged message nested 5,000 levels deep would overrun vmime's stack: only its sender is read,
+// and the other messages are read as ever.
+TEST_F(QuorvikExtractMail, AMessageBeyondTheParsersBoundsGivesItsSenderOnly)
+{
+    mailtest::deliver(stores.home, "1700000009.M1P1.host", "F", nestedMultipartMessage(5000, "\t/"));
+    const Outcome senders = extract({"--mail", "senders"});
+    EXPECT_EQ(senders.exitCode, 0) << senders.err.toStdString();
+    EXPECT_TRUE(senders.out.contains("sender@nest.test\n")) << senders.out.toStdString();
+    const Outcome bodies = extract({"--mail", "bodies"});
+    EXPECT_EQ(bodies.exitCode, 0) << bodies.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(bodies.out), "ann@work.test\nanna@example.org\nivan@example.ru\nx@example.com\n");
 }
 
 TEST_F(QuorvikExtractMail, AStoreThatCannotBeReadNamesTheAccountAndTheReason)

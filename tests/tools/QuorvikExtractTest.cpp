@@ -5,6 +5,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/Files.h"
 #include "support/MailFixtures.h"
+#include "support/NestedMessage.h"
 #include "support/PrintQString.h"
 
 #include <QDir>
@@ -179,6 +180,13 @@ TEST_F(QuorvikExtract, ReadsStandardInputForADash)
 // is 2, but the others are still read and their addresses printed.
 TEST_F(QuorvikExtract, ReadsTheOtherInputsWhenOneCannotBeRead)
 {
+    {
+        // A saved message nested 5,000 levels deep (280 KB) would overrun vmime's stack.
+        const Outcome run = extract({file("deep.eml", nestedMultipartMessage(5000, " /")), file("b.txt", "b@ab.test")});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "b@ab.test\n");
+        EXPECT_TRUE(run.err.contains("deep.eml") && run.err.contains("multipart")) << run.err.toStdString();
+    }
     const QString first = file("first.txt", "one@ab.test x..y@ab.test");
     const QString last = file("last.txt", "two@ab.test");
     const QString missing = dir.filePath("missing.txt");

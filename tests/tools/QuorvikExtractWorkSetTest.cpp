@@ -2,6 +2,7 @@
 // work set, and a work set given as an input yields its main pane's text.
 #include "main/WorkSet.h"
 #include "support/Files.h"
+#include "support/NestedPropertyList.h"
 #include "support/PrintWorkSet.h"
 #include "support/QuorvikExtract.h"
 
@@ -58,6 +59,17 @@ TEST_F(QuorvikExtractWorkSet, RefusesWhatItCannotDo)
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_TRUE(refused.err.contains("text.qvdc")) << refused.err.constData();
     EXPECT_EQ(refused.out, "");
+
+    // 300,000 levels of arrays, each end tag hidden from a reader that does not skip processing
+    // instructions, comments or CDATA as libplist does, would overrun libplist's stack.
+    for (const QByteArray& hiding : {QByteArray("<?x ></array>?>"), QByteArray("<!-- </array> -->"),
+                                     QByteArray("<string><![CDATA[</string></array>]]></string>")}) {
+        const QByteArray bytes = nestedXmlPropertyList(300000, hiding);
+        EXPECT_FALSE(readWorkSet(bytes).ok()) << hiding.constData();
+        const ProgramRun deep = extract({file("deep.qvdc", bytes)});
+        EXPECT_EQ(deep.exitCode, 2) << hiding.constData();
+        EXPECT_TRUE(deep.err.contains("deep.qvdc")) << deep.err.constData();
+    }
 
     const ProgramRun unwritable =
         extract({"--save-set", dir.filePath("no-folder/out.qvdc"), file("in.txt", "a@b.test")});
