@@ -144,7 +144,8 @@ void AboutWindowController::OKButton(QObject*)
 
 void AboutWindowController::goToWebSite(QObject*)
 {
-    platform::Workspace::sharedWorkspace().openURL(QUrl(webSiteAddress()), platform::Workspace::UrlOrigin::Program);
+    platform::Workspace::sharedWorkspace().openURL(QUrl(webSiteAddress()), platform::Workspace::UrlOrigin::Program,
+                                                   window());
 }
 
 void AboutWindowController::setNewVersionInfo(const QTextDocument& info)
@@ -178,5 +179,5 @@ void AboutWindowController::downloadNewVersion(QObject*)
 {
     if (controller_m)
         platform::Workspace::sharedWorkspace().openURL(QUrl(controller_m->downloadPath()),
-                                                       platform::Workspace::UrlOrigin::Outside);
+                                                       platform::Workspace::UrlOrigin::Outside, window());
 }

@@ -41,9 +41,12 @@ QMessageBox* Alert::beginSheetModalForWindow(QWidget* window, EndHandler didEnd)
     box->setTextFormat(Qt::PlainText);
     box->setText(messageText_);
     box->setInformativeText(informativeText_);
-    // The informative label is a child of the box; make sure it never reads rich text either.
-    if (auto* informative = box->findChild<QLabel*>("qt_msgbox_informativelabel"))
+    // The informative label is a child of the box; make sure it never reads rich text either. Its
+    // reason or address can be selected and copied, with the mouse or the keyboard.
+    if (auto* informative = box->findChild<QLabel*>("qt_msgbox_informativelabel")) {
         informative->setTextFormat(Qt::PlainText);
+        informative->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    }
     switch (style_) {
     case Style::Informational: box->setIcon(QMessageBox::Information); break;
     case Style::Warning: box->setIcon(QMessageBox::Warning); break;

@@ -116,7 +116,7 @@ void HelpWindow::openLink(const QUrl& link)
     if (target.isLocalFile())
         browser_->setSource(target);
     else
-        Workspace::sharedWorkspace().openURL(target, Workspace::UrlOrigin::Outside);
+        Workspace::sharedWorkspace().openURL(target, Workspace::UrlOrigin::Outside, this);
 }
 
 void HelpWindow::openResult(const QString& path)

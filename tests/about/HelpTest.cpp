@@ -6,14 +6,15 @@
 #include "platform/Bundle.h"
 #include "platform/HelpWindow.h"
 #include "support/Contrast.h"
+#include "support/FakeXdgOpen.h"
 #include "support/Files.h"
 #include "support/PrintQString.h"
-#include "support/UrlCatcher.h"
 
 #include <QApplication>
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -178,7 +179,6 @@ TEST_F(HelpTest, LinksAreFollowedAndBackAndForwardRetraceThem)
 
 TEST_F(HelpTest, LinksOutOfTheBookOpenOnlyWebPagesInTheBrowser)
 {
-    UrlCatcher catcher;
     const QString page = writeFile(folder.filePath("page.html"), R"(<html><body>
 <p><a href="https://example.org/quorvik">web</a></p>
 <p><a href="mailto:someone@example.org">mail</a></p>
@@ -188,14 +188,26 @@ TEST_F(HelpTest, LinksOutOfTheBookOpenOnlyWebPagesInTheBrowser)
     ASSERT_EQ(help.gotoPage({}, page, {}), Help::noErr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(help.window()));
     QTextBrowser* browser = help.window()->browser();
-
+    {
+        FakeXdgOpen xdgOpen;
+        // The refused link first, so that it would show before the web page if it were handed over.
+        clickLink(browser, "mailto:someone@example.org");
+        clickLink(browser, "https://example.org/quorvik");
+        EXPECT_EQ(xdgOpen.opened(1), QStringList{"https://example.org/quorvik"});
+        EXPECT_EQ(shownFile(help), page);
+        clickLink(browser, "other.html");
+        EXPECT_EQ(shownFile(help), folder.filePath("other.html"));
+        EXPECT_EQ(xdgOpen.opened().size(), 1);
+        EXPECT_EQ(visibleSheet<QMessageBox>(help.window()), nullptr);
+    }
+    // No browser takes it: the help window shows the address.
+    browser->backward();
+    FakeXdgOpen failing(3);
     clickLink(browser, "https://example.org/quorvik");
-    clickLink(browser, "mailto:someone@example.org");
-    EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl("https://example.org/quorvik")});
-    EXPECT_EQ(shownFile(help), page);
-    clickLink(browser, "other.html");
-    EXPECT_EQ(shownFile(help), folder.filePath("other.html"));
-    EXPECT_EQ(catcher.opened.size(), 1);
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (box = visibleSheet<QMessageBox>(help.window())) != nullptr; }));
+    EXPECT_TRUE(box->informativeText().contains("https://example.org/quorvik")) << box->informativeText().toStdString();
+    box->close();
 }
 
 // The pages of the built book that hold every word, found by reading each page's text.
