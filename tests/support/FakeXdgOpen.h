@@ -36,8 +36,9 @@ public:
         QStringList addresses;
         waitUntil([&] {
             QFile file(log());
-            addresses = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)
-                                                       : QStringList();
+            addresses = file.open(QIODevice::ReadOnly)
+                ? QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)
+                : QStringList();
             return addresses.size() >= count;
         });
         return addresses;
