@@ -86,6 +86,8 @@ HelpWindow::HelpWindow()
     // Closing only hides the window, which keeps its history; it never keeps the program running.
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(960, 720);
+    // Small enough for any screen, large enough for the search field and a readable column.
+    setMinimumSize(480, 320);
 
     // Links are followed here, so that pages of the book stay in this window and web addresses
     // go to the browser.

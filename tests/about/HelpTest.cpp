@@ -297,6 +297,7 @@ TEST_F(HelpTest, PicturesFitThePageWidthAndNeverGrow)
     const Case cases[] = {
         {"narrow, with search results", 640, "reminder"},
         {"narrower still", 420, {}},
+        {"as small as it gets, with search results", 100, "reminder"},
         {"wide: the pictures at their own size", 1800, {}},
     };
     for (const Case& c : cases) {
