@@ -198,7 +198,8 @@ TEST_F(AboutWindowControllerTest, OpensTheWebSiteAndOnlyWebDownloadAddresses)
         QString address;
         bool opens;
     };
-    // A case that opens comes last, so that an address wrongly handed over shows before it.
+    // Each address opened is awaited before the next case, so that one wrongly handed over shows
+    // before the next one that opens; a case that opens comes last.
     const Case cases[] = {
         {"https://example.org/quorvik-1.1", true},
         {"file:///etc/passwd", false},
@@ -214,10 +215,11 @@ TEST_F(AboutWindowControllerTest, OpensTheWebSiteAndOnlyWebDownloadAddresses)
         ui.controller->checkForUpdates()->setUpdateInfo(info);
         ui.controller->showNewVersionInfo();
         download->click();
-        if (c.opens)
+        if (c.opens) {
             expected.append(c.address);
+            EXPECT_EQ(xdgOpen.opened(expected.size()), expected);
+        }
     }
-    EXPECT_EQ(xdgOpen.opened(expected.size()), expected);
 }
 
 TEST_F(AboutWindowControllerTest, WebSiteThatNoBrowserTakesIsShownInAnAlert)

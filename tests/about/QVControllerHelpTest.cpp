@@ -81,7 +81,8 @@ TEST_F(QVControllerHelpTest, SupportPageOpensInTheBrowserOnlyWhenItIsAWebPage)
         QString setting; // empty: not set
         QString opened;  // empty: nothing opened
     };
-    // A case that opens comes last, so that an address wrongly handed over shows before it.
+    // Each address opened is awaited before the next case, so that one wrongly handed over shows
+    // before the next one that opens; a case that opens comes last.
     const Case cases[] = {
         {{}, "https://www.quorvik.net/quorvik/support.html"},
         {"file:///etc/passwd", {}},
@@ -96,10 +97,11 @@ TEST_F(QVControllerHelpTest, SupportPageOpensInTheBrowserOnlyWhenItIsAWebPage)
         else
             QSettings().setValue("Help/supportPage", c.setting);
         support->trigger();
-        if (!c.opened.isEmpty())
+        if (!c.opened.isEmpty()) {
             expected.append(c.opened);
+            EXPECT_EQ(xdgOpen.opened(expected.size()), expected);
+        }
     }
-    EXPECT_EQ(xdgOpen.opened(expected.size()), expected);
     EXPECT_EQ(visibleSheet<QMessageBox>(ui.window.get()), nullptr);
 }
 

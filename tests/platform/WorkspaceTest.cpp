@@ -76,7 +76,8 @@ TEST_F(WorkspaceTest, AddressesFromOutsideOpenOnlyOnTheWeb)
         Workspace::UrlOrigin origin;
         bool opens;
     };
-    // A case that opens comes last, so that an address wrongly handed over shows before it.
+    // Each address opened is awaited before the next case, so that one wrongly handed over shows
+    // before the next one that opens; a case that opens comes last.
     const Case cases[] = {
         {"http://example.org/download", Workspace::UrlOrigin::Outside, true},
         {"file:///etc/passwd", Workspace::UrlOrigin::Outside, false},
@@ -88,11 +89,12 @@ TEST_F(WorkspaceTest, AddressesFromOutsideOpenOnlyOnTheWeb)
     QStringList expected;
     for (const Case& c : cases) {
         EXPECT_EQ(Workspace::sharedWorkspace().openURL(QUrl(c.url), c.origin, &window), c.opens) << c.url.toStdString();
-        if (c.opens)
+        if (c.opens) {
             expected.append(QString::fromLatin1(QUrl(c.url).toEncoded()));
+            EXPECT_EQ(xdgOpen.opened(expected.size()), expected);
+        }
     }
     // The address reaches xdg-open as one argument, encoded.
-    EXPECT_EQ(xdgOpen.opened(expected.size()), expected);
     EXPECT_EQ(expected.last(), "https://example.org/a%20b?q=%C3%A9");
     QTest::qWait(50);
     EXPECT_EQ(visibleSheet<QMessageBox>(&window), nullptr);
