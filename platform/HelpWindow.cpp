@@ -160,8 +160,8 @@ void HelpWindow::placeBeside(const QWidget* window)
 {
     if (!window)
         return;
-    // In Qt's top-left screen coordinates; a window's decorations are taken to be those of the
-    // window beside it (same window manager), so that the help window's fit on the screen too.
+    // In Qt's top-left screen coordinates. The help window's decorations are taken to be those of the
+    // window beside it (same window manager), so that they fit on the screen as well.
     const QRect screen = toScreenRect(visibleFrame(window));
     const QRect beside = window->frameGeometry();
     const QMargins decorations(window->geometry().left() - beside.left(), window->geometry().top() - beside.top(),
