@@ -139,7 +139,8 @@ void AboutWindowController::OKButton(QObject*)
 
 void AboutWindowController::goToWebSite(QObject*)
 {
-    platform::Workspace::sharedWorkspace().openURL(QUrl(webSiteAddress()), platform::Workspace::UrlOrigin::Program);
+    platform::Workspace::sharedWorkspace().openURL(QUrl(webSiteAddress()), platform::Workspace::UrlOrigin::Program,
+                                                   window());
 }
 
 void AboutWindowController::setNewVersionInfo(const QTextDocument& info)
@@ -173,5 +174,5 @@ void AboutWindowController::downloadNewVersion(QObject*)
 {
     if (NewVersionOffer* offer = this->offer())
         platform::Workspace::sharedWorkspace().openURL(QUrl(offer->downloadPath()),
-                                                       platform::Workspace::UrlOrigin::Outside);
+                                                       platform::Workspace::UrlOrigin::Outside, window());
 }

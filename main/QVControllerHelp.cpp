@@ -37,7 +37,8 @@ void QVController::openHelpToFilter(QObject*)
 void QVController::goToSupport(QObject*)
 {
     // The address is a setting anyone may edit: only a web page is opened.
-    platform::Workspace::sharedWorkspace().openURL(QUrl(supportPageAddress()), platform::Workspace::UrlOrigin::Outside);
+    platform::Workspace::sharedWorkspace().openURL(QUrl(supportPageAddress()), platform::Workspace::UrlOrigin::Outside,
+                                                   window());
 }
 
 void QVController::connectHelpActions()

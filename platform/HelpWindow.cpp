@@ -1,24 +1,33 @@
 // The help window: pages, history, links and the search through the book.
 #include "platform/HelpWindow.h"
 
+#include "platform/Screen.h"
 #include "platform/Workspace.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QPixmap>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 namespace {
@@ -35,6 +44,34 @@ QToolButton* toolButton(QWidget* parent, const char* name, QStyle::StandardPixma
     return button;
 }
 
+// The space between the help window and the window it opens beside.
+constexpr int windowGap = 8;
+
+// The window the user works in: the one in front, or the sheet's window under it, else the main window.
+const QWidget* workingWindow(const QWidget* help)
+{
+    const QWidget* window = QApplication::activeWindow();
+    while (window && window->parentWidget())
+        window = window->parentWidget()->window();
+    if (window && window != help)
+        return window;
+    for (const QWidget* candidate : QApplication::topLevelWidgets())
+        if (candidate->isVisible() && qobject_cast<const QMainWindow*>(candidate))
+            return candidate;
+    return nullptr;
+}
+
+// The natural size of a picture the document has loaded.
+QSize imageSize(QTextDocument* document, const QString& name)
+{
+    const QVariant image = document->resource(QTextDocument::ImageResource, QUrl(name));
+    switch (image.typeId()) {
+    case QMetaType::QImage: return image.value<QImage>().size();
+    case QMetaType::QPixmap: return image.value<QPixmap>().size();
+    default: return QImage::fromData(image.toByteArray()).size();
+    }
+}
+
 } // namespace
 
 HelpWindow::HelpWindow()
@@ -49,10 +86,17 @@ HelpWindow::HelpWindow()
     // Closing only hides the window, which keeps its history; it never keeps the program running.
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(960, 720);
+    // Small enough for any screen, large enough for the search field and a readable column.
+    setMinimumSize(480, 320);
 
     // Links are followed here, so that pages of the book stay in this window and web addresses
     // go to the browser.
     browser_->setOpenLinks(false);
+    // Pictures are fitted to the page's width as the page loads and as the window is resized; the
+    // fitting is no edit to undo.
+    browser_->setUndoRedoEnabled(false);
+    browser_->viewport()->installEventFilter(this);
+    connect(browser_, &QTextBrowser::sourceChanged, this, &HelpWindow::fitImagesToPage);
     connect(browser_, &QTextBrowser::anchorClicked, this, &HelpWindow::openLink);
     connect(browser_, &QTextBrowser::backwardAvailable, back_, &QWidget::setEnabled);
     connect(browser_, &QTextBrowser::forwardAvailable, forward_, &QWidget::setEnabled);
@@ -105,9 +149,93 @@ void HelpWindow::showPage(const QUrl& page, const HelpBook& book)
     home_->setEnabled(QFile::exists(book_.startPage()));
     setWindowTitle(book_.title.isEmpty() ? QStringLiteral("Quorvik") : book_.title);
     browser_->setSource(page);
+    if (!isVisible())
+        placeBeside(workingWindow(this));
     show();
     raise();
     activateWindow();
+}
+
+void HelpWindow::placeBeside(const QWidget* window)
+{
+    if (!window)
+        return;
+    // In Qt's top-left screen coordinates. The help window's decorations are taken to be those of the
+    // window beside it (same window manager), so that they fit on the screen as well.
+    const QRect screen = toScreenRect(visibleFrame(window));
+    const QRect beside = window->frameGeometry();
+    const QMargins decorations(window->geometry().left() - beside.left(), window->geometry().top() - beside.top(),
+                               beside.right() - window->geometry().right(),
+                               beside.bottom() - window->geometry().bottom());
+    const QRect room = screen.marginsRemoved(decorations);
+    QRect frame(QPoint(), size().boundedTo(room.size()));
+
+    const int roomRight = screen.right() - beside.right() - windowGap;
+    const int roomLeft = beside.left() - screen.left() - windowGap;
+    const int outerWidth = frame.width() + decorations.left() + decorations.right();
+    if (outerWidth <= roomRight)
+        frame.moveLeft(beside.right() + 1 + windowGap + decorations.left());
+    else if (outerWidth <= roomLeft)
+        frame.moveRight(beside.left() - 1 - windowGap - decorations.right());
+    else if (roomRight >= roomLeft)
+        frame.moveRight(room.right());
+    else
+        frame.moveLeft(room.left());
+    // Level with the window's top, as far as the screen allows.
+    frame.moveTop(std::clamp(window->geometry().top(), room.top(), room.bottom() + 1 - frame.height()));
+    setGeometry(frame);
+}
+
+bool HelpWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == browser_->viewport() && event->type() == QEvent::Resize)
+        fitImagesToPage();
+    return QWidget::eventFilter(watched, event);
+}
+
+void HelpWindow::fitImagesToPage()
+{
+    QTextDocument* document = browser_->document();
+    // The width the text may take, the same whether or not the vertical scroll bar shows, so that
+    // fitting cannot make the bar come and go.
+    const QScrollBar* bar = browser_->verticalScrollBar();
+    const int barWidth = bar->isVisibleTo(browser_) ? 0 : browser_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QTextFrameFormat root = document->rootFrame()->frameFormat();
+    const qreal pageWidth = browser_->viewport()->width() - barWidth - 2 * document->documentMargin() -
+        root.leftMargin() - root.rightMargin() - 2 * (root.padding() + root.border());
+    // The changes are made once the fragments have been read: a change of format may split them.
+    struct Change {
+        int position;
+        int length;
+        QTextImageFormat image;
+    };
+    QList<Change> changes;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat paragraph = block.blockFormat();
+        const qreal width = pageWidth - paragraph.leftMargin() - paragraph.rightMargin() -
+            paragraph.indent() * document->indentWidth() - paragraph.textIndent();
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isImageFormat())
+                continue;
+            QTextImageFormat image = fragment.charFormat().toImageFormat();
+            const QSize natural = imageSize(document, image.name());
+            if (natural.isEmpty())
+                continue;
+            const qreal shown = std::max<qreal>(1, std::min<qreal>(natural.width(), std::floor(width)));
+            if (image.width() == shown)
+                continue;
+            image.setWidth(shown);
+            image.setHeight(natural.height() * shown / natural.width());
+            changes.append({fragment.position(), fragment.length(), image});
+        }
+    }
+    for (const Change& change : changes) {
+        QTextCursor cursor(document);
+        cursor.setPosition(change.position);
+        cursor.setPosition(change.position + change.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(change.image);
+    }
 }
 
 void HelpWindow::openLink(const QUrl& link)
@@ -116,7 +244,7 @@ void HelpWindow::openLink(const QUrl& link)
     if (target.isLocalFile())
         browser_->setSource(target);
     else
-        Workspace::sharedWorkspace().openURL(target, Workspace::UrlOrigin::Outside);
+        Workspace::sharedWorkspace().openURL(target, Workspace::UrlOrigin::Outside, this);
 }
 
 void HelpWindow::openResult(const QString& path)

@@ -1,5 +1,6 @@
 // The help window: a help book's pages in a text browser, with back, forward and the start page,
-// and a search through the book that lists the pages holding every word asked for.
+// and a search through the book that lists the pages holding every word asked for. It opens beside
+// the main window, and the pictures of a page shrink to the page's width.
 #pragma once
 
 #include "platform/Help.h"
@@ -20,8 +21,9 @@ class HelpWindow : public QWidget
 public:
     HelpWindow();
 
-    // Shows the page of the book and brings the window to the front. The search looks through
-    // the book's folder; the start button leads to its start page.
+    // Shows the page of the book and brings the window to the front; a window that was not on the
+    // screen opens beside the window the user works in. The search looks through the book's
+    // folder; the start button leads to its start page.
     void showPage(const QUrl& page, const HelpBook& book);
 
     // Lists the pages of the book that hold every word of the query, those holding them most
@@ -32,12 +34,17 @@ public:
     QLineEdit* searchField() const { return searchField_; }
     QListWidget* results() const { return results_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct Page {
         QString title;
         QString path;
         QString text;
     };
+    void placeBeside(const QWidget* window);
+    void fitImagesToPage();
     void openLink(const QUrl& link);
     void openResult(const QString& path);
     const QList<Page>& pages();

@@ -1,11 +1,20 @@
-// The workspace on Qt: the registered applications, web addresses go to the desktop's browser.
+// The workspace on Qt: the registered applications; web addresses go to the desktop's browser
+// through xdg-open.
 #include "platform/Workspace.h"
 
+#include "platform/Alert.h"
 #include "platform/Bundle.h"
+#include "platform/ChildProcess.h"
+#include "platform/IgnoringExceptions.h"
 #include "platform/SystemLog.h"
 
-#include <QDesktopServices>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QWidget>
+
+#include <system_error>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -13,6 +22,16 @@ namespace {
 QVariantMap applicationRecord(const QString& name, const QString& bundleIdentifier)
 {
     return {{"NSApplicationName", name}, {"NSApplicationBundleIdentifier", bundleIdentifier}};
+}
+
+// The address could not be shown in a browser: the alert gives it, selectable, for the user to copy.
+void showCannotOpen(QWidget* window, const QUrl& url, const QString& reason)
+{
+    const QString address = url.toString();
+    systemLog(QStringLiteral("Cannot open %1: %2").arg(address, reason));
+    if (window)
+        Alert::showFailure(window, qtTrId("workspace.cannotOpen"),
+                           qtTrId("workspace.cannotOpen.reason").arg(address, reason), Alert::Style::Warning);
 }
 
 } // namespace
@@ -41,7 +60,7 @@ void Workspace::registerApplication(const QString& name, const QString& bundleId
     registered_.append({name, bundleIdentifier, std::move(isRunning)});
 }
 
-bool Workspace::openURL(const QUrl& url, UrlOrigin origin) const
+bool Workspace::openURL(const QUrl& url, UrlOrigin origin, QWidget* window) const
 {
     const QString scheme = url.scheme().toLower();
     if (origin == UrlOrigin::Outside && scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
@@ -49,7 +68,36 @@ bool Workspace::openURL(const QUrl& url, UrlOrigin origin) const
             QStringLiteral("Not opening an address that is neither http nor https: %1").arg(url.toDisplayString()));
         return false;
     }
-    return QDesktopServices::openUrl(url);
+
+    // xdg-open is run here rather than through QDesktopServices, which reports success as soon as
+    // xdg-open starts: only its exit status says whether a browser took the address.
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (xdgOpen.isEmpty()) {
+        showCannotOpen(window, url, qtTrId("workspace.xdgOpenMissing"));
+        return false;
+    }
+    // The child goes with the window, or the application; a browser that still runs then is left running.
+    auto* child = new ChildProcess;
+    child->setParent(window ? static_cast<QObject*>(window) : QCoreApplication::instance());
+    child->setLaunchPath(xdgOpen);
+    child->setArguments({QString::fromLatin1(url.toEncoded())});
+    child->setStandardInput(STDIN_FILENO);
+    child->setStandardOutput(STDOUT_FILENO);
+    child->setStandardError(STDERR_FILENO);
+    try {
+        IgnoringExceptions mute;
+        child->launch();
+    } catch (const std::system_error& error) {
+        delete child;
+        showCannotOpen(window, url, QString::fromLocal8Bit(error.what()));
+        return false;
+    }
+    QObject::connect(child, &ChildProcess::terminated, child, [child, url, window = QPointer<QWidget>(window)] {
+        if (child->terminationStatus() != 0)
+            showCannotOpen(window, url, qtTrId("workspace.xdgOpenFailed").arg(child->terminationStatus()));
+        child->deleteLater();
+    });
+    return true;
 }
 
 } // namespace platform

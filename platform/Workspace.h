@@ -1,5 +1,5 @@
-// The workspace: which applications run, opening a web address. The applications the program stands
-// in for (the mail component) register with it from above.
+// The workspace: which applications run, opening a web address in the desktop's browser. The
+// applications the program stands in for (the mail component) register with it from above.
 #pragma once
 
 #include <QList>
@@ -8,6 +8,8 @@
 #include <QVariantMap>
 
 #include <functional>
+
+class QWidget;
 
 namespace platform {
 
@@ -26,7 +28,10 @@ public:
     // Where an address comes from: the program's own settings, or outside input (a downloaded
     // file, a document), which may only open http and https addresses.
     enum class UrlOrigin { Program, Outside };
-    bool openURL(const QUrl& url, UrlOrigin origin) const;
+    // Hands the address to xdg-open and returns at once: true when xdg-open started, false when
+    // the address was refused or xdg-open could not start. When it cannot start, or ends with a
+    // failure (3: no browser), an alert on the window shows the address to copy.
+    bool openURL(const QUrl& url, UrlOrigin origin, QWidget* window) const;
 
 private:
     Workspace() = default;

@@ -34,6 +34,14 @@
     <message id="help.home"><source>help.home</source><translation>Contents</translation></message>
     <message id="help.search"><source>help.search</source><translation>Search the help</translation></message>
     <message id="help.noResults"><source>help.noResults</source><translation>No page holds all these words.</translation></message>
+    <message id="workspace.cannotOpen"><source>workspace.cannotOpen</source><translation>The web page could not be opened in a browser.</translation></message>
+    <message id="workspace.cannotOpen.reason"><source>workspace.cannotOpen.reason</source><translation>To open it yourself, copy its address into a web browser:
+
+%1
+
+%2</translation></message>
+    <message id="workspace.xdgOpenMissing"><source>workspace.xdgOpenMissing</source><translation>xdg-open, which hands web pages to the desktop's browser, is not installed (Debian package xdg-utils).</translation></message>
+    <message id="workspace.xdgOpenFailed"><source>workspace.xdgOpenFailed</source><translation>No web browser could be started for it: xdg-open ended with status %1.</translation></message>
     <message id="remember.title"><source>remember.title</source><translation>Reminder</translation></message>
     <message id="remember.headline"><source>remember.headline</source><translation>Quorvik prepares your mailing; you send it.</translation></message>
     <message id="remember.drafts"><source>remember.drafts</source><translation>Each message Quorvik creates is saved as a draft in the Drafts mailbox of the sender’s account. Nothing is sent until you send it from your mail program: check the addresses, the subject and the text there first.</translation></message>

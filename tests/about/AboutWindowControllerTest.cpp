@@ -6,15 +6,15 @@
 #include "platform/Bundle.h"
 #include "platform/Geometry.h"
 #include "platform/Screen.h"
+#include "support/FakeXdgOpen.h"
 #include "support/PrintQString.h"
 #include "support/UpdateFixtures.h"
-#include "support/UrlCatcher.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -185,42 +185,53 @@ TEST_F(AboutWindowControllerTest, OkWritesTheSkipSettingOnlyFromTheNewVersionVie
 
 TEST_F(AboutWindowControllerTest, OpensTheWebSiteAndOnlyWebDownloadAddresses)
 {
-    UrlCatcher catcher;
-    const char* schemes[] = {"http", "https", "file", "javascript"};
-    for (const char* scheme : schemes)
-        QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+    {
+        FakeXdgOpen xdgOpen;
+        window->findChild<QAbstractButton*>("webSiteButton")->click();
+        const QStringList opened = xdgOpen.opened(1);
+        EXPECT_EQ(opened, QStringList{AboutWindowController::webSiteAddress()});
+        EXPECT_TRUE(opened.value(0).startsWith("https://"));
+    }
 
-    window->findChild<QAbstractButton*>("webSiteButton")->click();
-    ASSERT_EQ(catcher.opened.size(), 1);
-    EXPECT_EQ(catcher.opened.first(), QUrl(AboutWindowController::webSiteAddress()));
-    EXPECT_EQ(catcher.opened.first().scheme(), "https");
-
+    FakeXdgOpen xdgOpen;
     struct Case {
         QString address;
         bool opens;
     };
+    // Each address opened is awaited before the next case, so that one wrongly handed over shows
+    // before the next one that opens; a case that opens comes last.
     const Case cases[] = {
         {"https://example.org/quorvik-1.1", true},
-        {"http://example.org/quorvik-1.1", true},
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},
         {"", false},
+        {"http://example.org/quorvik-1.1", true},
     };
+    QStringList expected;
     auto* download = window->findChild<QAbstractButton*>("downloadButton");
     for (const Case& c : cases) {
         QVariantMap info = offeredVersion(1.1);
         info["downloadString"] = c.address;
         ui.controller->checkForUpdates()->setUpdateInfo(info);
         ui.controller->showNewVersionInfo();
-        catcher.opened.clear();
         download->click();
-        ASSERT_EQ(catcher.opened.size(), c.opens ? 1 : 0) << c.address.toStdString();
         if (c.opens) {
-            EXPECT_EQ(catcher.opened.first(), QUrl(c.address));
+            expected.append(c.address);
+            EXPECT_EQ(xdgOpen.opened(expected.size()), expected);
         }
     }
-    for (const char* scheme : schemes)
-        QDesktopServices::unsetUrlHandler(scheme);
+}
+
+TEST_F(AboutWindowControllerTest, WebSiteThatNoBrowserTakesIsShownInAnAlert)
+{
+    FakeXdgOpen failing(3);
+    menu->trigger();
+    window->findChild<QAbstractButton*>("webSiteButton")->click();
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (box = visibleSheet<QMessageBox>(window)) != nullptr; }));
+    EXPECT_TRUE(box->informativeText().contains(AboutWindowController::webSiteAddress()))
+        << box->informativeText().toStdString();
+    box->close();
 }
 
 TEST_F(AboutWindowControllerTest, CheckBoxTurnsTheUpdateCheckOnAndOff)

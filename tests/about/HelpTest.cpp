@@ -1,19 +1,24 @@
 // The help viewer: books registered from a bundle's information record, pages opened by title or
 // by full path, links followed with back and forward, the search through the book, and pages that
-// stay readable in light and dark palettes.
+// stay readable in light and dark palettes; the window opens beside the main window and fits the
+// pictures to the page.
 #include "platform/Help.h"
 
 #include "platform/Bundle.h"
 #include "platform/HelpWindow.h"
+#include "platform/Screen.h"
 #include "support/Contrast.h"
+#include "support/FakeXdgOpen.h"
 #include "support/Files.h"
 #include "support/PrintQString.h"
-#include "support/UrlCatcher.h"
 
 #include <QApplication>
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -178,7 +183,6 @@ TEST_F(HelpTest, LinksAreFollowedAndBackAndForwardRetraceThem)
 
 TEST_F(HelpTest, LinksOutOfTheBookOpenOnlyWebPagesInTheBrowser)
 {
-    UrlCatcher catcher;
     const QString page = writeFile(folder.filePath("page.html"), R"(<html><body>
 <p><a href="https://example.org/quorvik">web</a></p>
 <p><a href="mailto:someone@example.org">mail</a></p>
@@ -188,14 +192,131 @@ TEST_F(HelpTest, LinksOutOfTheBookOpenOnlyWebPagesInTheBrowser)
     ASSERT_EQ(help.gotoPage({}, page, {}), Help::noErr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(help.window()));
     QTextBrowser* browser = help.window()->browser();
-
+    {
+        FakeXdgOpen xdgOpen;
+        // The refused link first, so that it would show before the web page if it were handed over.
+        clickLink(browser, "mailto:someone@example.org");
+        clickLink(browser, "https://example.org/quorvik");
+        EXPECT_EQ(xdgOpen.opened(1), QStringList{"https://example.org/quorvik"});
+        EXPECT_EQ(shownFile(help), page);
+        clickLink(browser, "other.html");
+        EXPECT_EQ(shownFile(help), folder.filePath("other.html"));
+        EXPECT_EQ(xdgOpen.opened().size(), 1);
+        EXPECT_EQ(visibleSheet<QMessageBox>(help.window()), nullptr);
+    }
+    // No browser takes it: the help window shows the address.
+    browser->backward();
+    FakeXdgOpen failing(3);
     clickLink(browser, "https://example.org/quorvik");
-    clickLink(browser, "mailto:someone@example.org");
-    EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl("https://example.org/quorvik")});
-    EXPECT_EQ(shownFile(help), page);
-    clickLink(browser, "other.html");
-    EXPECT_EQ(shownFile(help), folder.filePath("other.html"));
-    EXPECT_EQ(catcher.opened.size(), 1);
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (box = visibleSheet<QMessageBox>(help.window())) != nullptr; }));
+    EXPECT_TRUE(box->informativeText().contains("https://example.org/quorvik")) << box->informativeText().toStdString();
+    box->close();
+}
+
+TEST_F(HelpTest, WindowOpensBesideTheMainWindowWithinTheScreen)
+{
+    enum class Side { Right, Left, Either };
+    enum class Top { Level, ScreenTop, ScreenBottom };
+    struct Case {
+        const char* what;
+        QRect screen; // the visible frame, in Qt's top-left coordinates
+        QRect main;
+        Side side;
+        Top top;
+    };
+    // The help window's own size is 960x720.
+    const Case cases[] = {
+        {"room on the right", {0, 0, 2000, 1000}, {40, 60, 600, 500}, Side::Right, Top::Level},
+        {"room on the left only", {0, 0, 2000, 1000}, {1300, 60, 600, 500}, Side::Left, Top::Level},
+        {"no room beside: on the screen all the same",
+         {0, 0, 1280, 800},
+         {200, 100, 700, 500},
+         Side::Either,
+         Top::ScreenBottom},
+        {"a screen smaller than the window", {0, 0, 800, 600}, {100, 100, 600, 400}, Side::Either, Top::ScreenTop},
+        {"below a panel, on a second screen", {2000, 30, 1800, 970}, {2100, 10, 600, 500}, Side::Right, Top::ScreenTop},
+    };
+    const QString filtering = builtBook() + "/filtering.html";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::overrideVisibleFrame(platform::fromScreenRect(c.screen));
+        QMainWindow main;
+        main.setGeometry(c.main);
+        main.show();
+        main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        Help help;
+        ASSERT_EQ(help.gotoPage({}, filtering, {}), Help::noErr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(help.window()));
+        const QRect shown = help.window()->frameGeometry();
+        const QRect beside = main.frameGeometry();
+        EXPECT_TRUE(c.screen.contains(shown))
+            << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+        if (c.side == Side::Right)
+            EXPECT_GT(shown.left(), beside.right());
+        if (c.side == Side::Left)
+            EXPECT_LT(shown.right(), beside.left());
+        // Its own size as far as the screen allows, level with the main window where it can be.
+        const QSize decorations = shown.size() - help.window()->size();
+        EXPECT_EQ(help.window()->size(), QSize(960, 720).boundedTo(c.screen.size() - decorations));
+        switch (c.top) {
+        case Top::Level: EXPECT_EQ(shown.top(), beside.top()); break;
+        case Top::ScreenTop: EXPECT_EQ(shown.top(), c.screen.top()); break;
+        case Top::ScreenBottom: EXPECT_EQ(shown.bottom(), c.screen.bottom()); break;
+        }
+    }
+    platform::overrideVisibleFrame(std::nullopt);
+}
+
+TEST_F(HelpTest, PicturesFitThePageWidthAndNeverGrow)
+{
+    Help help;
+    ASSERT_EQ(help.registerHelpBook(platform::Bundle::mainBundle()), Help::noErr);
+    ASSERT_EQ(help.gotoPage(title, {}, {}), Help::noErr);
+    platform::HelpWindow* window = help.window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QTextBrowser* browser = window->browser();
+
+    // Each picture of the page: its own width and the width it is shown at.
+    const auto pictures = [&] {
+        QList<std::pair<int, qreal>> found;
+        for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat()) {
+                    const QTextImageFormat image = it.fragment().charFormat().toImageFormat();
+                    found.append({QImage(builtBook() + '/' + image.name()).width(), image.width()});
+                }
+        return found;
+    };
+    struct Case {
+        const char* what;
+        int windowWidth;
+        QString search;
+    };
+    const Case cases[] = {
+        {"narrow, with search results", 640, "reminder"},
+        {"narrower still", 420, {}},
+        {"as small as it gets, with search results", 100, "reminder"},
+        {"wide: the pictures at their own size", 1800, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window->resize(c.windowWidth, 600);
+        window->searchField()->setText(c.search);
+        QTest::qWait(50);
+        EXPECT_EQ(browser->horizontalScrollBar()->maximum(), 0);
+        const auto found = pictures();
+        ASSERT_EQ(found.size(), 3);
+        for (const auto& [own, shown] : found) {
+            EXPECT_GT(own, 0);
+            EXPECT_LE(shown, browser->viewport()->width());
+            if (c.windowWidth > own + 300)
+                EXPECT_EQ(shown, own);
+            else
+                EXPECT_LT(shown, own);
+        }
+    }
 }
 
 // The pages of the built book that hold every word, found by reading each page's text.

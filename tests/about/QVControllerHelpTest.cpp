@@ -6,13 +6,14 @@
 #include "platform/Bundle.h"
 #include "platform/Help.h"
 #include "platform/HelpWindow.h"
+#include "support/FakeXdgOpen.h"
 #include "support/Files.h"
 #include "support/Interface.h"
 #include "support/PrintQString.h"
-#include "support/UrlCatcher.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -73,30 +74,48 @@ TEST_F(QVControllerHelpTest, FilterHelpButtonOpensTheFilteringPageOfTheResources
 
 TEST_F(QVControllerHelpTest, SupportPageOpensInTheBrowserOnlyWhenItIsAWebPage)
 {
-    UrlCatcher catcher;
+    FakeXdgOpen xdgOpen;
     auto* support = ui.window->findChild<QAction*>("actionSupport");
     ASSERT_NE(support, nullptr);
     struct Case {
         QString setting; // empty: not set
         QString opened;  // empty: nothing opened
     };
+    // Each address opened is awaited before the next case, so that one wrongly handed over shows
+    // before the next one that opens; a case that opens comes last.
     const Case cases[] = {
         {{}, "https://www.quorvik.net/quorvik/support.html"},
-        {"http://help.example.org/quorvik/support.html", "http://help.example.org/quorvik/support.html"},
         {"file:///etc/passwd", {}},
         {"javascript:alert(1)", {}},
         {"mailto:support@example.org", {}},
+        {"http://help.example.org/quorvik/support.html", "http://help.example.org/quorvik/support.html"},
     };
+    QStringList expected;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.setting.toStdString());
-        catcher.opened.clear();
         if (c.setting.isEmpty())
             QSettings().remove("Help/supportPage");
         else
             QSettings().setValue("Help/supportPage", c.setting);
         support->trigger();
-        EXPECT_EQ(catcher.opened, c.opened.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(c.opened)});
+        if (!c.opened.isEmpty()) {
+            expected.append(c.opened);
+            EXPECT_EQ(xdgOpen.opened(expected.size()), expected);
+        }
     }
+    EXPECT_EQ(visibleSheet<QMessageBox>(ui.window.get()), nullptr);
+}
+
+TEST_F(QVControllerHelpTest, SupportPageThatNoBrowserTakesIsShownInAnAlertToCopy)
+{
+    FakeXdgOpen failing(3);
+    ui.window->findChild<QAction*>("actionSupport")->trigger();
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (box = visibleSheet<QMessageBox>(ui.window.get())) != nullptr; }));
+    EXPECT_TRUE(box->informativeText().contains(QVController::supportPageAddress()))
+        << box->informativeText().toStdString();
+    EXPECT_EQ(failing.opened(), QStringList{QVController::supportPageAddress()});
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return visibleSheet<QMessageBox>(ui.window.get()) == nullptr; }));
 }
 
 } // namespace
