@@ -11,10 +11,13 @@ namespace platform {
 namespace {
 
 // A word longer than this many characters, such as a long file name, is shown elided in the middle:
-// the box would widen to it whole, and a very long one takes its layout minutes.
+// the box would widen to it whole, and a very long one takes its layout minutes. The informative
+// text, which wraps and is there to be read and copied (an address, a path, a server's answer), is
+// cut only where no real path or address reaches.
 constexpr qsizetype longestWord = 160;
+constexpr qsizetype longestInformativeWord = 4096;
 
-QString elidingLongWords(const QString& text)
+QString elidingLongWords(const QString& text, qsizetype longestWord)
 {
     QString shown;
     qsizetype start = 0;
@@ -47,11 +50,11 @@ Alert::Alert() = default;
 
 void Alert::setMessageText(const QString& text)
 {
-    messageText_ = elidingLongWords(text);
+    messageText_ = elidingLongWords(text, longestWord);
 }
 void Alert::setInformativeText(const QString& text)
 {
-    informativeText_ = elidingLongWords(text);
+    informativeText_ = elidingLongWords(text, longestInformativeWord);
 }
 void Alert::setAlertStyle(Style style)
 {
@@ -76,9 +79,12 @@ QMessageBox* Alert::beginSheetModalForWindow(QWidget* window, EndHandler didEnd)
     box->setTextFormat(Qt::PlainText);
     box->setText(messageText_);
     box->setInformativeText(informativeText_);
-    // The informative label is a child of the box; make sure it never reads rich text either.
-    if (auto* informative = box->findChild<QLabel*>("qt_msgbox_informativelabel"))
+    // The informative label is a child of the box; make sure it never reads rich text either. Its
+    // reason or address can be selected and copied, with the mouse or the keyboard.
+    if (auto* informative = box->findChild<QLabel*>("qt_msgbox_informativelabel")) {
         informative->setTextFormat(Qt::PlainText);
+        informative->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    }
     switch (style_) {
     case Style::Informational: box->setIcon(QMessageBox::Information); break;
     case Style::Warning: box->setIcon(QMessageBox::Warning); break;

@@ -104,7 +104,9 @@ TEST_F(AlertTest, LongWordsAreElidedInTheMiddle)
     const QString name = "start" + pair.repeated(500000) + "end";
     platform::Alert alert;
     alert.setMessageText(QString::fromUtf8("\u201c%1\u201d could not be opened.").arg(name));
-    alert.setInformativeText("No such file or directory");
+    // An address to copy stays whole in the informative text.
+    const QString address = "https://www.example.org/" + QString(1000, 'a');
+    alert.setInformativeText("No such file or directory: " + address);
     QMessageBox* box = alert.beginSheetModalForWindow(&window);
     const QString text = box->text();
     EXPECT_LT(text.size(), 200);
@@ -112,7 +114,7 @@ TEST_F(AlertTest, LongWordsAreElidedInTheMiddle)
     EXPECT_TRUE(text.endsWith(QString::fromUtf8("end\u201d could not be opened."))) << text.right(40).toStdString();
     EXPECT_TRUE(text.contains(QString::fromUtf8("\u2026")));
     EXPECT_FALSE(text.toUcs4().contains(0xFFFD)) << "no surrogate cut in half";
-    EXPECT_EQ(box->informativeText(), "No such file or directory");
+    EXPECT_EQ(box->informativeText(), "No such file or directory: " + address);
     box->button(QMessageBox::Ok)->click();
 }
 
