@@ -7,6 +7,8 @@
 #include "main/QVController.h"
 #include "support/HarvestMail.h"
 #include "support/Interface.h"
+#include "support/MailFixtures.h"
+#include "support/NestedMessage.h"
 #include "support/PrintQString.h"
 
 #include <QAction>
@@ -221,6 +223,23 @@ TEST_F(ContainerViewHarvestTest, TheGatheredSendersCleanIntoTheirAddresses)
     EXPECT_EQ(view->arrayOfEmails(),
               (QStringList{"ann@work.test", "joerg@example.de", "ivan@example.ru", "news@example.com",
                            "alt@example.com", "quiet@home.test"}));
+}
+
+// A flagged message that nests its parts 5,000 deep, as a hostile sender writes it (the slash
+// after a space, which vmime still reads as a multipart): its sender is gathered, its body is left
+// out, and the program goes on.
+TEST_F(ContainerViewHarvestTest, AMessageNestedBeyondBoundsGivesItsSenderAndTakesNothingDown)
+{
+    mailtest::deliver(stores.work, "1800000000.M1P1.host", "F", nestedMultipartMessage(5000, " /"));
+    ContainerView* view = pane(false);
+    button(view, "getEmails_m")->click();
+    ASSERT_TRUE(jobEnded());
+    EXPECT_TRUE(view->contentString().contains("sender@nest.test")) << view->contentString().toStdString();
+    view->clearContent(nullptr);
+    button(view, "getBody_m")->click();
+    ASSERT_TRUE(jobEnded());
+    EXPECT_FALSE(view->contentString().contains("inner@nest.test"));
+    EXPECT_EQ(alert(), nullptr);
 }
 
 TEST_F(ContainerViewHarvestTest, NoFlaggedMessageOpensAndClosesTheSheet)

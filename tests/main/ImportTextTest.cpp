@@ -6,6 +6,7 @@
 #include "main/QVController.h"
 #include "support/Files.h"
 #include "support/Interface.h"
+#include "support/NestedMessage.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -108,6 +109,28 @@ TEST_F(ImportTextTest, MailInAnUnknownCharsetIsImportedWithoutACrashWindow)
         EXPECT_TRUE(crashtest::openPanels().isEmpty()) << "no crash window";
         crashtest::closeAllPanels();
     }
+}
+
+// A message that nests its parts 5,000 deep (280 KB, the slash after a space): a saved message is
+// refused with the reason, a mailbox gives its sender, and the window goes on, no crash window.
+TEST_F(ImportTextTest, AMessageNestedBeyondBoundsIsRefusedOrReadForItsHeader)
+{
+    const QByteArray nested = nestedMultipartMessage(5000, " /");
+    ContainerView* main = ui.controller->mainContent();
+    import(writeFile("nested.eml", nested));
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (alert = visibleSheet<QMessageBox>(ui.window.get())) != nullptr; }));
+    EXPECT_EQ(alert->text(), qtTrId("importFailedMessage").arg("nested.eml"));
+    EXPECT_TRUE(alert->informativeText().contains("multipart")) << alert->informativeText().toStdString();
+    alert->button(QMessageBox::Ok)->click();
+    ASSERT_TRUE(waitUntil([&] { return visibleSheet<QMessageBox>(ui.window.get()) == nullptr; }));
+    EXPECT_EQ(main->contentString(), "");
+
+    import(writeFile("nested.mbox", "From sender@nest.test Mon Jan  1 00:00:00 2024\n" + nested));
+    EXPECT_TRUE(waitUntil([&] { return main->contentString().contains("sender@nest.test"); }))
+        << main->contentString().toStdString();
+    EXPECT_FALSE(main->contentString().contains("inner@nest.test"));
+    EXPECT_TRUE(crashtest::openPanels().isEmpty()) << "no crash window";
 }
 
 // A named pipe that no one writes to is refused at once, a mailbox (read message by message) as

@@ -15,6 +15,7 @@
 #include "support/Files.h"
 #include "support/Interface.h"
 #include "support/MailFixtures.h"
+#include "support/NestedPropertyList.h"
 #include "support/PrintQString.h"
 #include "support/PrintWorkSet.h"
 
@@ -435,6 +436,21 @@ TEST_F(WorkSetControllerTest, StateFilesReplaceALinkNeverItsTarget)
         EXPECT_EQ(readWorkSet(readFile(paths[i])).set.mainContent, "kept@ab.test");
         QFile::remove(paths[i]);
     }
+}
+
+// A work set handed over (as the running program is handed a file by a second start) that nests
+// 300,000 arrays, each end tag hidden in a processing instruction: refused as no work set, the
+// window as it was.
+TEST_F(WorkSetControllerTest, AHostileWorkSetHandedOverIsRefused)
+{
+    ui.controller->mainContent()->setString("kept");
+    const QString path = writeFile(dir.filePath("hostile.qvdc"), nestedXmlPropertyList(300000, "<?x ></array>?>"));
+    EXPECT_FALSE(ui.controller->applicationOpenFile(nullptr, path));
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (box = visibleSheet<QMessageBox>(ui.window.get())) != nullptr; }));
+    EXPECT_EQ(box->informativeText(), qtTrId("notAWorkSetInformative"));
+    box->button(QMessageBox::Ok)->click();
+    EXPECT_EQ(ui.controller->mainContent()->contentString(), "kept");
 }
 
 } // namespace
