@@ -7,7 +7,9 @@
 #include "platform/Screen.h"
 #include "platform/Workspace.h"
 #include "ui_AboutWindow.h"
+#if QV_UPDATE_CHECK
 #include "update/CheckForUpdates.h"
+#endif
 
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
@@ -62,15 +64,24 @@ AboutWindowController::AboutWindowController(QWidget* mainWindow) : platform::Wi
     const QIcon icon(platform::Bundle::mainBundle().resourcePath() + QStringLiteral("/quorvik.svg"));
     mainImage_m->setPixmap(icon.pixmap(QSize(iconSide, iconSide), mainImage_m->devicePixelRatioF()));
 
+#if QV_UPDATE_CHECK
     // Checking for updates can be turned off: many users get new versions from their distribution.
     checkForUpdates_ = ui.checkForUpdates_m;
     connect(checkForUpdates_, &QCheckBox::toggled, this, [](bool on) { CheckForUpdates::setChecksEnabled(on); });
+    connect(ui.downloadButton, &QAbstractButton::clicked, this,
+            [this, button = ui.downloadButton] { downloadNewVersion(button); });
+#else
+    // Built without the check: nothing in the window speaks of it.
+    delete ui.checkForUpdates_m;
+    delete ui.newVersionView_m;
+    newVersionView_m = nullptr;
+    newVersionTextView_m = nullptr;
+    skipVersion_m = nullptr;
+#endif
 
     connect(ui.okButton, &QAbstractButton::clicked, this, [this, button = ui.okButton] { OKButton(button); });
     connect(ui.webSiteButton, &QAbstractButton::clicked, this,
             [this, button = ui.webSiteButton] { goToWebSite(button); });
-    connect(ui.downloadButton, &QAbstractButton::clicked, this,
-            [this, button = ui.downloadButton] { downloadNewVersion(button); });
 }
 
 QString AboutWindowController::webSiteAddress()
@@ -124,7 +135,9 @@ void AboutWindowController::showWindow(QObject* sender)
     const QString shortVersion =
         platform::Bundle::mainBundle().infoDictionary().value("CFBundleShortVersionString").toString();
     versionNumber_m->setText(QStringLiteral("%1%2").arg(qtTrId("version"), shortVersion));
+#if QV_UPDATE_CHECK
     checkForUpdates_->setChecked(CheckForUpdates::checksEnabled());
+#endif
 
     QWidget* dialog = window();
     const platform::Rect screen = platform::visibleFrame(dialog);
@@ -137,8 +150,10 @@ void AboutWindowController::showWindow(QObject* sender)
 
 void AboutWindowController::OKButton(QObject*)
 {
+#if QV_UPDATE_CHECK
     if (theActiveView_m == newVersionView_m && controller_m)
         controller_m->setSkipThisVersion(skipVersion_m->checkState() == Qt::Checked);
+#endif
     window()->close();
 }
 
@@ -147,6 +162,7 @@ void AboutWindowController::goToWebSite(QObject*)
     platform::Workspace::sharedWorkspace().openURL(QUrl(webSiteAddress()), platform::Workspace::UrlOrigin::Program);
 }
 
+#if QV_UPDATE_CHECK
 void AboutWindowController::setNewVersionInfo(const QTextDocument& info)
 {
     // The view shows a copy, laid out without inner margins, to be read only.
@@ -180,3 +196,4 @@ void AboutWindowController::downloadNewVersion(QObject*)
         platform::Workspace::sharedWorkspace().openURL(QUrl(controller_m->downloadPath()),
                                                        platform::Workspace::UrlOrigin::Outside);
 }
+#endif

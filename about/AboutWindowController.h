@@ -31,14 +31,19 @@ public:
     void setType(int type);
     void showWindow(QObject* sender);
     void setController(QVController* controller);
+#if QV_UPDATE_CHECK
     void setNewVersionInfo(const QTextDocument& info);
+    void downloadNewVersion(QObject* sender);
+#endif
 
     // Actions.
     void OKButton(QObject* sender);
     void goToWebSite(QObject* sender);
-    void downloadNewVersion(QObject* sender);
 
-    QWidget* activeView() const { return theActiveView_m; }
+    QWidget* activeView() const
+    {
+        return theActiveView_m;
+    }
 
     // The product's web site: the setting "About/webSite".
     static QString webSiteAddress();
@@ -56,5 +61,7 @@ private:
     QPointer<QVController> controller_m;
     QWidget* theActiveView_m = nullptr;
     QWidget* bottomBar_ = nullptr;
+#if QV_UPDATE_CHECK
     QCheckBox* checkForUpdates_ = nullptr;
+#endif
 };

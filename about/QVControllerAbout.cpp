@@ -51,10 +51,12 @@ void QVController::openAbout(QObject*)
 {
     if (aboutWindow_m->isVisible())
         fadeOutAboutWindow();
+#if QV_UPDATE_CHECK
     if (shouldShowNewVersion()) {
         showNewVersionInfo();
         return;
     }
+#endif
     AboutWindowController* about = aboutWindowController();
     about->setType(AboutWindowController::aboutViewType);
     about->showWindow(this);

@@ -101,8 +101,8 @@ void QVController::mailnotRunningEnd(QObject*, int returnCode, void*)
     // Open Accounts: the accounts are mended there, and saving them fills the sender pop-up.
     if (returnCode == 0)
         preferences(nullptr);
-    if (std::exchange(reminderAfterMailAlert_m, false))
-        showReminderIfDue();
+    if (std::exchange(startUpSheetsAfterMailAlert_m, false))
+        showStartUpSheets();
 }
 
 void QVController::selectSender(const QString& address)
