@@ -27,6 +27,7 @@ namespace {
 const QString defaultWebSite = QStringLiteral("https://www.quorvik.net/");
 constexpr int iconSide = 96;
 
+#if QV_UPDATE_CHECK
 // Resizes the view, keeping its bottom-up origin and its children's bottom-up frames: what lies
 // inside stays put against the bottom edge, as views do without springs.
 void setViewHeight(QWidget* view, float height)
@@ -40,6 +41,7 @@ void setViewHeight(QWidget* view, float height)
     for (const auto& [child, childFrame] : children)
         platform::setFrame(child, childFrame);
 }
+#endif
 
 } // namespace
 
