@@ -7,7 +7,9 @@
 #include "platform/Screen.h"
 #include "platform/Workspace.h"
 #include "ui_AboutWindow.h"
+#if QV_UPDATE_CHECK
 #include "update/CheckForUpdates.h"
+#endif
 
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
@@ -25,6 +27,7 @@ namespace {
 const QString defaultWebSite = QStringLiteral("https://www.quorvik.net/");
 constexpr int iconSide = 96;
 
+#if QV_UPDATE_CHECK
 // Resizes the view, keeping its bottom-up origin and its children's bottom-up frames: what lies
 // inside stays put against the bottom edge, as views do without springs.
 void setViewHeight(QWidget* view, float height)
@@ -38,6 +41,7 @@ void setViewHeight(QWidget* view, float height)
     for (const auto& [child, childFrame] : children)
         platform::setFrame(child, childFrame);
 }
+#endif
 
 } // namespace
 
@@ -62,15 +66,24 @@ AboutWindowController::AboutWindowController(QWidget* mainWindow) : platform::Wi
     const QIcon icon(platform::Bundle::mainBundle().resourcePath() + QStringLiteral("/quorvik.svg"));
     mainImage_m->setPixmap(icon.pixmap(QSize(iconSide, iconSide), mainImage_m->devicePixelRatioF()));
 
+#if QV_UPDATE_CHECK
     // Checking for updates can be turned off: many users get new versions from their distribution.
     checkForUpdates_ = ui.checkForUpdates_m;
     connect(checkForUpdates_, &QCheckBox::toggled, this, [](bool on) { CheckForUpdates::setChecksEnabled(on); });
+    connect(ui.downloadButton, &QAbstractButton::clicked, this,
+            [this, button = ui.downloadButton] { downloadNewVersion(button); });
+#else
+    // Built without the check: nothing in the window speaks of it.
+    delete ui.checkForUpdates_m;
+    delete ui.newVersionView_m;
+    newVersionView_m = nullptr;
+    newVersionTextView_m = nullptr;
+    skipVersion_m = nullptr;
+#endif
 
     connect(ui.okButton, &QAbstractButton::clicked, this, [this, button = ui.okButton] { OKButton(button); });
     connect(ui.webSiteButton, &QAbstractButton::clicked, this,
             [this, button = ui.webSiteButton] { goToWebSite(button); });
-    connect(ui.downloadButton, &QAbstractButton::clicked, this,
-            [this, button = ui.downloadButton] { downloadNewVersion(button); });
 }
 
 QString AboutWindowController::webSiteAddress()
@@ -119,7 +132,9 @@ void AboutWindowController::showWindow(QObject* sender)
     const QString shortVersion =
         platform::Bundle::mainBundle().infoDictionary().value("CFBundleShortVersionString").toString();
     versionNumber_m->setText(QStringLiteral("%1%2").arg(qtTrId("version"), shortVersion));
+#if QV_UPDATE_CHECK
     checkForUpdates_->setChecked(CheckForUpdates::checksEnabled());
+#endif
 
     QWidget* dialog = window();
     const platform::Rect screen = platform::visibleFrame(dialog);
@@ -132,8 +147,10 @@ void AboutWindowController::showWindow(QObject* sender)
 
 void AboutWindowController::OKButton(QObject*)
 {
+#if QV_UPDATE_CHECK
     if (NewVersionOffer* offer = this->offer(); offer && theActiveView_m == newVersionView_m)
         offer->setSkipThisVersion(skipVersion_m->checkState() == Qt::Checked);
+#endif
     window()->close();
 }
 
@@ -143,6 +160,7 @@ void AboutWindowController::goToWebSite(QObject*)
                                                    window());
 }
 
+#if QV_UPDATE_CHECK
 void AboutWindowController::setNewVersionInfo(const QTextDocument& info)
 {
     // The view shows a copy, laid out without inner margins, to be read only.
@@ -176,3 +194,4 @@ void AboutWindowController::downloadNewVersion(QObject*)
         platform::Workspace::sharedWorkspace().openURL(QUrl(offer->downloadPath()),
                                                        platform::Workspace::UrlOrigin::Outside, window());
 }
+#endif

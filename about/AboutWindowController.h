@@ -31,14 +31,19 @@ public:
     void setType(int type);
     // Shows the window; a sender that is a NewVersionOffer answers the new-version view's buttons.
     void showWindow(QObject* sender);
+#if QV_UPDATE_CHECK
     void setNewVersionInfo(const QTextDocument& info);
+    void downloadNewVersion(QObject* sender);
+#endif
 
     // Actions.
     void OKButton(QObject* sender);
     void goToWebSite(QObject* sender);
-    void downloadNewVersion(QObject* sender);
 
-    QWidget* activeView() const { return theActiveView_m; }
+    QWidget* activeView() const
+    {
+        return theActiveView_m;
+    }
 
     // The product's web site: the setting "About/webSite".
     static QString webSiteAddress();
@@ -55,8 +60,13 @@ private:
     QLabel* versionNumber_m = nullptr;
     // The offer's object, while it lives.
     QPointer<QObject> offer_m;
-    NewVersionOffer* offer() const { return dynamic_cast<NewVersionOffer*>(offer_m.data()); }
+    NewVersionOffer* offer() const
+    {
+        return dynamic_cast<NewVersionOffer*>(offer_m.data());
+    }
     QWidget* theActiveView_m = nullptr;
     QWidget* bottomBar_ = nullptr;
+#if QV_UPDATE_CHECK
     QCheckBox* checkForUpdates_ = nullptr;
+#endif
 };

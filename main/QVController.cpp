@@ -18,7 +18,9 @@
 #include "platform/Sheet.h"
 #include "platform/WindowFrame.h"
 #include "ui_MainWindow.h"
+#if QV_UPDATE_CHECK
 #include "update/CheckForUpdates.h"
+#endif
 
 #include <QAbstractButton>
 #include <QAction>
@@ -153,8 +155,10 @@ void QVController::awakeFromNib()
     platform::setFrameAutosaveName(window(), QStringLiteral("main"));
     exceptionHandelingDelegate_m =
         std::make_unique<ExceptionHandelingDelegate>(ExceptionHandelingDelegate::crashReportAddress(), window());
+#if QV_UPDATE_CHECK
     // The update loader reports to infoLoaded(); no check starts yet.
     checkForUpDates_m = new CheckForUpdates(CheckForUpdates::updateInformationURL(), this, this);
+#endif
 
     connectActions();
     setupWorkSetMenu();
@@ -165,14 +169,28 @@ void QVController::awakeFromNib()
 void QVController::activationSetup(QTimer* timer)
 {
     // Fills the sender pop-up when the mail component runs, or shows its alert; start-up goes on.
-    reminderAfterMailAlert_m = !isMailRunningWithAlert(true);
-    if (!reminderAfterMailAlert_m)
-        showReminderIfDue();
-    checkForUpDates_m->versionCheck();
+    startUpSheetsAfterMailAlert_m = !isMailRunningWithAlert(true);
+    if (!startUpSheetsAfterMailAlert_m)
+        showStartUpSheets();
     timer->stop();
     timer->deleteLater();
+#if QV_UPDATE_CHECK
+    // Only once the user has allowed it.
+    checkForUpDates_m->versionCheck();
     // Its first notice may announce a new version; timerBeginsIdling() then ends it.
     new platform::IdleTimer(1.0, this, this);
+#endif
+}
+
+void QVController::showStartUpSheets()
+{
+#if QV_UPDATE_CHECK
+    if (!CheckForUpdates::checksAnswered()) {
+        askToCheckForUpdates([this] { showReminderIfDue(); });
+        return;
+    }
+#endif
+    showReminderIfDue();
 }
 
 void QVController::showReminderIfDue()

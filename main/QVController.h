@@ -36,7 +36,9 @@ struct BatchMessage;
 class AboutWindowController;
 class MessageWindowController;
 class RememberWindowController;
+#if QV_UPDATE_CHECK
 class CheckForUpdates;
+#endif
 class ContainerView;
 class ExceptionHandelingDelegate;
 class ProgerssWindowController;
@@ -168,8 +170,13 @@ public:
     void applicationWillTerminate() override;
     static QString lastWorkSetPath();
 
-    // The new-version announcement (main/QVControllerUpdate.cpp).
-    CheckForUpdates* checkForUpdates() const { return checkForUpDates_m; }
+#if QV_UPDATE_CHECK
+    // The new-version announcement, and the start-up question whether to look for new versions
+    // (main/QVControllerUpdate.cpp).
+    CheckForUpdates* checkForUpdates() const
+    {
+        return checkForUpDates_m;
+    }
     float runningVersionNumber() const;
     bool shouldShowNewVersion() const;
     // The announcement of the offered version; null when there is none to make.
@@ -180,6 +187,7 @@ public:
     // The update loader's report, and the idle timer's notice.
     Q_INVOKABLE void infoLoaded(bool loaded);
     Q_INVOKABLE void timerBeginsIdling(platform::IdleTimer* timer);
+#endif
 
     // The About window (main/QVControllerAbout.cpp).
     AboutWindowController* aboutWindowController() const;
@@ -196,9 +204,16 @@ public:
 
 private:
     void connectActions();
-    // The start-up reminder, when it is due; after the mail accounts' alert when that is up, so
-    // that one sheet at a time is on the window.
+    // The sheets of the start-up, one at a time, after the mail accounts' alert when that is up:
+    // the question whether to look for new versions while it is unanswered, then the reminder
+    // when it is due.
+    void showStartUpSheets();
     void showReminderIfDue();
+#if QV_UPDATE_CHECK
+    // Asks whether the program may look for new versions (no, unless the user says yes), stores
+    // the answer, starts a check on a yes and then runs then.
+    void askToCheckForUpdates(std::function<void()> then);
+#endif
     // Shows a text in the main window's status line until the next one.
     void showStatus(const QString& text);
     void setupWorkSetMenu();
@@ -224,9 +239,11 @@ private:
     bool isBusy() const;
     void openHandedOverWhenIdle();
     void connectHelpActions();
+#if QV_UPDATE_CHECK
     // Puts the announcement into the About window's new-version view and shows that view there;
     // false, the window untouched, when there is no announcement to make.
     bool loadNewVersionView();
+#endif
     void createMessagesEnded(const BatchCreationResult& result, const QString& sender, const QStringList& batches);
     // Before a large run, or one in the Cc or Bcc mode without a To address, asks whether to
     // create the drafts, and gives the command again once the user agrees; true when nothing needs
@@ -246,9 +263,11 @@ private:
     QStringList handedOver_m;
     QTimer* handOverPoll_m = nullptr;
     bool creationConfirmed_m = false;
-    bool reminderAfterMailAlert_m = false;
+    bool startUpSheetsAfterMailAlert_m = false;
     QAction* aboutMenu_m = nullptr;
+#if QV_UPDATE_CHECK
     CheckForUpdates* checkForUpDates_m = nullptr;
+#endif
     std::unique_ptr<ExceptionHandelingDelegate> exceptionHandelingDelegate_m;
     platform::Point MainContentOrigin_m;
     QFont printFont_m;

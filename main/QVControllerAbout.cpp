@@ -51,10 +51,12 @@ void QVController::openAbout(QObject*)
 {
     if (windows_.about->window()->isVisible())
         fadeOutAboutWindow();
+#if QV_UPDATE_CHECK
     if (shouldShowNewVersion()) {
         showNewVersionInfo();
         return;
     }
+#endif
     AboutWindowController* about = aboutWindowController();
     about->setType(AboutWindowController::aboutViewType);
     about->showWindow(this);

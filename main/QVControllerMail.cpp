@@ -92,19 +92,20 @@ bool QVController::isMailRunningWithAlert(bool showAlert)
 
 void QVController::mailnotRunningEnd(QObject*, int returnCode, void*)
 {
-    const bool reminderWaits = std::exchange(reminderAfterMailAlert_m, false);
+    const bool sheetsWait = std::exchange(startUpSheetsAfterMailAlert_m, false);
     if (returnCode != 0) {
-        if (reminderWaits)
-            showReminderIfDue();
+        if (sheetsWait)
+            showStartUpSheets();
         return;
     }
     // Open Accounts: the accounts are mended there, and saving them fills the sender pop-up. The
-    // reminder waits until that window is closed, so that one thing at a time asks for attention.
+    // start-up's other sheets wait until that window is closed, so that one thing at a time asks
+    // for attention.
     preferences(nullptr);
-    if (auto* accounts = qobject_cast<QDialog*>(accountsWindow_m->window()); accounts && reminderWaits)
-        connect(accounts, &QDialog::finished, this, &QVController::showReminderIfDue, Qt::SingleShotConnection);
-    else if (reminderWaits)
-        showReminderIfDue();
+    if (auto* accounts = qobject_cast<QDialog*>(accountsWindow_m->window()); accounts && sheetsWait)
+        connect(accounts, &QDialog::finished, this, &QVController::showStartUpSheets, Qt::SingleShotConnection);
+    else if (sheetsWait)
+        showStartUpSheets();
 }
 
 void QVController::selectSender(const QString& address)

@@ -1,9 +1,10 @@
-// The main controller's share of the update check: whether the offered version is worth
-// announcing, the announcement's formatted text, the user's choice to skip a version, and the
-// announcement opening by itself at the first idle second.
+// The main controller's share of the update check: the start-up question whether to check at all,
+// whether the offered version is worth announcing, the announcement's formatted text, the user's
+// choice to skip a version, and the announcement opening by itself at the first idle second.
 #include "main/QVController.h"
 
 #include "about/AboutWindowController.h"
+#include "platform/Alert.h"
 #include "update/CheckForUpdates.h"
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QUrl>
 
 #include <charconv>
 #include <cmath>
@@ -55,6 +57,25 @@ QTextCharFormat textAttributes(int pixels, const QColor& colour)
 }
 
 } // namespace
+
+void QVController::askToCheckForUpdates(std::function<void()> then)
+{
+    platform::Alert alert;
+    alert.setMessageText(qtTrId("updateQuestion"));
+    alert.setInformativeText(
+        qtTrId("updateQuestionInformative").arg(QUrl(CheckForUpdates::updateInformationURL()).host()));
+    // Not looking is the default, and what Escape chooses.
+    alert.addButtonWithTitle(qtTrId("updateQuestionNo"));
+    alert.addButtonWithTitle(qtTrId("updateQuestionYes"));
+    alert.setAlertStyle(platform::Alert::Style::Informational);
+    alert.beginSheetModalForWindow(window(), [this, then = std::move(then)](int returnCode) {
+        const bool allowed = returnCode == 0;
+        CheckForUpdates::setChecksEnabled(allowed);
+        if (allowed)
+            checkForUpDates_m->versionCheck();
+        then();
+    });
+}
 
 float QVController::runningVersionNumber() const
 {

@@ -4,8 +4,10 @@
 
 namespace platform {
 
-// Installs the compiled table (resources/quorvik_en.ts, built with lrelease -idbased) into the
-// application. Returns false, and logs, when the table cannot be loaded.
+// Installs the compiled tables (resources/quorvik_<language>.ts, built with lrelease -idbased) into
+// the application: the English one, and over it the one of the user's language (the locale, as
+// LANGUAGE, LC_ALL, LC_MESSAGES and LANG give it) with Qt's own texts in that language where they
+// are installed. Returns false, and logs, when the English table cannot be loaded.
 bool installStringTable();
 
 } // namespace platform

@@ -82,6 +82,10 @@
     <message id="about.title"><source>about.title</source><translation>&amp;About Quorvik</translation></message>
     <message id="about.description"><source>about.description</source><translation>Quorvik harvests e-mail addresses from text, cleans them into a list without repeats and prepares mass mailings as drafts.</translation></message>
     <message id="about.webSite"><source>about.webSite</source><translation>Visit the Web Site</translation></message>
+    <message id="updateQuestion"><source>updateQuestion</source><translation>Should Quorvik look for new versions?</translation></message>
+    <message id="updateQuestionInformative"><source>updateQuestionInformative</source><translation>Quorvik can fetch a small file from %1 when it starts, at most once every two days, to tell you when a new version is out. Nothing about you or your lists is sent. You can change this later in the About window.</translation></message>
+    <message id="updateQuestionNo"><source>updateQuestionNo</source><translation>Don’t Look</translation></message>
+    <message id="updateQuestionYes"><source>updateQuestionYes</source><translation>Look for New Versions</translation></message>
     <message id="about.checkForUpdates"><source>about.checkForUpdates</source><translation>&amp;Look for a new version when Quorvik starts</translation></message>
     <message id="about.skipVersion"><source>about.skipVersion</source><translation>&amp;Skip this version</translation></message>
     <message id="about.download"><source>about.download</source><translation>Download…</translation></message>

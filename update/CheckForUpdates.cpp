@@ -78,7 +78,12 @@ QString CheckForUpdates::reachabilityHost()
 
 bool CheckForUpdates::checksEnabled()
 {
-    return QSettings().value("Update/check", true).toBool();
+    return QSettings().value("Update/check", false).toBool();
+}
+
+bool CheckForUpdates::checksAnswered()
+{
+    return QSettings().contains("Update/check");
 }
 
 void CheckForUpdates::setChecksEnabled(bool enabled)

@@ -24,11 +24,14 @@ public:
     static constexpr qint64 maximumDownloadSize = 1024 * 1024;
 
     // Settings of the preferences file, with their defaults: "Update/url" (HTTPS on the program's
-    // server), "Update/reachabilityHost" (the update server's host), "Update/check" (on; users who
-    // get new versions from their distribution turn it off) and "Update/timeout" (30 seconds).
+    // server), "Update/reachabilityHost" (the update server's host), "Update/check" (off until the
+    // user has answered the start-up question; the About window's check box changes it) and
+    // "Update/timeout" (30 seconds).
     static QString updateInformationURL();
     static QString reachabilityHost();
     static bool checksEnabled();
+    // Whether the user has said yet if the program may look for new versions.
+    static bool checksAnswered();
     static void setChecksEnabled(bool enabled);
     static int transferTimeoutMs();
 
