@@ -280,8 +280,7 @@ int run(const Options& options)
         const extraction::Utf8Lists filter = scanInputs(filterInput, filterForm);
         if (!readWhole(filterInput))
             return 2;
-        lists.good = extraction::Utf8Lines::fromList(filterAddresses(
-            lists.good.list(), filter.good.list(), options.keep ? FilterMode::Keep : FilterMode::Remove));
+        lists.good = filterLines(lists.good, filter.good, options.keep ? FilterMode::Keep : FilterMode::Remove);
     }
     const double scanMs = millisecondsSince(phase);
 
