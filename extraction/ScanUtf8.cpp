@@ -580,9 +580,13 @@ Utf8Lines Utf8Lines::fromList(const QStringList& list)
 
 QString Utf8Lines::text() const
 {
+    return textOf(std::string_view(lines.constData(), std::size_t(lines.size())));
+}
+
+QString Utf8Lines::textOf(std::string_view rest)
+{
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     QString result;
-    std::string_view rest(lines.constData(), std::size_t(lines.size()));
     // UTF-8 has no ED A0-BF: that is a lone surrogate's form, read back as the code unit.
     for (std::size_t at = 0; (at = rest.find('\xED', at)) != std::string_view::npos;) {
         if (at + 2 >= rest.size() || (uchar(rest[at + 1]) & 0xE0) != 0xA0) {

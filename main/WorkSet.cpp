@@ -3,6 +3,9 @@
 
 #include "platform/KeyedArchiver.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 const QString mainContentKey = QStringLiteral("mainContent");
@@ -52,13 +55,11 @@ QStringList decodeStrings(platform::KeyedUnarchiver& unarchiver, const QString& 
     return {};
 }
 
-} // namespace
-
-QByteArray archiveWorkSet(const WorkSet& set)
+// The file's bytes, the main pane's text and list encoded by encodeMain().
+QByteArray archive(const WorkSet& set, const std::function<void(platform::KeyedArchiver&)>& encodeMain)
 {
     platform::KeyedArchiver archiver;
-    archiver.encodeObject(set.mainContent, mainContentKey);
-    archiver.encodeObject(set.mainContentArrayOfEmails, mainContentArrayKey);
+    encodeMain(archiver);
     archiver.encodeBool(set.mainContentIsDirty, mainContentDirtyKey);
     archiver.encodeObject(set.removeContent, removeContentKey);
     archiver.encodeObject(set.removeContentArrayOfEmails, removeContentArrayKey);
@@ -71,6 +72,43 @@ QByteArray archiveWorkSet(const WorkSet& set)
     archiver.encodeObject(set.fromEmail ? QVariant(*set.fromEmail) : QVariant(), fromEmailKey);
     archiver.finishEncoding();
     return archiver.encodedData();
+}
+
+bool isAscii(std::string_view bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+platform::KeyedArchiver::String archivedString(std::string_view utf8)
+{
+    if (isAscii(utf8))
+        return {utf8, {}, true};
+    return {{}, extraction::Utf8Lines::textOf(utf8), false};
+}
+
+} // namespace
+
+QByteArray archiveWorkSet(const WorkSet& set)
+{
+    return archive(set, [&set](platform::KeyedArchiver& archiver) {
+        archiver.encodeObject(set.mainContent, mainContentKey);
+        archiver.encodeObject(set.mainContentArrayOfEmails, mainContentArrayKey);
+    });
+}
+
+QByteArray archiveCleanedWorkSet(const extraction::Utf8Lines& addresses)
+{
+    const std::vector<std::string_view> entries = addresses.entries();
+    return archive(cleanedWorkSet({}), [&](platform::KeyedArchiver& archiver) {
+        archiver.encodeString(archivedString({addresses.lines.constData(), std::size_t(addresses.lines.size())}),
+                              mainContentKey);
+        // Each address is one of the scan's distinct lines, with an at sign and without a line
+        // feed: no other string of a cleaned set is the same (the text holds line feeds, the others
+        // are empty or the archive's own names).
+        archiver.encodeStrings(
+            entries.size(), [&entries](std::size_t i) { return archivedString(entries[i]); }, mainContentArrayKey,
+            platform::KeyedArchiver::Distinct::known);
+    });
 }
 
 WorkSetReading readWorkSet(const QByteArray& bytes)

@@ -8,7 +8,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
+#include <string_view>
 
 namespace platform {
 
@@ -22,6 +24,22 @@ public:
 
     // Keys are written to $top in the order they are encoded; encoding a key again replaces it.
     void encodeObject(const QVariant& object, const QString& key);
+
+    // A string given as its bytes when it is ASCII, else as its text: for strings that are not
+    // held as QStrings, such as lines of UTF-8.
+    struct String {
+        std::string_view ascii;
+        QString text;
+        bool isAscii = false;
+    };
+    // The same as encodeObject() of the string, or of the array of count strings stringAt(i) gives,
+    // without a QVariant or a QString for each of them. Distinct::known: the caller knows that each
+    // of the array's strings differs from every other string of the archive, encoded before or
+    // after, which are then written without looking for an equal one.
+    enum class Distinct { lookedUp, known };
+    void encodeString(const String& string, const QString& key);
+    void encodeStrings(std::size_t count, const std::function<String(std::size_t)>& stringAt, const QString& key,
+                       Distinct distinct = Distinct::lookedUp);
     void encodeBool(bool value, const QString& key);
     void encodeInt(int value, const QString& key);
 

@@ -176,4 +176,21 @@ TEST(WorkSetTest, CleanedSetHoldsTheListAsThePaneShowsIt)
     EXPECT_EQ(cleanedWorkSet({}).mainContent, "");
 }
 
+// The command-line tool writes a cleaned set from the scan's UTF-8 lines: the same bytes as from
+// the list, for ASCII and other addresses, a lone surrogate, one address and none.
+TEST(WorkSetTest, CleanedSetFromLinesIsTheSameFile)
+{
+    const QString lone = QString(QChar(0xDC01)) + QStringLiteral("@x.test");
+    const QStringList cases[] = {
+        {},
+        {"a@b.test"},
+        {"a@b.test", "c@d.test", "e@f.test"},
+        {QString::fromUtf8("zoë@ab.test"), "li@ab.test", QString::fromUtf8("😀@x.test"), lone},
+    };
+    for (const QStringList& addresses : cases) {
+        const QByteArray file = archiveCleanedWorkSet(extraction::Utf8Lines::fromList(addresses));
+        EXPECT_EQ(file, archiveWorkSet(cleanedWorkSet(addresses))) << addresses.join(' ').toStdString();
+    }
+}
+
 } // namespace

@@ -305,7 +305,7 @@ int run(const Options& options)
     if (options.badFile && !written(*options.badFile, platform::writeFileBytes(*options.badFile, lists.bad.lines)))
         ok = false;
     if (options.saveSet &&
-        !written(*options.saveSet, extractFormats().saveCleanedWorkSet(*options.saveSet, lists.good.list())))
+        !written(*options.saveSet, extractFormats().saveCleanedWorkSet(*options.saveSet, lists.good)))
         ok = false;
     const double outputMs = millisecondsSince(phase);
 
