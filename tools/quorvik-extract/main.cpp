@@ -272,12 +272,22 @@ int run(const Options& options)
         return readWhole(inputs) && ok ? 0 : 2;
     }
 
+    // The lists are copies: an input's bytes are let go once it is scanned (whether a file shrank
+    // while it was read is told by its path and size).
+    const auto release = [](std::vector<Input>& scanned) {
+        for (Input& input : scanned) {
+            input.bytes = QByteArray();
+            input.mapping.reset();
+        }
+    };
     phase = std::chrono::steady_clock::now();
     const char* form = "";
     extraction::Utf8Lists lists = scanInputs(inputs, form);
+    release(inputs);
     if (options.filterFile) {
         const char* filterForm = "";
         const extraction::Utf8Lists filter = scanInputs(filterInput, filterForm);
+        release(filterInput);
         if (!readWhole(filterInput))
             return 2;
         lists.good = filterLines(lists.good, filter.good, options.keep ? FilterMode::Keep : FilterMode::Remove);
