@@ -2,8 +2,8 @@
 #include "main/WorkSet.h"
 
 #include "platform/KeyedArchiver.h"
+#include "platform/TextFile.h"
 
-#include <algorithm>
 #include <functional>
 
 namespace {
@@ -55,10 +55,10 @@ QStringList decodeStrings(platform::KeyedUnarchiver& unarchiver, const QString& 
     return {};
 }
 
-// The file's bytes, the main pane's text and list encoded by encodeMain().
-QByteArray archive(const WorkSet& set, const std::function<void(platform::KeyedArchiver&)>& encodeMain)
+// Encodes the work set, the main pane's text and list by encodeMain().
+void encode(platform::KeyedArchiver& archiver, const WorkSet& set,
+            const std::function<void(platform::KeyedArchiver&)>& encodeMain)
 {
-    platform::KeyedArchiver archiver;
     encodeMain(archiver);
     archiver.encodeBool(set.mainContentIsDirty, mainContentDirtyKey);
     archiver.encodeObject(set.removeContent, removeContentKey);
@@ -70,45 +70,38 @@ QByteArray archive(const WorkSet& set, const std::function<void(platform::KeyedA
     archiver.encodeObject(set.toField, toFieldKey);
     archiver.encodeInt(set.whichField, whichFieldKey);
     archiver.encodeObject(set.fromEmail ? QVariant(*set.fromEmail) : QVariant(), fromEmailKey);
-    archiver.finishEncoding();
-    return archiver.encodedData();
-}
-
-bool isAscii(std::string_view bytes)
-{
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
-}
-
-platform::KeyedArchiver::String archivedString(std::string_view utf8)
-{
-    if (isAscii(utf8))
-        return {utf8, {}, true};
-    return {{}, extraction::Utf8Lines::textOf(utf8), false};
 }
 
 } // namespace
 
 QByteArray archiveWorkSet(const WorkSet& set)
 {
-    return archive(set, [&set](platform::KeyedArchiver& archiver) {
+    platform::KeyedArchiver archiver;
+    encode(archiver, set, [&set](platform::KeyedArchiver& archiver) {
         archiver.encodeObject(set.mainContent, mainContentKey);
         archiver.encodeObject(set.mainContentArrayOfEmails, mainContentArrayKey);
     });
+    archiver.finishEncoding();
+    return archiver.encodedData();
 }
 
-QByteArray archiveCleanedWorkSet(const extraction::Utf8Lines& addresses)
+QString writeCleanedWorkSet(const QByteArray& nativePath, const extraction::Utf8Lines& addresses)
 {
     const std::vector<std::string_view> entries = addresses.entries();
-    return archive(cleanedWorkSet({}), [&](platform::KeyedArchiver& archiver) {
-        archiver.encodeString(archivedString({addresses.lines.constData(), std::size_t(addresses.lines.size())}),
-                              mainContentKey);
+    const std::string_view text(addresses.lines.constData(), std::size_t(addresses.lines.size()));
+    platform::KeyedArchiver archiver;
+    encode(archiver, cleanedWorkSet({}), [&](platform::KeyedArchiver& archiver) {
+        archiver.reserve(entries.size() + 1, 2 * text.size());
+        archiver.encodeString(text, mainContentKey);
         // Each address is one of the scan's distinct lines, with an at sign and without a line
         // feed: no other string of a cleaned set is the same (the text holds line feeds, the others
         // are empty or the archive's own names).
         archiver.encodeStrings(
-            entries.size(), [&entries](std::size_t i) { return archivedString(entries[i]); }, mainContentArrayKey,
+            entries.size(), [&entries](std::size_t i) { return entries[i]; }, mainContentArrayKey,
             platform::KeyedArchiver::Distinct::known);
     });
+    return platform::writeFilePieces(
+        nativePath, [&archiver](const std::function<bool(QByteArrayView)>& write) { archiver.finishEncoding(write); });
 }
 
 WorkSetReading readWorkSet(const QByteArray& bytes)

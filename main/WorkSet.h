@@ -50,5 +50,7 @@ WorkSetReading readWorkSet(const QByteArray& bytes);
 // opening it leaves those settings of the window as they are.
 WorkSet cleanedWorkSet(const QStringList& addresses);
 
-// archiveWorkSet(cleanedWorkSet(addresses.list())), written from the lines as they are.
-QByteArray archiveCleanedWorkSet(const extraction::Utf8Lines& addresses);
+// Writes archiveWorkSet(cleanedWorkSet(addresses.list())) to the file as platform::writeFilePieces()
+// does, from the lines as they are and without holding the file's bytes whole; the reason when it
+// cannot be written.
+QString writeCleanedWorkSet(const QByteArray& nativePath, const extraction::Utf8Lines& addresses);

@@ -116,11 +116,55 @@ BinaryPlistWriter::Ref BinaryPlistWriter::string(QStringView text, Uniqueness un
     return internString(start, uniqueness);
 }
 
-BinaryPlistWriter::Ref BinaryPlistWriter::asciiString(std::string_view text, Uniqueness uniqueness)
+BinaryPlistWriter::Ref BinaryPlistWriter::utf8String(std::string_view text, Uniqueness uniqueness)
 {
     const std::size_t start = std::size_t(scalars_.size());
-    appendMarker(scalars_, 0x5, text.size());
-    scalars_.append(text.data(), qsizetype(text.size()));
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = p + text.size();
+    // A UTF-16 unit for each byte that starts a character, two for a four-byte form.
+    std::size_t units = 0;
+    bool ascii = true;
+    for (const unsigned char* q = p; q < end; ++q) {
+        units += (*q & 0xC0) != 0x80;
+        units += *q >= 0xF0;
+        ascii = ascii && *q < 0x80;
+    }
+    if (ascii) {
+        appendMarker(scalars_, 0x5, text.size());
+        scalars_.append(text.data(), qsizetype(text.size()));
+        return internString(start, uniqueness);
+    }
+    appendMarker(scalars_, 0x6, units);
+    const qsizetype at = scalars_.size();
+    scalars_.resize(at + qsizetype(2 * units));
+    char* out = scalars_.data() + at;
+    const auto put = [&out](char32_t unit) {
+        *out++ = char(unit >> 8);
+        *out++ = char(unit & 0xff);
+    };
+    while (p < end) {
+        const unsigned char lead = *p++;
+        char32_t c = lead;
+        int more = 0;
+        if (lead >= 0xF0) {
+            c = lead & 0x07;
+            more = 3;
+        } else if (lead >= 0xE0) {
+            c = lead & 0x0F;
+            more = 2;
+        } else if (lead >= 0xC0) {
+            c = lead & 0x1F;
+            more = 1;
+        }
+        for (; more > 0 && p < end; --more)
+            c = (c << 6) | (*p++ & 0x3F);
+        if (c >= 0x10000) {
+            put(0xD800 + ((c - 0x10000) >> 10));
+            put(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            put(c);
+        }
+    }
     return internString(start, uniqueness);
 }
 
@@ -190,39 +234,78 @@ void BinaryPlistWriter::set(Ref dictionary, const QString& key, Ref value)
 
 QByteArray BinaryPlistWriter::data(Ref top) const
 {
+    QByteArray out;
+    out.reserve(scalars_.size() + qsizetype(objects_.size()) * 16 + 64);
+    write(top, [&out](QByteArrayView piece) {
+        out.append(piece);
+        return true;
+    });
+    return out;
+}
+
+void BinaryPlistWriter::write(Ref top, const std::function<bool(QByteArrayView)>& write) const
+{
     const int refSize = widthOf(objects_.size());
-    std::size_t containerBytes = 0;
-    for (const Container& container : containers_)
-        containerBytes += 9 + (container.keys.size() + container.values.size()) * std::size_t(refSize);
-    QByteArray out("bplist00");
-    out.reserve(qsizetype(8 + std::size_t(scalars_.size()) + containerBytes + objects_.size() * 8 + 32));
-    std::vector<uint64_t> offsets;
-    offsets.reserve(objects_.size());
-    for (Ref ref = 0; ref < objects_.size(); ++ref) {
-        offsets.push_back(uint64_t(out.size()));
+    // What is not a scalar (containers, the offset table, the trailer) goes through this buffer;
+    // runs of scalars are handed over where they lie.
+    constexpr qsizetype bufferSize = 1 << 20;
+    QByteArray buffer("bplist00");
+    buffer.reserve(bufferSize + 64);
+    uint64_t offset = 0; // of the first byte not yet handed over
+    bool writing = true;
+    const auto flush = [&] {
+        writing = writing && write(buffer);
+        offset += uint64_t(buffer.size());
+        buffer.clear();
+    };
+    // How many bytes each object takes: the offset table is made from them after the objects.
+    const auto sizeOf = [&](const Object& object) {
+        if (object.container < 0)
+            return uint64_t(object.size);
+        const Container& container = containers_[std::size_t(object.container)];
+        QByteArray marker;
+        appendMarker(marker, 0, container.values.size());
+        return uint64_t(marker.size()) + uint64_t(container.keys.size() + container.values.size()) * uint64_t(refSize);
+    };
+    for (Ref ref = 0; ref < objects_.size() && writing;) {
         if (objects_[ref].container < 0) {
-            const std::string_view bytes = bytesOf(ref);
-            out.append(bytes.data(), qsizetype(bytes.size()));
+            flush();
+            // The scalars from here to the next container lie one after the other.
+            const std::size_t start = objects_[ref].start;
+            std::size_t end = start;
+            for (; ref < objects_.size() && objects_[ref].container < 0; ++ref)
+                end = objects_[ref].start + objects_[ref].size;
+            writing = writing && write(QByteArrayView(scalars_.constData() + start, qsizetype(end - start)));
+            offset += end - start;
             continue;
         }
         const Container& container = containers_[std::size_t(objects_[ref].container)];
-        appendMarker(out, container.isDictionary ? 0xd : 0xa, container.values.size());
-        for (Ref key : container.keys)
-            appendUnsigned(out, key, refSize);
-        for (Ref value : container.values)
-            appendUnsigned(out, value, refSize);
+        appendMarker(buffer, container.isDictionary ? 0xd : 0xa, container.values.size());
+        for (const std::vector<Ref>* refs : {&container.keys, &container.values}) {
+            for (Ref item : *refs) {
+                appendUnsigned(buffer, item, refSize);
+                if (buffer.size() >= bufferSize)
+                    flush();
+            }
+        }
+        ++ref;
     }
-    const uint64_t offsetTable = uint64_t(out.size());
+    const uint64_t offsetTable = offset + uint64_t(buffer.size());
     const int offsetSize = widthOf(offsetTable);
-    for (uint64_t offset : offsets)
-        appendUnsigned(out, offset, offsetSize);
-    out += QByteArray(6, '\0');
-    out += char(offsetSize);
-    out += char(refSize);
-    appendUnsigned(out, objects_.size(), 8);
-    appendUnsigned(out, top, 8);
-    appendUnsigned(out, offsetTable, 8);
-    return out;
+    uint64_t objectOffset = 8;
+    for (const Object& object : objects_) {
+        appendUnsigned(buffer, objectOffset, offsetSize);
+        objectOffset += sizeOf(object);
+        if (buffer.size() >= bufferSize)
+            flush();
+    }
+    buffer += QByteArray(6, '\0');
+    buffer += char(offsetSize);
+    buffer += char(refSize);
+    appendUnsigned(buffer, objects_.size(), 8);
+    appendUnsigned(buffer, top, 8);
+    appendUnsigned(buffer, offsetTable, 8);
+    flush();
 }
 
 } // namespace platform

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -21,8 +22,9 @@ public:
     // caller knows that it differs from every other string of the list (Uniqueness::known).
     enum class Uniqueness { lookedUp, known };
     Ref string(QStringView text, Uniqueness uniqueness = Uniqueness::lookedUp);
-    // The same for a text known to be ASCII, given as its bytes.
-    Ref asciiString(std::string_view text, Uniqueness uniqueness = Uniqueness::lookedUp);
+    // The same for a text given as UTF-8, in which the three-byte form of a surrogate code point (as
+    // WTF-8 stores a lone surrogate) stands for that code unit.
+    Ref utf8String(std::string_view text, Uniqueness uniqueness = Uniqueness::lookedUp);
     Ref integer(int64_t value);
     Ref boolean(bool value);
     Ref uid(uint64_t value);
@@ -43,6 +45,9 @@ public:
 
     // The property list whose top object is top.
     QByteArray data(Ref top) const;
+    // The same handed to write piece by piece, the scalars straight from where they are kept; stops
+    // once write returns false.
+    void write(Ref top, const std::function<bool(QByteArrayView)>& write) const;
 
 private:
     // A scalar's bytes, marker and all, lie in scalars_; a container's items in containers_.

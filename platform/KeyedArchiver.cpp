@@ -63,10 +63,11 @@ struct KeyedArchiver::Archive {
     BinaryPlistWriter::Ref objects = writer.array();
     uint64_t count = 0;
     // The UID of each string object in $objects by the writer's Ref of the string (0: not there).
-    std::vector<uint64_t> stringUids;
+    // 32 bits hold the UID of any archive that fits in memory.
+    std::vector<uint32_t> stringUids;
     uint64_t arrayClass = 0; // the NSArray class record, once one is written
 
-    Archive() { append(writer.asciiString(nullObject)); }
+    Archive() { append(writer.utf8String(nullObject)); }
 
     uint64_t append(BinaryPlistWriter::Ref object)
     {
@@ -80,20 +81,14 @@ struct KeyedArchiver::Archive {
         if (ref >= stringUids.size())
             stringUids.resize(std::max(ref + 1, writer.size()), 0);
         if (stringUids[ref] == 0)
-            stringUids[ref] = append(ref);
+            stringUids[ref] = uint32_t(append(ref));
         return stringUids[ref];
     }
 
-    uint64_t stringReference(const String& string)
-    {
-        return stringReference(string.isAscii ? writer.asciiString(string.ascii) : writer.string(string.text));
-    }
-
     // A string that differs from every other one of the archive: written and appended as it is.
-    uint64_t distinctStringReference(const String& string)
+    uint64_t distinctStringReference(std::string_view utf8)
     {
-        constexpr auto known = BinaryPlistWriter::Uniqueness::known;
-        return append(string.isAscii ? writer.asciiString(string.ascii, known) : writer.string(string.text, known));
+        return append(writer.utf8String(utf8, BinaryPlistWriter::Uniqueness::known));
     }
 
     // The UID of an array record of count elements, the UID of element i given by uidAt(i). The
@@ -119,6 +114,17 @@ struct KeyedArchiver::Archive {
         writer.set(record, QStringLiteral("NS.objects"), elements);
         writer.set(record, QStringLiteral("$class"), writer.uid(arrayClass));
         return uid;
+    }
+
+    // The archive's root: what it is, and where its keys and objects are.
+    BinaryPlistWriter::Ref root()
+    {
+        const BinaryPlistWriter::Ref root = writer.dictionary();
+        writer.set(root, QStringLiteral("$version"), writer.integer(archiveVersion));
+        writer.set(root, QStringLiteral("$archiver"), writer.utf8String(archiverName));
+        writer.set(root, QStringLiteral("$top"), top);
+        writer.set(root, QStringLiteral("$objects"), objects);
+        return root;
     }
 
     // The UID of the object, written to $objects unless an equal string already is.
@@ -152,21 +158,27 @@ void KeyedArchiver::encodeObject(const QVariant& object, const QString& key)
     archive_->writer.set(archive_->top, key, archive_->writer.uid(archive_->reference(object)));
 }
 
-void KeyedArchiver::encodeString(const String& string, const QString& key)
+void KeyedArchiver::encodeString(std::string_view utf8, const QString& key)
 {
-    archive_->writer.set(archive_->top, key, archive_->writer.uid(archive_->stringReference(string)));
+    archive_->writer.set(archive_->top, key,
+                         archive_->writer.uid(archive_->stringReference(archive_->writer.utf8String(utf8))));
 }
 
-void KeyedArchiver::encodeStrings(std::size_t count, const std::function<String(std::size_t)>& stringAt,
+void KeyedArchiver::encodeStrings(std::size_t count, const std::function<std::string_view(std::size_t)>& stringAt,
                                   const QString& key, Distinct distinct)
 {
-    // Each string and its UID: a marker, a count and the text, then a marker and up to 8 bytes.
-    archive_->writer.reserveObjects(2 * count, 16 * count);
     const uint64_t uid = archive_->arrayReference(count, [&](std::size_t i) {
         return distinct == Distinct::known ? archive_->distinctStringReference(stringAt(i))
-                                           : archive_->stringReference(stringAt(i));
+                                           : archive_->stringReference(archive_->writer.utf8String(stringAt(i)));
     });
     archive_->writer.set(archive_->top, key, archive_->writer.uid(uid));
+}
+
+void KeyedArchiver::reserve(std::size_t strings, std::size_t utf8Bytes)
+{
+    // Each string and its UID: a marker and a count, at most two bytes of UTF-16 for each byte of
+    // UTF-8, then a marker and up to 8 bytes.
+    archive_->writer.reserveObjects(2 * strings, 2 * utf8Bytes + 20 * strings);
 }
 
 void KeyedArchiver::encodeBool(bool value, const QString& key)
@@ -183,13 +195,15 @@ void KeyedArchiver::finishEncoding()
 {
     if (!archive_)
         return;
-    BinaryPlistWriter& writer = archive_->writer;
-    const BinaryPlistWriter::Ref root = writer.dictionary();
-    writer.set(root, QStringLiteral("$version"), writer.integer(archiveVersion));
-    writer.set(root, QStringLiteral("$archiver"), writer.asciiString(archiverName));
-    writer.set(root, QStringLiteral("$top"), archive_->top);
-    writer.set(root, QStringLiteral("$objects"), archive_->objects);
-    data_ = writer.data(root);
+    data_ = archive_->writer.data(archive_->root());
+    archive_.reset();
+}
+
+void KeyedArchiver::finishEncoding(const std::function<bool(QByteArrayView)>& write)
+{
+    if (!archive_)
+        return;
+    archive_->writer.write(archive_->root(), write);
     archive_.reset();
 }
 

@@ -33,7 +33,7 @@ public:
 
     QString saveCleanedWorkSet(const QByteArray& nativePath, const extraction::Utf8Lines& addresses) const override
     {
-        return platform::writeFileBytes(nativePath, archiveCleanedWorkSet(addresses));
+        return writeCleanedWorkSet(nativePath, addresses);
     }
 
     platform::DocumentText readMail(extraction::MailHarvest what) const override
