@@ -122,13 +122,9 @@ for batch in range(2000):
     box.add(message)
 EOF
 
-seconds() {
-  local start=$EPOCHREALTIME
-  "$@" >/dev/null
-  local end=$EPOCHREALTIME
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
-}
-best() { printf '%s\n' "$@" | sort -n | head -n 1; }
+# seconds, best
+source "$root/bench/timing.sh"
+
 # Peak resident memory of one run, in MB.
 peak() {
   /usr/bin/time -f %M -o "$work/time" "$@" >/dev/null
