@@ -32,23 +32,8 @@ two="0,1"
 [ "$cores" -ge 2 ] || two="0"
 all="0-$one"
 
-# Seconds taken by one run of the command, its output thrown away.
-seconds() {
-  local start=$EPOCHREALTIME
-  "$@" >/dev/null
-  local end=$EPOCHREALTIME
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
-}
-
-# The same in milliseconds, for short runs.
-milliseconds() {
-  local start=$EPOCHREALTIME
-  "$@" >/dev/null
-  local end=$EPOCHREALTIME
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", (b - a) * 1000 }'
-}
-
-best() { printf '%s\n' "$@" | sort -n | head -n 1; }
+# seconds, milliseconds, best
+source "$root/bench/timing.sh"
 
 echo "machine: $cores cores; load before: $(uptime | sed 's/.*load average: //')"
 echo "corpus:  $corpus ($input_bytes bytes, seed $seed, $(tr -cd '@' <"$corpus" | wc -c) at signs)"

@@ -6,6 +6,7 @@
 #include "documents/ZipArchive.h"
 #include "platform/MailtoLink.h"
 
+#include <QBuffer>
 #include <QHash>
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -75,11 +76,16 @@ void skip(QXmlStreamReader& xml)
 }
 
 // Reads a part's XML in one pass, handing its elements' starts and ends and its text to the
-// reader of the part's kind; the reason when the part is not well-formed, otherwise empty.
+// reader of the part's kind; the reason when the part is not well-formed, otherwise empty. The
+// reader decodes the bytes a block at a time from a device: given them all at once, it would hold
+// the whole part as UTF-16 beside them, and work through it out of the caches.
 template <typename PartReader>
 QString readXmlPart(PartReader& reader, const QByteArray& bytes, const QString& part)
 {
-    QXmlStreamReader xml(bytes);
+    QBuffer device;
+    device.setData(bytes);
+    device.open(QIODevice::ReadOnly);
+    QXmlStreamReader xml(&device);
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement())
@@ -166,9 +172,15 @@ public:
         }
         if (ns != wordNamespace)
             return;
-        const QXmlStreamAttributes attributes = xml.attributes();
+        // Most elements are read without their attributes: they are copied only where needed.
+        QXmlStreamAttributes attributes;
         const auto wordAttribute = [&](QLatin1StringView attribute) {
+            attributes = xml.attributes();
             return attributes.value(wordNamespace, attribute);
+        };
+        const auto relationship = [&] {
+            attributes = xml.attributes();
+            return attributes.value(relationshipNamespace, QLatin1StringView("id")).toString();
         };
         if (name == u"t") {
             inText_ = true;
@@ -194,7 +206,7 @@ public:
             skip(xml);
         } else if (name == u"hyperlink") {
             OpenLink link;
-            link.url = links_.value(attributes.value(relationshipNamespace, QLatin1StringView("id")).toString());
+            link.url = links_.value(relationship());
             link.start = text_.position();
             link.inResult = true;
             fields_.push_back(link);
@@ -221,7 +233,7 @@ public:
                     endLink();
             }
         } else if (name == u"headerReference" || name == u"footerReference") {
-            headerIds.append(attributes.value(relationshipNamespace, QLatin1StringView("id")).toString());
+            headerIds.append(relationship());
         }
     }
 

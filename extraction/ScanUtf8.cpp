@@ -4,16 +4,14 @@
 
 #include "extraction/AddressIndex.h"
 #include "extraction/ScanRules.h"
+#include "extraction/Workers.h"
 #include "platform/PlainText.h"
 
 #include <QStringDecoder>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <exception>
-#include <latch>
 #include <memory>
 #include <span>
 #include <type_traits>
@@ -33,70 +31,6 @@ constexpr std::size_t minimumPiece = std::size_t(1) << 20;
 // A piece's scan tells how far it got in steps of about this many units, not after every candidate:
 // the count is shared by all threads.
 constexpr std::size_t reportStep = std::size_t(1) << 16;
-
-// The threads of one job: the calling thread and helpers from a thread pool, which stay between the
-// job's phases. Without a number, one per core, from the application's pool.
-class Workers
-{
-public:
-    explicit Workers(unsigned threads)
-    {
-        if (threads == 0) {
-            pool_ = QThreadPool::globalInstance();
-            count_ = unsigned(std::max(1, pool_->maxThreadCount()));
-        } else {
-            own_ = std::make_unique<QThreadPool>();
-            own_->setMaxThreadCount(int(threads));
-            pool_ = own_.get();
-            count_ = threads;
-        }
-    }
-
-    unsigned count() const { return count_; }
-
-    // Runs work(i, thread) for every i below n, each thread taking the next i in turn, so that the
-    // items one thread runs come in increasing order. thread numbers the threads from 0 (the
-    // calling thread) to count() - 1.
-    template <class Work>
-    void forEach(std::size_t n, Work&& work)
-    {
-        std::atomic<std::size_t> next{0};
-        auto run = [&](unsigned thread) {
-            for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < n;)
-                work(i, thread);
-        };
-        const std::size_t helpers = std::min<std::size_t>(count_, n) - (n > 0);
-        // The first exception of any thread (running out of memory) ends the work and is rethrown
-        // here, on the calling thread.
-        std::exception_ptr failure;
-        std::atomic_flag failed;
-        auto guarded = [&](unsigned thread) {
-            try {
-                run(thread);
-            } catch (...) {
-                next.store(n, std::memory_order_relaxed);
-                if (!failed.test_and_set())
-                    failure = std::current_exception();
-            }
-        };
-        std::latch done{std::ptrdiff_t(helpers)};
-        for (std::size_t h = 0; h < helpers; ++h) {
-            pool_->start([&, h] {
-                guarded(unsigned(h + 1));
-                done.count_down();
-            });
-        }
-        guarded(0);
-        done.wait();
-        if (failure)
-            std::rethrow_exception(failure);
-    }
-
-private:
-    std::unique_ptr<QThreadPool> own_;
-    QThreadPool* pool_ = nullptr;
-    unsigned count_ = 1;
-};
 
 // The lines of a list of texts: UTF-8 bytes or UTF-16 code units.
 template <class Unit>
@@ -580,9 +514,13 @@ Utf8Lines Utf8Lines::fromList(const QStringList& list)
 
 QString Utf8Lines::text() const
 {
+    return textOf(std::string_view(lines.constData(), std::size_t(lines.size())));
+}
+
+QString Utf8Lines::textOf(std::string_view rest)
+{
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     QString result;
-    std::string_view rest(lines.constData(), std::size_t(lines.size()));
     // UTF-8 has no ED A0-BF: that is a lone surrogate's form, read back as the code unit.
     for (std::size_t at = 0; (at = rest.find('\xED', at)) != std::string_view::npos;) {
         if (at + 2 >= rest.size() || (uchar(rest[at + 1]) & 0xE0) != 0xA0) {

@@ -31,6 +31,8 @@ struct Utf8Lines {
     // (QString::fromUtf8 would drop a byte-order mark at the start).
     QString text() const;
     QStringList list() const;
+    // The UTF-16 text of bytes in this form, such as one of the entries.
+    static QString textOf(std::string_view bytes);
 };
 
 struct Utf8Lists {

@@ -10,12 +10,14 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QTimer>
 
 #include <vmime/vmime.hpp>
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -70,6 +72,15 @@ std::shared_ptr<ImapStore> imapStore(const MailAccountSettings& account)
         store = std::make_shared<ImapStore>(account);
     return store;
 }
+
+// What the drafts of this thread that wait to be delivered together share: the mail accounts read
+// for the first of them and the Drafts folders made for them. Forgotten once they are delivered,
+// so that each run of drafts sees the accounts and folders as they are then.
+struct WaitingDrafts {
+    std::optional<QList<MailAccountSettings>> accounts;
+    QSet<QString> madeFolders;
+};
+thread_local WaitingDrafts waitingDrafts;
 
 // Drafts of this thread with changes not yet written. They are written when the event loop gets
 // control back, so that the run of calls that makes a message (subject and content, sender,
@@ -147,6 +158,7 @@ void LocalOutgoingMessage::deliverDrafts(QList<PendingDraft>& drafts)
     }
     if (imapSessionsKeepers == 0)
         openImapStores.clear();
+    waitingDrafts = {};
 }
 
 LocalOutgoingMessage::ImapSessionsKept::ImapSessionsKept()
@@ -255,7 +267,7 @@ void LocalOutgoingMessage::send()
         // Bcc recipients are in the envelope only.
         sent.bccAddresses.clear();
         const QByteArray bytes = QByteArray::fromStdString(buildOutgoingMessage(sent)->generate());
-        account = sendingAccount();
+        account = sendingAccount(LocalMailApplication::accountSettings());
         sendThroughAccount(bytes, envelope, account);
     });
     draftPending_ = false;
@@ -318,13 +330,19 @@ void LocalOutgoingMessage::draftDelivered(const PendingDraft& draft)
 
 MailAccountSettings LocalOutgoingMessage::draftAccount() const
 {
-    const MailAccountSettings account = sendingAccount();
+    if (!waitingDrafts.accounts)
+        waitingDrafts.accounts = LocalMailApplication::accountSettings();
+    const MailAccountSettings account = sendingAccount(*waitingDrafts.accounts);
     if (account.isImap()) {
         imapStore(account)->connect();
         return account;
     }
+    const QString folder = account.path + QLatin1Char('\n') + account.draftsMailbox;
     try {
-        MaildirStore(account.path, account.draftsMailbox).create();
+        if (!waitingDrafts.madeFolders.contains(folder)) {
+            MaildirStore(account.path, account.draftsMailbox).create();
+            waitingDrafts.madeFolders.insert(folder);
+        }
     } catch (const MailScriptingError& failure) {
         throw MailScriptingError(
             QStringLiteral("The account \"%1\" cannot take drafts: %2").arg(account.name, failure.reason()));
@@ -337,10 +355,9 @@ OutgoingFields LocalOutgoingMessage::fields() const
     return {subject_, content_, sender_, addresses(to_), addresses(cc_), addresses(bcc_), date_, messageId_};
 }
 
-MailAccountSettings LocalOutgoingMessage::sendingAccount() const
+MailAccountSettings LocalOutgoingMessage::sendingAccount(const QList<MailAccountSettings>& accounts) const
 {
     const QString address = reportingMailFailures([&] { return senderAddress(sender_); });
-    const QList<MailAccountSettings> accounts = LocalMailApplication::accountSettings();
     const MailAccountSettings* first = nullptr;
     for (const MailAccountSettings& account : accounts) {
         if (!account.active)

@@ -95,8 +95,8 @@ private:
     // Marks the draft of a visible message for writing at the end of this event-loop turn.
     void draftChanged();
     OutgoingFields fields() const;
-    // The enabled account that has the sender's address, else the first enabled account.
-    MailAccountSettings sendingAccount() const;
+    // The enabled account of these that has the sender's address, else the first enabled one.
+    MailAccountSettings sendingAccount(const QList<MailAccountSettings>& accounts) const;
     // The sending account, with its Drafts mailbox made, or logged in to when it is on IMAP.
     // Throws MailScriptingError.
     MailAccountSettings draftAccount() const;

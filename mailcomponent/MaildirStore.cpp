@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSysInfo>
 
 #include <algorithm>
@@ -264,12 +265,20 @@ void MaildirStore::deliverDrafts(QList<Draft>& drafts)
         int descriptor;
     };
     std::vector<Written> written;
+    // Each Drafts folder is made once for all its drafts: the reason it cannot be, by folder.
+    QHash<QString, QString> made;
     for (Draft& draft : drafts) {
         const QString folder = draftsFolder(draft.root, draft.draftsMailbox);
-        try {
-            MaildirStore(draft.root, draft.draftsMailbox).create();
-        } catch (const MailScriptingError& failure) {
-            draft.error = failure.reason();
+        if (!made.contains(folder)) {
+            try {
+                MaildirStore(draft.root, draft.draftsMailbox).create();
+                made.insert(folder, QString());
+            } catch (const MailScriptingError& failure) {
+                made.insert(folder, failure.reason());
+            }
+        }
+        if (const QString& problem = made[folder]; !problem.isEmpty()) {
+            draft.error = problem;
             continue;
         }
         const QString uniqueName = newUniqueName();

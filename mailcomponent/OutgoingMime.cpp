@@ -25,6 +25,9 @@ std::string utf8(const QString& text)
 // TAB are dropped.
 QString headerText(const QString& text)
 {
+    const auto kept = [](char16_t c) { return c == '\t' || (c >= 0x20 && c != 0x7f && (c < 0x80 || c > 0x9f)); };
+    if (std::all_of(text.cbegin(), text.cend(), [&](QChar c) { return kept(c.unicode()); }))
+        return text;
     QString result;
     result.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -33,7 +36,7 @@ QString headerText(const QString& text)
             if (c == '\r' && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
                 ++i;
             result += QLatin1Char(' ');
-        } else if (c == '\t' || (c >= 0x20 && c != 0x7f && (c < 0x80 || c > 0x9f))) {
+        } else if (kept(c)) {
             result += QChar(c);
         }
     }
@@ -104,30 +107,25 @@ struct Mailbox {
 QStringList entries(const QString& text)
 {
     QStringList result;
-    QString current;
+    qsizetype start = 0;
     bool quoted = false;
     int angle = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (quoted && c == '\\' && i + 1 < text.size()) {
-            current += c;
-            current += text.at(++i);
-            continue;
-        }
-        if (c == '"')
+            ++i;
+        } else if (c == '"') {
             quoted = !quoted;
-        else if (!quoted && c == '<')
+        } else if (!quoted && c == '<') {
             ++angle;
-        else if (!quoted && c == '>' && angle > 0)
+        } else if (!quoted && c == '>' && angle > 0) {
             --angle;
-        else if (!quoted && angle == 0 && c == ',') {
-            result.append(current);
-            current.clear();
-            continue;
+        } else if (!quoted && angle == 0 && c == ',') {
+            result.append(text.sliced(start, i - start));
+            start = i + 1;
         }
-        current += c;
     }
-    result.append(current);
+    result.append(text.sliced(start));
     return result;
 }
 
@@ -233,15 +231,11 @@ private:
 };
 
 // A mailbox written as the bare addr-spec, or as the name and the addr-spec in angle brackets.
+// It writes itself from its own fields: vmime's name and address in it stay empty.
 class AddrSpecMailbox : public vmime::mailbox
 {
 public:
-    explicit AddrSpecMailbox(Mailbox mailbox)
-        : vmime::mailbox(vmime::text(utf8(mailbox.name), vmime::charsets::UTF_8),
-                         vmime::emailAddress(vmime::word(utf8(mailbox.local), vmime::charsets::UTF_8),
-                                             vmime::word(utf8(mailbox.domain), vmime::charsets::UTF_8))),
-          mailbox_(std::move(mailbox))
-    {}
+    explicit AddrSpecMailbox(Mailbox mailbox) : mailbox_(std::move(mailbox)) {}
     std::shared_ptr<vmime::component> clone() const override { return std::make_shared<AddrSpecMailbox>(mailbox_); }
 
 protected:

@@ -2,6 +2,9 @@
 #include "main/WorkSet.h"
 
 #include "platform/KeyedArchiver.h"
+#include "platform/TextFile.h"
+
+#include <functional>
 
 namespace {
 
@@ -52,13 +55,11 @@ QStringList decodeStrings(platform::KeyedUnarchiver& unarchiver, const QString& 
     return {};
 }
 
-} // namespace
-
-QByteArray archiveWorkSet(const WorkSet& set)
+// Encodes the work set, the main pane's text and list by encodeMain().
+void encode(platform::KeyedArchiver& archiver, const WorkSet& set,
+            const std::function<void(platform::KeyedArchiver&)>& encodeMain)
 {
-    platform::KeyedArchiver archiver;
-    archiver.encodeObject(set.mainContent, mainContentKey);
-    archiver.encodeObject(set.mainContentArrayOfEmails, mainContentArrayKey);
+    encodeMain(archiver);
     archiver.encodeBool(set.mainContentIsDirty, mainContentDirtyKey);
     archiver.encodeObject(set.removeContent, removeContentKey);
     archiver.encodeObject(set.removeContentArrayOfEmails, removeContentArrayKey);
@@ -69,8 +70,38 @@ QByteArray archiveWorkSet(const WorkSet& set)
     archiver.encodeObject(set.toField, toFieldKey);
     archiver.encodeInt(set.whichField, whichFieldKey);
     archiver.encodeObject(set.fromEmail ? QVariant(*set.fromEmail) : QVariant(), fromEmailKey);
+}
+
+} // namespace
+
+QByteArray archiveWorkSet(const WorkSet& set)
+{
+    platform::KeyedArchiver archiver;
+    encode(archiver, set, [&set](platform::KeyedArchiver& archiver) {
+        archiver.encodeObject(set.mainContent, mainContentKey);
+        archiver.encodeObject(set.mainContentArrayOfEmails, mainContentArrayKey);
+    });
     archiver.finishEncoding();
     return archiver.encodedData();
+}
+
+QString writeCleanedWorkSet(const QByteArray& nativePath, const extraction::Utf8Lines& addresses)
+{
+    const std::vector<std::string_view> entries = addresses.entries();
+    const std::string_view text(addresses.lines.constData(), std::size_t(addresses.lines.size()));
+    platform::KeyedArchiver archiver;
+    encode(archiver, cleanedWorkSet({}), [&](platform::KeyedArchiver& archiver) {
+        archiver.reserve(entries.size() + 1, 2 * text.size());
+        archiver.encodeString(text, mainContentKey);
+        // Each address is one of the scan's distinct lines, with an at sign and without a line
+        // feed: no other string of a cleaned set is the same (the text holds line feeds, the others
+        // are empty or the archive's own names).
+        archiver.encodeStrings(
+            entries.size(), [&entries](std::size_t i) { return entries[i]; }, mainContentArrayKey,
+            platform::KeyedArchiver::Distinct::known);
+    });
+    return platform::writeFilePieces(
+        nativePath, [&archiver](const std::function<bool(QByteArrayView)>& write) { archiver.finishEncoding(write); });
 }
 
 WorkSetReading readWorkSet(const QByteArray& bytes)

@@ -2,6 +2,8 @@
 // archive of twelve keys. The main controller and quorvik-extract write and read it alike.
 #pragma once
 
+#include "extraction/ScanUtf8.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -47,3 +49,8 @@ WorkSetReading readWorkSet(const QByteArray& bytes);
 // empty, and no batch size (index -1), recipient field (tag 0) or sender is chosen, so that
 // opening it leaves those settings of the window as they are.
 WorkSet cleanedWorkSet(const QStringList& addresses);
+
+// Writes archiveWorkSet(cleanedWorkSet(addresses.list())) to the file as platform::writeFilePieces()
+// does, from the lines as they are and without holding the file's bytes whole; the reason when it
+// cannot be written.
+QString writeCleanedWorkSet(const QByteArray& nativePath, const extraction::Utf8Lines& addresses);

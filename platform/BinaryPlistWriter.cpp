@@ -3,6 +3,8 @@
 // bytes in big-endian order, then the table of the objects' offsets and a 32-byte trailer.
 #include "platform/BinaryPlistWriter.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
 
 namespace platform {
@@ -16,8 +18,10 @@ int widthOf(uint64_t value)
 
 void appendUnsigned(QByteArray& out, uint64_t value, int width)
 {
-    for (int shift = (width - 1) * 8; shift >= 0; shift -= 8)
-        out += char((value >> shift) & 0xff);
+    char bytes[8];
+    for (int i = 0; i < width; ++i)
+        bytes[i] = char((value >> ((width - 1 - i) * 8)) & 0xff);
+    out.append(bytes, width);
 }
 
 // An integer object: positive values in the fewest of 1, 2 or 4 bytes, others in 8 (negative
@@ -41,117 +45,267 @@ void appendMarker(QByteArray& out, int type, std::size_t count)
 
 } // namespace
 
-BinaryPlistWriter::Ref BinaryPlistWriter::add(Object object)
+BinaryPlistWriter::Ref BinaryPlistWriter::addScalar(std::size_t start)
 {
-    objects_.push_back(std::move(object));
+    objects_.push_back({start, std::uint32_t(std::size_t(scalars_.size()) - start), -1});
     return objects_.size() - 1;
 }
 
-BinaryPlistWriter::Ref BinaryPlistWriter::string(const QString& text)
+BinaryPlistWriter::Ref BinaryPlistWriter::addContainer(bool isDictionary)
 {
-    if (auto it = strings_.constFind(text); it != strings_.constEnd())
-        return it.value();
-    Object object;
+    containers_.emplace_back().isDictionary = isDictionary;
+    objects_.push_back({0, 0, std::int32_t(containers_.size() - 1)});
+    return objects_.size() - 1;
+}
+
+std::string_view BinaryPlistWriter::bytesOf(Ref ref) const
+{
+    return {scalars_.constData() + objects_[ref].start, objects_[ref].size};
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::internString(std::size_t start, Uniqueness uniqueness)
+{
+    if (uniqueness == Uniqueness::known)
+        return addScalar(start);
+    const std::string_view bytes(scalars_.constData() + start, std::size_t(scalars_.size()) - start);
+    const std::size_t hash = qHash(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    if ((stringCount_ + 1) * 2 > strings_.size()) {
+        std::vector<Slot> old(std::max<std::size_t>(64, strings_.size() * 2), Slot{0, 0});
+        old.swap(strings_);
+        for (const Slot& slot : old) {
+            if (slot.entry == 0)
+                continue;
+            std::size_t i = slot.hash & (strings_.size() - 1);
+            while (strings_[i].entry != 0)
+                i = (i + 1) & (strings_.size() - 1);
+            strings_[i] = slot;
+        }
+    }
+    const std::size_t mask = strings_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        Slot& slot = strings_[i];
+        if (slot.entry == 0) {
+            slot = {hash, addScalar(start) + 1};
+            ++stringCount_;
+            return slot.entry - 1;
+        }
+        if (slot.hash == hash && bytesOf(slot.entry - 1) == bytes) {
+            scalars_.truncate(qsizetype(start));
+            return slot.entry - 1;
+        }
+    }
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::string(QStringView text, Uniqueness uniqueness)
+{
+    const std::size_t start = std::size_t(scalars_.size());
     const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
     if (ascii) {
-        appendMarker(object.encoded, 0x5, std::size_t(text.size()));
-        object.encoded += text.toLatin1();
+        appendMarker(scalars_, 0x5, std::size_t(text.size()));
+        scalars_ += text.toLatin1();
     } else {
-        appendMarker(object.encoded, 0x6, std::size_t(text.size()));
-        for (QChar c : text)
-            appendUnsigned(object.encoded, c.unicode(), 2);
+        appendMarker(scalars_, 0x6, std::size_t(text.size()));
+        const qsizetype at = scalars_.size();
+        scalars_.resize(at + 2 * text.size());
+        char* out = scalars_.data() + at;
+        for (QChar c : text) {
+            *out++ = char(c.unicode() >> 8);
+            *out++ = char(c.unicode() & 0xff);
+        }
     }
-    const Ref ref = add(std::move(object));
-    strings_.insert(text, ref);
-    return ref;
+    return internString(start, uniqueness);
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::utf8String(std::string_view text, Uniqueness uniqueness)
+{
+    const std::size_t start = std::size_t(scalars_.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = p + text.size();
+    // A UTF-16 unit for each byte that starts a character, two for a four-byte form.
+    std::size_t units = 0;
+    bool ascii = true;
+    for (const unsigned char* q = p; q < end; ++q) {
+        units += (*q & 0xC0) != 0x80;
+        units += *q >= 0xF0;
+        ascii = ascii && *q < 0x80;
+    }
+    if (ascii) {
+        appendMarker(scalars_, 0x5, text.size());
+        scalars_.append(text.data(), qsizetype(text.size()));
+        return internString(start, uniqueness);
+    }
+    appendMarker(scalars_, 0x6, units);
+    const qsizetype at = scalars_.size();
+    scalars_.resize(at + qsizetype(2 * units));
+    char* out = scalars_.data() + at;
+    const auto put = [&out](char32_t unit) {
+        *out++ = char(unit >> 8);
+        *out++ = char(unit & 0xff);
+    };
+    while (p < end) {
+        const unsigned char lead = *p++;
+        char32_t c = lead;
+        int more = 0;
+        if (lead >= 0xF0) {
+            c = lead & 0x07;
+            more = 3;
+        } else if (lead >= 0xE0) {
+            c = lead & 0x0F;
+            more = 2;
+        } else if (lead >= 0xC0) {
+            c = lead & 0x1F;
+            more = 1;
+        }
+        for (; more > 0 && p < end; --more)
+            c = (c << 6) | (*p++ & 0x3F);
+        if (c >= 0x10000) {
+            put(0xD800 + ((c - 0x10000) >> 10));
+            put(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            put(c);
+        }
+    }
+    return internString(start, uniqueness);
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::integer(int64_t value)
 {
-    Object object;
-    appendInteger(object.encoded, value);
-    return add(std::move(object));
+    const std::size_t start = std::size_t(scalars_.size());
+    appendInteger(scalars_, value);
+    return addScalar(start);
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::boolean(bool value)
 {
-    Object object;
-    object.encoded = QByteArray(1, value ? '\x09' : '\x08');
-    return add(std::move(object));
+    const std::size_t start = std::size_t(scalars_.size());
+    scalars_ += value ? '\x09' : '\x08';
+    return addScalar(start);
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::uid(uint64_t value)
 {
-    Object object;
+    const std::size_t start = std::size_t(scalars_.size());
     const int width = widthOf(value);
-    object.encoded += char(0x80 | (width - 1));
-    appendUnsigned(object.encoded, value, width);
-    return add(std::move(object));
+    scalars_ += char(0x80 | (width - 1));
+    appendUnsigned(scalars_, value, width);
+    return addScalar(start);
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::array()
 {
-    Object object;
-    object.isContainer = true;
-    return add(std::move(object));
+    return addContainer(false);
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::dictionary()
 {
-    Object object;
-    object.isContainer = true;
-    object.isDictionary = true;
-    return add(std::move(object));
+    return addContainer(true);
 }
 
 void BinaryPlistWriter::append(Ref array, Ref item)
 {
-    objects_[array].values.push_back(item);
+    containers_[std::size_t(objects_[array].container)].values.push_back(item);
+}
+
+void BinaryPlistWriter::reserve(Ref array, std::size_t items)
+{
+    std::vector<Ref>& values = containers_[std::size_t(objects_[array].container)].values;
+    values.reserve(values.size() + items);
+}
+
+void BinaryPlistWriter::reserveObjects(std::size_t objects, std::size_t bytes)
+{
+    objects_.reserve(objects_.size() + objects);
+    scalars_.reserve(scalars_.size() + qsizetype(bytes));
 }
 
 void BinaryPlistWriter::set(Ref dictionary, const QString& key, Ref value)
 {
     const Ref keyRef = string(key);
-    Object& object = objects_[dictionary];
-    for (std::size_t i = 0; i < object.keys.size(); ++i) {
-        if (object.keys[i] == keyRef) {
-            object.values[i] = value;
+    Container& container = containers_[std::size_t(objects_[dictionary].container)];
+    for (std::size_t i = 0; i < container.keys.size(); ++i) {
+        if (container.keys[i] == keyRef) {
+            container.values[i] = value;
             return;
         }
     }
-    object.keys.push_back(keyRef);
-    object.values.push_back(value);
+    container.keys.push_back(keyRef);
+    container.values.push_back(value);
 }
 
 QByteArray BinaryPlistWriter::data(Ref top) const
 {
+    QByteArray out;
+    out.reserve(scalars_.size() + qsizetype(objects_.size()) * 16 + 64);
+    write(top, [&out](QByteArrayView piece) {
+        out.append(piece);
+        return true;
+    });
+    return out;
+}
+
+void BinaryPlistWriter::write(Ref top, const std::function<bool(QByteArrayView)>& write) const
+{
     const int refSize = widthOf(objects_.size());
-    QByteArray out("bplist00");
-    std::vector<uint64_t> offsets;
-    offsets.reserve(objects_.size());
-    for (const Object& object : objects_) {
-        offsets.push_back(uint64_t(out.size()));
-        if (!object.isContainer) {
-            out += object.encoded;
+    // What is not a scalar (containers, the offset table, the trailer) goes through this buffer;
+    // runs of scalars are handed over where they lie.
+    constexpr qsizetype bufferSize = 1 << 20;
+    QByteArray buffer("bplist00");
+    buffer.reserve(bufferSize + 64);
+    uint64_t offset = 0; // of the first byte not yet handed over
+    bool writing = true;
+    const auto flush = [&] {
+        writing = writing && write(buffer);
+        offset += uint64_t(buffer.size());
+        buffer.clear();
+    };
+    // How many bytes each object takes: the offset table is made from them after the objects.
+    const auto sizeOf = [&](const Object& object) {
+        if (object.container < 0)
+            return uint64_t(object.size);
+        const Container& container = containers_[std::size_t(object.container)];
+        QByteArray marker;
+        appendMarker(marker, 0, container.values.size());
+        return uint64_t(marker.size()) + uint64_t(container.keys.size() + container.values.size()) * uint64_t(refSize);
+    };
+    for (Ref ref = 0; ref < objects_.size() && writing;) {
+        if (objects_[ref].container < 0) {
+            flush();
+            // The scalars from here to the next container lie one after the other.
+            const std::size_t start = objects_[ref].start;
+            std::size_t end = start;
+            for (; ref < objects_.size() && objects_[ref].container < 0; ++ref)
+                end = objects_[ref].start + objects_[ref].size;
+            writing = writing && write(QByteArrayView(scalars_.constData() + start, qsizetype(end - start)));
+            offset += end - start;
             continue;
         }
-        appendMarker(out, object.isDictionary ? 0xd : 0xa, object.values.size());
-        for (Ref key : object.keys)
-            appendUnsigned(out, key, refSize);
-        for (Ref value : object.values)
-            appendUnsigned(out, value, refSize);
+        const Container& container = containers_[std::size_t(objects_[ref].container)];
+        appendMarker(buffer, container.isDictionary ? 0xd : 0xa, container.values.size());
+        for (const std::vector<Ref>* refs : {&container.keys, &container.values}) {
+            for (Ref item : *refs) {
+                appendUnsigned(buffer, item, refSize);
+                if (buffer.size() >= bufferSize)
+                    flush();
+            }
+        }
+        ++ref;
     }
-    const uint64_t offsetTable = uint64_t(out.size());
+    const uint64_t offsetTable = offset + uint64_t(buffer.size());
     const int offsetSize = widthOf(offsetTable);
-    for (uint64_t offset : offsets)
-        appendUnsigned(out, offset, offsetSize);
-    out += QByteArray(6, '\0');
-    out += char(offsetSize);
-    out += char(refSize);
-    appendUnsigned(out, objects_.size(), 8);
-    appendUnsigned(out, top, 8);
-    appendUnsigned(out, offsetTable, 8);
-    return out;
+    uint64_t objectOffset = 8;
+    for (const Object& object : objects_) {
+        appendUnsigned(buffer, objectOffset, offsetSize);
+        objectOffset += sizeOf(object);
+        if (buffer.size() >= bufferSize)
+            flush();
+    }
+    buffer += QByteArray(6, '\0');
+    buffer += char(offsetSize);
+    buffer += char(refSize);
+    appendUnsigned(buffer, objects_.size(), 8);
+    appendUnsigned(buffer, top, 8);
+    appendUnsigned(buffer, offsetTable, 8);
+    flush();
 }
 
 } // namespace platform

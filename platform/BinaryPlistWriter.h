@@ -4,10 +4,11 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -17,8 +18,13 @@ class BinaryPlistWriter
 public:
     using Ref = std::size_t;
 
-    // Equal strings are written once.
-    Ref string(const QString& text);
+    // Equal strings are written once: a string's Ref is that of the first equal one, unless the
+    // caller knows that it differs from every other string of the list (Uniqueness::known).
+    enum class Uniqueness { lookedUp, known };
+    Ref string(QStringView text, Uniqueness uniqueness = Uniqueness::lookedUp);
+    // The same for a text given as UTF-8, in which the three-byte form of a surrogate code point (as
+    // WTF-8 stores a lone surrogate) stands for that code unit.
+    Ref utf8String(std::string_view text, Uniqueness uniqueness = Uniqueness::lookedUp);
     Ref integer(int64_t value);
     Ref boolean(bool value);
     Ref uid(uint64_t value);
@@ -26,24 +32,53 @@ public:
     Ref dictionary();
 
     void append(Ref array, Ref item);
+    // Room for this many more items in the array.
+    void reserve(Ref array, std::size_t items);
     // Keys keep the order in which they were first set; setting a key again replaces its value.
     void set(Ref dictionary, const QString& key, Ref value);
 
+    // Room for this many more objects and bytes of scalars without growing.
+    void reserveObjects(std::size_t objects, std::size_t bytes);
+
+    // How many objects have been written.
+    std::size_t size() const { return objects_.size(); }
+
     // The property list whose top object is top.
     QByteArray data(Ref top) const;
+    // The same handed to write piece by piece, the scalars straight from where they are kept; stops
+    // once write returns false.
+    void write(Ref top, const std::function<bool(QByteArrayView)>& write) const;
 
 private:
+    // A scalar's bytes, marker and all, lie in scalars_; a container's items in containers_.
     struct Object {
-        QByteArray encoded; // a scalar, marker and all
-        bool isContainer = false;
+        std::size_t start;
+        std::uint32_t size;
+        std::int32_t container; // -1 for a scalar
+    };
+    struct Container {
         bool isDictionary = false;
         std::vector<Ref> keys;   // a dictionary's
         std::vector<Ref> values; // an array's items, a dictionary's values
     };
-    Ref add(Object object);
+    // Adds the scalar whose bytes were appended to scalars_ from start on.
+    Ref addScalar(std::size_t start);
+    Ref addContainer(bool isDictionary);
+    // The string whose bytes were appended from start on, or the equal one written before.
+    Ref internString(std::size_t start, Uniqueness uniqueness);
+    std::string_view bytesOf(Ref ref) const;
 
     std::vector<Object> objects_;
-    QHash<QString, Ref> strings_;
+    std::vector<Container> containers_;
+    QByteArray scalars_;
+    // An open-addressing table of the strings written: the hash of a string's bytes and its Ref + 1
+    // (0: a free slot), compared by the bytes in scalars_.
+    struct Slot {
+        std::size_t hash;
+        Ref entry;
+    };
+    std::vector<Slot> strings_;
+    std::size_t stringCount_ = 0;
 };
 
 } // namespace platform

@@ -6,11 +6,11 @@
 #include "platform/BinaryPlistWriter.h"
 #include "platform/PropertyListTree.h"
 
-#include <QHash>
 #include <QStringList>
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace platform {
@@ -62,10 +62,12 @@ struct KeyedArchiver::Archive {
     BinaryPlistWriter::Ref top = writer.dictionary();
     BinaryPlistWriter::Ref objects = writer.array();
     uint64_t count = 0;
-    QHash<QString, uint64_t> strings;
+    // The UID of each string object in $objects by the writer's Ref of the string (0: not there).
+    // 32 bits hold the UID of any archive that fits in memory.
+    std::vector<uint32_t> stringUids;
     uint64_t arrayClass = 0; // the NSArray class record, once one is written
 
-    Archive() { append(writer.string(nullObject)); }
+    Archive() { append(writer.utf8String(nullObject)); }
 
     uint64_t append(BinaryPlistWriter::Ref object)
     {
@@ -73,37 +75,72 @@ struct KeyedArchiver::Archive {
         return count++;
     }
 
+    // The UID of the string the writer wrote as ref, appended to $objects unless it already is.
+    uint64_t stringReference(BinaryPlistWriter::Ref ref)
+    {
+        if (ref >= stringUids.size())
+            stringUids.resize(std::max(ref + 1, writer.size()), 0);
+        if (stringUids[ref] == 0)
+            stringUids[ref] = uint32_t(append(ref));
+        return stringUids[ref];
+    }
+
+    // A string that differs from every other one of the archive: written and appended as it is.
+    uint64_t distinctStringReference(std::string_view utf8)
+    {
+        return append(writer.utf8String(utf8, BinaryPlistWriter::Uniqueness::known));
+    }
+
+    // The UID of an array record of count elements, the UID of element i given by uidAt(i). The
+    // array's own record comes first, then its elements, then its class.
+    template <class UidAt>
+    uint64_t arrayReference(std::size_t count, UidAt&& uidAt)
+    {
+        const BinaryPlistWriter::Ref record = writer.dictionary();
+        const uint64_t uid = append(record);
+        const BinaryPlistWriter::Ref elements = writer.array();
+        writer.reserve(elements, count);
+        for (std::size_t i = 0; i < count; ++i)
+            writer.append(elements, writer.uid(uidAt(i)));
+        if (arrayClass == 0) {
+            const BinaryPlistWriter::Ref classRecord = writer.dictionary();
+            const BinaryPlistWriter::Ref classes = writer.array();
+            writer.append(classes, writer.string(u"NSArray"));
+            writer.append(classes, writer.string(u"NSObject"));
+            writer.set(classRecord, QStringLiteral("$classname"), writer.string(u"NSArray"));
+            writer.set(classRecord, QStringLiteral("$classes"), classes);
+            arrayClass = append(classRecord);
+        }
+        writer.set(record, QStringLiteral("NS.objects"), elements);
+        writer.set(record, QStringLiteral("$class"), writer.uid(arrayClass));
+        return uid;
+    }
+
+    // The archive's root: what it is, and where its keys and objects are.
+    BinaryPlistWriter::Ref root()
+    {
+        const BinaryPlistWriter::Ref root = writer.dictionary();
+        writer.set(root, QStringLiteral("$version"), writer.integer(archiveVersion));
+        writer.set(root, QStringLiteral("$archiver"), writer.utf8String(archiverName));
+        writer.set(root, QStringLiteral("$top"), top);
+        writer.set(root, QStringLiteral("$objects"), objects);
+        return root;
+    }
+
     // The UID of the object, written to $objects unless an equal string already is.
     uint64_t reference(const QVariant& object)
     {
         switch (object.typeId()) {
-        case QMetaType::QString: {
-            const QString string = object.toString();
-            auto it = strings.constFind(string);
-            if (it == strings.constEnd())
-                it = strings.insert(string, append(writer.string(string)));
-            return it.value();
+        case QMetaType::QString: return stringReference(writer.string(object.toString()));
+        case QMetaType::QStringList: {
+            const QStringList list = object.toStringList();
+            return arrayReference(std::size_t(list.size()),
+                                  [&](std::size_t i) { return stringReference(writer.string(list[qsizetype(i)])); });
         }
-        case QMetaType::QStringList:
         case QMetaType::QVariantList: {
-            // The array's own record comes first, then its elements, then its class.
-            const BinaryPlistWriter::Ref record = writer.dictionary();
-            const uint64_t uid = append(record);
-            const BinaryPlistWriter::Ref elements = writer.array();
-            for (const QVariant& element : object.toList())
-                writer.append(elements, writer.uid(reference(element)));
-            if (arrayClass == 0) {
-                const BinaryPlistWriter::Ref classRecord = writer.dictionary();
-                const BinaryPlistWriter::Ref classes = writer.array();
-                writer.append(classes, writer.string("NSArray"));
-                writer.append(classes, writer.string("NSObject"));
-                writer.set(classRecord, "$classname", writer.string("NSArray"));
-                writer.set(classRecord, "$classes", classes);
-                arrayClass = append(classRecord);
-            }
-            writer.set(record, "NS.objects", elements);
-            writer.set(record, "$class", writer.uid(arrayClass));
-            return uid;
+            const QVariantList list = object.toList();
+            return arrayReference(std::size_t(list.size()),
+                                  [&](std::size_t i) { return reference(list[qsizetype(i)]); });
         }
         default:
             // Nothing else is an object of an archive: nil.
@@ -121,6 +158,29 @@ void KeyedArchiver::encodeObject(const QVariant& object, const QString& key)
     archive_->writer.set(archive_->top, key, archive_->writer.uid(archive_->reference(object)));
 }
 
+void KeyedArchiver::encodeString(std::string_view utf8, const QString& key)
+{
+    archive_->writer.set(archive_->top, key,
+                         archive_->writer.uid(archive_->stringReference(archive_->writer.utf8String(utf8))));
+}
+
+void KeyedArchiver::encodeStrings(std::size_t count, const std::function<std::string_view(std::size_t)>& stringAt,
+                                  const QString& key, Distinct distinct)
+{
+    const uint64_t uid = archive_->arrayReference(count, [&](std::size_t i) {
+        return distinct == Distinct::known ? archive_->distinctStringReference(stringAt(i))
+                                           : archive_->stringReference(archive_->writer.utf8String(stringAt(i)));
+    });
+    archive_->writer.set(archive_->top, key, archive_->writer.uid(uid));
+}
+
+void KeyedArchiver::reserve(std::size_t strings, std::size_t utf8Bytes)
+{
+    // Each string and its UID: a marker and a count, at most two bytes of UTF-16 for each byte of
+    // UTF-8, then a marker and up to 8 bytes.
+    archive_->writer.reserveObjects(2 * strings, 2 * utf8Bytes + 20 * strings);
+}
+
 void KeyedArchiver::encodeBool(bool value, const QString& key)
 {
     archive_->writer.set(archive_->top, key, archive_->writer.boolean(value));
@@ -135,13 +195,15 @@ void KeyedArchiver::finishEncoding()
 {
     if (!archive_)
         return;
-    BinaryPlistWriter& writer = archive_->writer;
-    const BinaryPlistWriter::Ref root = writer.dictionary();
-    writer.set(root, "$version", writer.integer(archiveVersion));
-    writer.set(root, "$archiver", writer.string(archiverName));
-    writer.set(root, "$top", archive_->top);
-    writer.set(root, "$objects", archive_->objects);
-    data_ = writer.data(root);
+    data_ = archive_->writer.data(archive_->root());
+    archive_.reset();
+}
+
+void KeyedArchiver::finishEncoding(const std::function<bool(QByteArrayView)>& write)
+{
+    if (!archive_)
+        return;
+    archive_->writer.write(archive_->root(), write);
     archive_.reset();
 }
 

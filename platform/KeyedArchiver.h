@@ -8,7 +8,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
+#include <string_view>
 
 namespace platform {
 
@@ -22,6 +24,18 @@ public:
 
     // Keys are written to $top in the order they are encoded; encoding a key again replaces it.
     void encodeObject(const QVariant& object, const QString& key);
+
+    // The same as encodeObject() of the string, or of the array of count strings stringAt(i) gives,
+    // each given as UTF-8 (a lone surrogate in the three-byte form of its code point, as WTF-8 has
+    // it), without a QVariant or a QString for each. Distinct::known: the caller knows that each of
+    // the array's strings differs from every other string of the archive, encoded before or after,
+    // which are then written without looking for an equal one.
+    enum class Distinct { lookedUp, known };
+    void encodeString(std::string_view utf8, const QString& key);
+    void encodeStrings(std::size_t count, const std::function<std::string_view(std::size_t)>& stringAt,
+                       const QString& key, Distinct distinct = Distinct::lookedUp);
+    // Room for this many more strings of this many bytes of UTF-8 in all, written without growing.
+    void reserve(std::size_t strings, std::size_t utf8Bytes);
     void encodeBool(bool value, const QString& key);
     void encodeInt(int value, const QString& key);
 
@@ -29,6 +43,9 @@ public:
     // property list from then on.
     void finishEncoding();
     QByteArray encodedData() const { return data_; }
+    // Ends the encoding as finishEncoding() does, handing the binary property list to write piece
+    // by piece instead of keeping it (see BinaryPlistWriter::write()).
+    void finishEncoding(const std::function<bool(QByteArrayView)>& write);
 
 private:
     struct Archive;

@@ -71,9 +71,11 @@ bool writeAll(int fd, QByteArrayView bytes)
 }
 
 // Writes and closes fd; the reason of the first failure, or an empty text.
-QString writeAndClose(int fd, QByteArrayView bytes, bool sync)
+QString writeAndClose(int fd, const BytesProducer& produce, bool sync)
 {
-    int error = writeAll(fd, bytes) && (!sync || ::fsync(fd) == 0) ? 0 : errno;
+    bool written = true;
+    produce([&](QByteArrayView piece) { return written = written && writeAll(fd, piece); });
+    int error = written && (!sync || ::fsync(fd) == 0) ? 0 : errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
     return error ? systemReason(error) : QString();
@@ -161,6 +163,12 @@ QString writeTextFile(const QString& path, const QString& text)
 
 QString writeFileBytes(const QByteArray& nativePath, QByteArrayView bytes, Links links)
 {
+    return writeFilePieces(
+        nativePath, [bytes](const std::function<bool(QByteArrayView)>& write) { write(bytes); }, links);
+}
+
+QString writeFilePieces(const QByteArray& nativePath, const BytesProducer& produce, Links links)
+{
     QByteArray target = nativePath;
     struct stat info;
     bool exists = false;
@@ -172,7 +180,7 @@ QString writeFileBytes(const QByteArray& nativePath, QByteArrayView bytes, Links
         exists = ::stat(target.constData(), &info) == 0;
         if (exists && !S_ISREG(info.st_mode)) {
             const int fd = ::open(target.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-            return fd < 0 ? systemReason(errno) : writeAndClose(fd, bytes, false);
+            return fd < 0 ? systemReason(errno) : writeAndClose(fd, produce, false);
         }
     } else {
         exists = ::lstat(target.constData(), &info) == 0 && S_ISREG(info.st_mode);
@@ -200,7 +208,7 @@ QString writeFileBytes(const QByteArray& nativePath, QByteArrayView bytes, Links
     // The umask applies to a new file only: a replaced file keeps its permissions whole.
     if (exists)
         ::fchmod(fd, mode);
-    QString reason = writeAndClose(fd, bytes, true);
+    QString reason = writeAndClose(fd, produce, true);
     if (reason.isEmpty() && ::rename(temporary.constData(), target.constData()) != 0)
         reason = systemReason(errno);
     if (!reason.isEmpty())

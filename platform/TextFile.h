@@ -7,6 +7,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
+
 namespace platform {
 
 // Returns an empty text on success, otherwise the reason the file could not be written.
@@ -49,6 +51,11 @@ FileBytes readFileBytes(const QByteArray& nativePath, Links links = Links::follo
 // by a new file for the user alone, unless it is a regular file. Returns an empty text on success,
 // otherwise the reason.
 QString writeFileBytes(const QByteArray& nativePath, QByteArrayView bytes, Links links = Links::followed);
+
+// The same for bytes handed over in pieces, so that a large file need not be held whole in memory:
+// produce(write) calls write(piece) for each piece in order, and may stop once write returns false.
+using BytesProducer = std::function<void(const std::function<bool(QByteArrayView)>& write)>;
+QString writeFilePieces(const QByteArray& nativePath, const BytesProducer& produce, Links links = Links::followed);
 
 // The path with its last extension, if any, replaced by the given one: "list.csv" and "list"
 // both become "list.txt" for "txt". Only the file name is looked at, never the folders.

@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct FilterCase {
@@ -36,12 +38,23 @@ const FilterCase filterCases[] = {
     {"empty filter list, remove", {"a", "b"}, {}, FilterMode::Remove, {"a", "b"}},
     {"empty filter list, keep", {"a", "b"}, {}, FilterMode::Keep, {}},
     {"a repeated filter entry is kept once", {"a", "b"}, {"b", "b", "a"}, FilterMode::Keep, {"b", "a"}},
+    {"not ASCII, and a lone surrogate apart from its pair",
+     {u"ü@x.test"_s, u"\U0001F600@x.test"_s, QString(QChar(0xD83D)) + u"@x.test"_s},
+     {QString(QChar(0xD83D)) + u"@x.test"_s, u"u@x.test"_s},
+     FilterMode::Remove,
+     {u"ü@x.test"_s, u"\U0001F600@x.test"_s}},
 };
 
+// The UTF-16 lists and the scan's UTF-8 lines give the same result.
 TEST(FilterMatchTest, MatchesTheNestedScanInBothModes)
 {
-    for (const FilterCase& c : filterCases)
+    for (const FilterCase& c : filterCases) {
         EXPECT_EQ(filterAddresses(c.main, c.filter, c.mode), c.expected) << c.name;
+        const extraction::Utf8Lines lines =
+            filterLines(extraction::Utf8Lines::fromList(c.main), extraction::Utf8Lines::fromList(c.filter), c.mode);
+        EXPECT_EQ(lines.list(), c.expected) << c.name;
+        EXPECT_EQ(lines.count, std::size_t(c.expected.size())) << c.name;
+    }
 }
 
 class FilterTest : public ::testing::Test

@@ -6,8 +6,10 @@
 #include "support/PrintWorkSet.h"
 #include "support/Python.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -174,6 +176,27 @@ TEST(WorkSetTest, CleanedSetHoldsTheListAsThePaneShowsIt)
     EXPECT_EQ(set.removeContent, "");
     EXPECT_FALSE(set.fromEmail);
     EXPECT_EQ(cleanedWorkSet({}).mainContent, "");
+}
+
+// The command-line tool writes a cleaned set from the scan's UTF-8 lines, in pieces: the same
+// bytes as from the list, for ASCII and other addresses, a lone surrogate, one address and none.
+TEST(WorkSetTest, CleanedSetFromLinesIsTheSameFile)
+{
+    const QString lone = QString(QChar(0xDC01)) + QStringLiteral("@x.test");
+    const QStringList cases[] = {
+        {},
+        {"a@b.test"},
+        {"a@b.test", "c@d.test", "e@f.test"},
+        {QString::fromUtf8("zoë@ab.test"), "li@ab.test", QString::fromUtf8("😀@x.test"), lone},
+    };
+    const QTemporaryDir folder;
+    const QByteArray path = QFile::encodeName(folder.filePath("cleaned.qvdc"));
+    for (const QStringList& addresses : cases) {
+        ASSERT_EQ(writeCleanedWorkSet(path, extraction::Utf8Lines::fromList(addresses)), QString());
+        QFile file(QString::fromLocal8Bit(path));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), archiveWorkSet(cleanedWorkSet(addresses))) << addresses.join(' ').toStdString();
+    }
 }
 
 } // namespace

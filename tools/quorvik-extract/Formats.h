@@ -8,6 +8,7 @@
 
 #include "documents/DocumentText.h"
 #include "extraction/MailHarvest.h"
+#include "extraction/ScanUtf8.h"
 
 #include <QByteArray>
 #include <QString>
@@ -30,7 +31,7 @@ public:
     // The main pane's text of the work set the bytes hold.
     virtual platform::DocumentText readWorkSet(const QByteArray& bytes) const = 0;
     // Writes the work set of a main pane cleaned into these addresses; the reason when it fails.
-    virtual QString saveCleanedWorkSet(const QByteArray& nativePath, const QStringList& addresses) const = 0;
+    virtual QString saveCleanedWorkSet(const QByteArray& nativePath, const extraction::Utf8Lines& addresses) const = 0;
     // The senders or the bodies of the mail accounts' flagged messages, joined as the window's
     // harvest joins them; the reason names the account whose mail cannot be read.
     virtual platform::DocumentText readMail(extraction::MailHarvest what) const = 0;

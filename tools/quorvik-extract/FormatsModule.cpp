@@ -31,9 +31,9 @@ public:
         return {reading.set.mainContent, QString()};
     }
 
-    QString saveCleanedWorkSet(const QByteArray& nativePath, const QStringList& addresses) const override
+    QString saveCleanedWorkSet(const QByteArray& nativePath, const extraction::Utf8Lines& addresses) const override
     {
-        return platform::writeFileBytes(nativePath, archiveWorkSet(cleanedWorkSet(addresses)));
+        return writeCleanedWorkSet(nativePath, addresses);
     }
 
     platform::DocumentText readMail(extraction::MailHarvest what) const override

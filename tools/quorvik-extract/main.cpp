@@ -273,16 +273,25 @@ int run(const Options& options)
         return readWhole(inputs) && ok ? 0 : 2;
     }
 
+    // The lists are copies: an input's bytes are let go once it is scanned (whether a file shrank
+    // while it was read is told by its path and size).
+    const auto release = [](std::vector<Input>& scanned) {
+        for (Input& input : scanned) {
+            input.bytes = QByteArray();
+            input.mapping.reset();
+        }
+    };
     phase = std::chrono::steady_clock::now();
     const char* form = "";
     extraction::Utf8Lists lists = scanInputs(inputs, form);
+    release(inputs);
     if (options.filterFile) {
         const char* filterForm = "";
         const extraction::Utf8Lists filter = scanInputs(filterInput, filterForm);
+        release(filterInput);
         if (!readWhole(filterInput))
             return 2;
-        lists.good = extraction::Utf8Lines::fromList(filterAddresses(
-            lists.good.list(), filter.good.list(), options.keep ? FilterMode::Keep : FilterMode::Remove));
+        lists.good = filterLines(lists.good, filter.good, options.keep ? FilterMode::Keep : FilterMode::Remove);
     }
     const double scanMs = millisecondsSince(phase);
 
@@ -307,7 +316,7 @@ int run(const Options& options)
     if (options.badFile && !written(*options.badFile, platform::writeFileBytes(*options.badFile, lists.bad.lines)))
         ok = false;
     if (options.saveSet &&
-        !written(*options.saveSet, extractFormats().saveCleanedWorkSet(*options.saveSet, lists.good.list())))
+        !written(*options.saveSet, extractFormats().saveCleanedWorkSet(*options.saveSet, lists.good)))
         ok = false;
     const double outputMs = millisecondsSince(phase);
 
