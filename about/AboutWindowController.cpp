@@ -45,46 +45,41 @@ void setViewHeight(QWidget* view, float height)
 
 } // namespace
 
-AboutWindowController::AboutWindowController(QWidget* mainWindow) : platform::WindowController(new QDialog(mainWindow))
+AboutWindowController::AboutWindowController(QWidget* mainWindow)
+    : platform::WindowController(new QDialog(mainWindow)), ui(std::make_unique<Ui::AboutWindow>())
 {
     auto* dialog = static_cast<QDialog*>(window());
     setParent(dialog);
-    Ui::AboutWindow ui;
-    ui.setupUi(dialog);
-    mainImage_m = ui.mainImage_m;
-    aboutView_m = ui.aboutView_m;
-    newVersionView_m = ui.newVersionView_m;
-    newVersionTextView_m = ui.newVersionTextView_m;
-    skipVersion_m = ui.skipVersion_m;
-    versionNumber_m = ui.versionNumber_m;
-    bottomBar_ = ui.bottomBar;
+    ui->setupUi(dialog);
 
     // The views are kept while not shown; setType() shows one at a time.
-    aboutView_m->hide();
-    newVersionView_m->hide();
+    ui->aboutView_m->hide();
+    ui->newVersionView_m->hide();
 
     const QIcon icon(platform::Bundle::mainBundle().resourcePath() + QStringLiteral("/quorvik.svg"));
-    mainImage_m->setPixmap(icon.pixmap(QSize(iconSide, iconSide), mainImage_m->devicePixelRatioF()));
+    ui->mainImage_m->setPixmap(icon.pixmap(QSize(iconSide, iconSide), ui->mainImage_m->devicePixelRatioF()));
 
 #if QV_UPDATE_CHECK
     // Checking for updates can be turned off: many users get new versions from their distribution.
-    checkForUpdates_ = ui.checkForUpdates_m;
-    connect(checkForUpdates_, &QCheckBox::toggled, this, [](bool on) { CheckForUpdates::setChecksEnabled(on); });
-    connect(ui.downloadButton, &QAbstractButton::clicked, this,
-            [this, button = ui.downloadButton] { downloadNewVersion(button); });
+    connect(ui->checkForUpdates_m, &QCheckBox::toggled, this, [](bool on) { CheckForUpdates::setChecksEnabled(on); });
+    connect(ui->downloadButton, &QAbstractButton::clicked, this,
+            [this, button = ui->downloadButton] { downloadNewVersion(button); });
 #else
     // Built without the check: nothing in the window speaks of it.
-    delete ui.checkForUpdates_m;
-    delete ui.newVersionView_m;
-    newVersionView_m = nullptr;
-    newVersionTextView_m = nullptr;
-    skipVersion_m = nullptr;
+    delete ui->checkForUpdates_m;
+    delete ui->newVersionView_m;
+    ui->checkForUpdates_m = nullptr;
+    ui->newVersionView_m = nullptr;
+    ui->newVersionTextView_m = nullptr;
+    ui->skipVersion_m = nullptr;
 #endif
 
-    connect(ui.okButton, &QAbstractButton::clicked, this, [this, button = ui.okButton] { OKButton(button); });
-    connect(ui.webSiteButton, &QAbstractButton::clicked, this,
-            [this, button = ui.webSiteButton] { goToWebSite(button); });
+    connect(ui->okButton, &QAbstractButton::clicked, this, [this, button = ui->okButton] { OKButton(button); });
+    connect(ui->webSiteButton, &QAbstractButton::clicked, this,
+            [this, button = ui->webSiteButton] { goToWebSite(button); });
 }
+
+AboutWindowController::~AboutWindowController() = default;
 
 QString AboutWindowController::webSiteAddress()
 {
@@ -93,7 +88,9 @@ QString AboutWindowController::webSiteAddress()
 
 void AboutWindowController::setType(int type)
 {
-    QWidget* picked = type == aboutViewType ? aboutView_m : type == newVersionViewType ? newVersionView_m : nullptr;
+    QWidget* picked = type == aboutViewType ? ui->aboutView_m
+        : type == newVersionViewType        ? ui->newVersionView_m
+                                            : nullptr;
     if (!picked || picked == theActiveView_m)
         return;
     if (theActiveView_m)
@@ -107,7 +104,7 @@ void AboutWindowController::fitWindowToActiveView()
 {
     QWidget* dialog = window();
     const float viewHeight = platform::frame(theActiveView_m).height;
-    const float imageHeight = platform::frame(mainImage_m).height;
+    const float imageHeight = platform::frame(ui->mainImage_m).height;
     const float height = bottomOffsetOfViews_k + viewHeight + imageHeight;
 
     platform::Rect frame = platform::windowFrame(dialog);
@@ -119,9 +116,9 @@ void AboutWindowController::fitWindowToActiveView()
     // In the resized content area: the picture at the top, the view 57 points above the bottom,
     // the bar with the version and OK below it.
     const float width = frame.width;
-    platform::setFrame(mainImage_m, {0, height - imageHeight, width, imageHeight});
+    platform::setFrame(ui->mainImage_m, {0, height - imageHeight, width, imageHeight});
     platform::setFrame(theActiveView_m, {0, bottomOffsetOfViews_k, platform::frame(theActiveView_m).width, viewHeight});
-    platform::setFrame(bottomBar_, {0, 0, width, bottomOffsetOfViews_k});
+    platform::setFrame(ui->bottomBar, {0, 0, width, bottomOffsetOfViews_k});
     dialog->update();
 }
 
@@ -131,9 +128,9 @@ void AboutWindowController::showWindow(QObject* sender)
         offer_m = sender;
     const QString shortVersion =
         platform::Bundle::mainBundle().infoDictionary().value("CFBundleShortVersionString").toString();
-    versionNumber_m->setText(QStringLiteral("%1%2").arg(qtTrId("version"), shortVersion));
+    ui->versionNumber_m->setText(QStringLiteral("%1%2").arg(qtTrId("version"), shortVersion));
 #if QV_UPDATE_CHECK
-    checkForUpdates_->setChecked(CheckForUpdates::checksEnabled());
+    ui->checkForUpdates_m->setChecked(CheckForUpdates::checksEnabled());
 #endif
 
     QWidget* dialog = window();
@@ -148,8 +145,8 @@ void AboutWindowController::showWindow(QObject* sender)
 void AboutWindowController::OKButton(QObject*)
 {
 #if QV_UPDATE_CHECK
-    if (NewVersionOffer* offer = this->offer(); offer && theActiveView_m == newVersionView_m)
-        offer->setSkipThisVersion(skipVersion_m->checkState() == Qt::Checked);
+    if (NewVersionOffer* offer = this->offer(); offer && theActiveView_m == ui->newVersionView_m)
+        offer->setSkipThisVersion(ui->skipVersion_m->checkState() == Qt::Checked);
 #endif
     window()->close();
 }
@@ -164,27 +161,27 @@ void AboutWindowController::goToWebSite(QObject*)
 void AboutWindowController::setNewVersionInfo(const QTextDocument& info)
 {
     // The view shows a copy, laid out without inner margins, to be read only.
-    QTextDocument* shown = info.clone(newVersionTextView_m);
+    QTextDocument* shown = info.clone(ui->newVersionTextView_m);
     shown->setDocumentMargin(0);
     // The view deletes a document of its own when it is replaced, not an earlier copy of ours.
-    QTextDocument* previous = newVersionTextView_m->document();
-    const bool previousIsACopy = previous->parent() == newVersionTextView_m;
-    newVersionTextView_m->setDocument(shown);
+    QTextDocument* previous = ui->newVersionTextView_m->document();
+    const bool previousIsACopy = previous->parent() == ui->newVersionTextView_m;
+    ui->newVersionTextView_m->setDocument(shown);
     if (previousIsACopy)
         delete previous;
-    newVersionTextView_m->setReadOnly(true);
-    newVersionTextView_m->setTextInteractionFlags(Qt::NoTextInteraction);
+    ui->newVersionTextView_m->setReadOnly(true);
+    ui->newVersionTextView_m->setTextInteractionFlags(Qt::NoTextInteraction);
 
-    shown->setTextWidth(newVersionTextView_m->width());
+    shown->setTextWidth(ui->newVersionTextView_m->width());
     const float textHeight = std::ceil(float(shown->documentLayout()->documentSize().height()));
-    setViewHeight(newVersionView_m, textHeight + topBottomMarginOfNewVersionView);
-    platform::Rect textFrame = platform::frame(newVersionTextView_m);
+    setViewHeight(ui->newVersionView_m, textHeight + topBottomMarginOfNewVersionView);
+    platform::Rect textFrame = platform::frame(ui->newVersionTextView_m);
     textFrame.y = bottomMarginOfNewVersionView;
     textFrame.height = textHeight;
-    platform::setFrame(newVersionTextView_m, textFrame);
+    platform::setFrame(ui->newVersionTextView_m, textFrame);
 
     // A new announcement in the view already shown changes its height: the window follows.
-    if (theActiveView_m == newVersionView_m)
+    if (theActiveView_m == ui->newVersionView_m)
         fitWindowToActiveView();
 }
 

@@ -7,12 +7,13 @@
 
 #include <QPointer>
 
-class AboutViewBkg;
-class QAbstractButton;
-class QCheckBox;
-class QLabel;
+#include <memory>
+
 class QTextDocument;
-class QTextEdit;
+
+namespace Ui {
+class AboutWindow;
+}
 
 class AboutWindowController : public platform::WindowController
 {
@@ -27,6 +28,7 @@ public:
     // Creates the window, a child of the main window, from its interface file. The controller is
     // a child of that window and lives as long as it.
     explicit AboutWindowController(QWidget* mainWindow);
+    ~AboutWindowController() override;
 
     void setType(int type);
     // Shows the window; a sender that is a NewVersionOffer answers the new-version view's buttons.
@@ -52,12 +54,7 @@ private:
     // Sizes the window around the picture, the active view and the bottom bar, keeping its top edge.
     void fitWindowToActiveView();
 
-    QLabel* mainImage_m = nullptr;
-    AboutViewBkg* aboutView_m = nullptr;
-    AboutViewBkg* newVersionView_m = nullptr;
-    QTextEdit* newVersionTextView_m = nullptr;
-    QCheckBox* skipVersion_m = nullptr;
-    QLabel* versionNumber_m = nullptr;
+    std::unique_ptr<Ui::AboutWindow> ui;
     // The offer's object, while it lives.
     QPointer<QObject> offer_m;
     NewVersionOffer* offer() const
@@ -65,8 +62,4 @@ private:
         return dynamic_cast<NewVersionOffer*>(offer_m.data());
     }
     QWidget* theActiveView_m = nullptr;
-    QWidget* bottomBar_ = nullptr;
-#if QV_UPDATE_CHECK
-    QCheckBox* checkForUpdates_ = nullptr;
-#endif
 };

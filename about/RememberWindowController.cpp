@@ -19,20 +19,20 @@ QDialog* RememberWindowController::sheet() const
 }
 
 RememberWindowController::RememberWindowController(QWidget* mainWindow)
-    : platform::WindowController(new QDialog(mainWindow))
+    : platform::WindowController(new QDialog(mainWindow)), ui(std::make_unique<Ui::RememberWindow>())
 {
     auto* sheet = static_cast<QDialog*>(window());
     setParent(sheet);
-    Ui::RememberWindow ui;
-    ui.setupUi(sheet);
-    dontShowAgain_m = ui.dontShowAgain_m;
-    connect(ui.closeButton, &QAbstractButton::clicked, this,
-            [this, button = ui.closeButton] { closeRemember(button); });
-    connect(ui.helpButton, &QAbstractButton::clicked, this, [this, button = ui.helpButton] { openHelp(button); });
+    ui->setupUi(sheet);
+    connect(ui->closeButton, &QAbstractButton::clicked, this,
+            [this, button = ui->closeButton] { closeRemember(button); });
+    connect(ui->helpButton, &QAbstractButton::clicked, this, [this, button = ui->helpButton] { openHelp(button); });
     // Escape and the window's close button close the sheet as its Close button does; closing it
     // ends the sheet with 1, which is not taken for one of these.
     connect(sheet, &QDialog::rejected, this, [this, sheet] { closeRemember(sheet); });
 }
+
+RememberWindowController::~RememberWindowController() = default;
 
 bool RememberWindowController::perpareToShowWindow(QWidget* window)
 {
@@ -61,16 +61,16 @@ void RememberWindowController::perpareToShowWindow()
 
     // The check box's title is muted, as a secondary choice: its colour lies between the text
     // and the window colours, near enough to the text to stay readable on light and dark palettes.
-    const QWidget* background = dontShowAgain_m->parentWidget();
+    const QWidget* background = ui->dontShowAgain_m->parentWidget();
     const QColor text = background->palette().color(QPalette::WindowText);
     const QColor window = background->palette().color(QPalette::Window);
     constexpr float textShare = 0.7f;
     const auto mix = [&](float a, float b) { return textShare * a + (1 - textShare) * b; };
-    QPalette muted = dontShowAgain_m->palette();
+    QPalette muted = ui->dontShowAgain_m->palette();
     muted.setColor(QPalette::WindowText,
                    QColor::fromRgbF(mix(text.redF(), window.redF()), mix(text.greenF(), window.greenF()),
                                     mix(text.blueF(), window.blueF())));
-    dontShowAgain_m->setPalette(muted);
+    ui->dontShowAgain_m->setPalette(muted);
 }
 
 void RememberWindowController::awakeFromNib()
@@ -82,7 +82,7 @@ void RememberWindowController::closeRemember(QObject*)
 {
     hasShownWarning_m = true;
     // An unticked box clears an earlier choice.
-    QSettings().setValue(dontShowRemeber_k, dontShowAgain_m->isChecked());
+    QSettings().setValue(dontShowRemeber_k, ui->dontShowAgain_m->isChecked());
     auto* sheet = static_cast<QDialog*>(window());
     platform::endSheet(sheet, 1);
     sheet->close();

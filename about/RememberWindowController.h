@@ -4,8 +4,13 @@
 
 #include "platform/WindowController.h"
 
-class QCheckBox;
+#include <memory>
+
 class QDialog;
+
+namespace Ui {
+class RememberWindow;
+}
 
 class RememberWindowController : public platform::WindowController
 {
@@ -17,6 +22,7 @@ public:
     // Creates the sheet's window, a dialog that is a child of the main window, from its
     // interface file. The controller is a child of that window and lives as long as it.
     explicit RememberWindowController(QWidget* mainWindow);
+    ~RememberWindowController() override;
     // The sheet: the dialog the controller made.
     QDialog* sheet() const;
 
@@ -34,6 +40,6 @@ public:
     void openHelp(QObject* sender);
 
 private:
-    QCheckBox* dontShowAgain_m = nullptr;
+    std::unique_ptr<Ui::RememberWindow> ui;
     bool hasShownWarning_m = false;
 };

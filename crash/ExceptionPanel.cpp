@@ -29,26 +29,23 @@
 namespace {} // namespace
 
 ExceptionPanel::ExceptionPanel(const QString& emailAddress)
-    : platform::WindowController(new QWidget), displayFont_m(QStringLiteral("Monaco"), 10), emailAddress_m(emailAddress)
+    : platform::WindowController(new QWidget),
+      displayFont_m(QStringLiteral("Monaco"), 10),
+      emailAddress_m(emailAddress),
+      ui(std::make_unique<Ui::CrashPanel>())
 {
     QWidget* panel = window();
     setParent(panel);
     panel->setAttribute(Qt::WA_DeleteOnClose);
     displayFont_m.setStyleHint(QFont::Monospace);
-    Ui::CrashPanel ui;
-    ui.setupUi(panel);
-    crashInfo_m = ui.crashInfo_m;
-    addInfo_m = ui.addInfo_m;
-    canBeContacted_m = ui.canBeContacted_m;
-    fromEmails_m = ui.fromEmails_m;
-    mailPreview_m = ui.mailPreview;
-    crashInfo_m->setFont(displayFont_m);
-    mailPreview_m->setFont(displayFont_m);
-    connect(ui.sendButton, &QAbstractButton::clicked, this, [this, button = ui.sendButton] { send(button); });
-    connect(ui.cancelButton, &QAbstractButton::clicked, this, [this, button = ui.cancelButton] { cancel(button); });
-    connect(addInfo_m, &QLineEdit::textChanged, this, &ExceptionPanel::updateMailPreview);
-    connect(canBeContacted_m, &QCheckBox::stateChanged, this, &ExceptionPanel::updateMailPreview);
-    connect(fromEmails_m, &QComboBox::currentIndexChanged, this, &ExceptionPanel::updateMailPreview);
+    ui->setupUi(panel);
+    ui->crashInfo_m->setFont(displayFont_m);
+    ui->mailPreview->setFont(displayFont_m);
+    connect(ui->sendButton, &QAbstractButton::clicked, this, [this, button = ui->sendButton] { send(button); });
+    connect(ui->cancelButton, &QAbstractButton::clicked, this, [this, button = ui->cancelButton] { cancel(button); });
+    connect(ui->addInfo_m, &QLineEdit::textChanged, this, &ExceptionPanel::updateMailPreview);
+    connect(ui->canBeContacted_m, &QCheckBox::stateChanged, this, &ExceptionPanel::updateMailPreview);
+    connect(ui->fromEmails_m, &QComboBox::currentIndexChanged, this, &ExceptionPanel::updateMailPreview);
     panel->setWindowTitle(qtTrId("crashReporterTitle").arg(NTUtilities::applicationName()));
 }
 
@@ -79,7 +76,7 @@ ExceptionPanel::~ExceptionPanel()
 void ExceptionPanel::showPanel()
 {
     if (SenderList* list = SenderList::shared())
-        SenderList::fillSenderPopUp(fromEmails_m, list->senders());
+        SenderList::fillSenderPopUp(ui->fromEmails_m, list->senders());
     updateMailPreview();
     showWindow(this);
 }
@@ -112,7 +109,7 @@ QString ExceptionPanel::reportHeading()
 void ExceptionPanel::addTextToCrashReport(const QString& text)
 {
     crashReport_ += text;
-    QTextCursor end(crashInfo_m->document());
+    QTextCursor end(ui->crashInfo_m->document());
     end.movePosition(QTextCursor::End);
     QTextCharFormat format;
     format.setFont(displayFont_m);
@@ -172,18 +169,18 @@ QString ExceptionPanel::mailBody() const
     const QString contact =
         QStringLiteral("%1Can be Contacted:%2")
             .arg(lineDivision(),
-                 canBeContacted_m->checkState() == Qt::Checked ? QStringLiteral("YES") : QStringLiteral("NO"));
+                 ui->canBeContacted_m->checkState() == Qt::Checked ? QStringLiteral("YES") : QStringLiteral("NO"));
     return QStringLiteral("%1%2\r%3%4\r%5")
-        .arg(sectionDivision(QStringLiteral("User Comments")), addInfo_m->text(),
+        .arg(sectionDivision(QStringLiteral("User Comments")), ui->addInfo_m->text(),
              sectionDivision(QStringLiteral("Technical Information")), crashReport_, contact);
 }
 
 // What Send sends, headers and body, so that the user sees all of it before choosing.
 void ExceptionPanel::updateMailPreview()
 {
-    const QString sender = fromEmails_m->representedObjectOfSelectedItem();
-    mailPreview_m->setPlainText(qtTrId("crashMailHeaders").arg(emailAddress_m, sender, mailSubject()) +
-                                QLatin1String("\n\n") + platform::withLineFeeds(mailBody()));
+    const QString sender = ui->fromEmails_m->representedObjectOfSelectedItem();
+    ui->mailPreview->setPlainText(qtTrId("crashMailHeaders").arg(emailAddress_m, sender, mailSubject()) +
+                                  QLatin1String("\n\n") + platform::withLineFeeds(mailBody()));
 }
 
 void ExceptionPanel::send(QObject*)
@@ -205,7 +202,7 @@ void ExceptionPanel::send(QObject*)
                     QStringLiteral("outgoing message"),
                     {{QStringLiteral("subject"), subject}, {QStringLiteral("content"), body}});
                 mail->outgoingMessages().add(message);
-                if (const QString sender = fromEmails_m->representedObjectOfSelectedItem(); !sender.isEmpty())
+                if (const QString sender = ui->fromEmails_m->representedObjectOfSelectedItem(); !sender.isEmpty())
                     message->setSender(sender);
                 message->setVisible(false);
                 message->toRecipients().add(mail->make<MailRecipient>(QStringLiteral("to recipient"),

@@ -11,12 +11,8 @@
 
 #include <memory>
 
-class QCheckBox;
-class QLineEdit;
-class QPlainTextEdit;
-
-namespace platform {
-class PopUpButton;
+namespace Ui {
+class CrashPanel;
 }
 
 class ExceptionPanel : public platform::WindowController,
@@ -71,11 +67,7 @@ private:
     QFont displayFont_m;
     QString emailAddress_m;
     std::unique_ptr<NTTaskController> atosTask_m;
-    QPlainTextEdit* crashInfo_m = nullptr;
-    QLineEdit* addInfo_m = nullptr;
-    QCheckBox* canBeContacted_m = nullptr;
-    platform::PopUpButton* fromEmails_m = nullptr;
-    QPlainTextEdit* mailPreview_m = nullptr;
+    std::unique_ptr<Ui::CrashPanel> ui;
     QString crashReport_;
     // Set for a report of an earlier run.
     QString savedReportPath_;

@@ -19,10 +19,56 @@ namespace platform {
 
 namespace {
 
+// The table's readers made of others: plain text, a .doc that may be RTF, a mailbox in memory.
+DocumentText readPlainText(const QByteArray& bytes)
+{
+    return {decodePlainText(bytes), QString()};
+}
+
+DocumentText readWordOrRtf(const QByteArray& bytes)
+{
+    return looksLikeRtf(bytes) ? readRtf(bytes) : readWordDocument(bytes);
+}
+
+DocumentText readMailboxBytes(const QByteArray& bytes)
+{
+    QByteArray view = QByteArray::fromRawData(bytes.constData(), bytes.size());
+    QBuffer buffer(&view);
+    buffer.open(QIODevice::ReadOnly);
+    return readMailbox(buffer);
+}
+
+struct DocumentKind {
+    const char* label;
+    DocumentText (*read)(const QByteArray& bytes);
+    QStringList extensions;
+};
+
+const QList<DocumentKind>& documentKinds()
+{
+#define QV_DOCUMENT_KIND(label, reader, ...)                                                                           \
+    {label, [](const QByteArray& bytes) { return reader(bytes); }, {__VA_ARGS__}},
+    static const QList<DocumentKind> kinds{QV_DOCUMENT_KINDS(QV_DOCUMENT_KIND)};
+#undef QV_DOCUMENT_KIND
+    return kinds;
+}
+
+// Names the kinds in the table's order, the extensions of rows with the same label together:
+// "Only plain-text (.txt), RTF (.rtf), ... and mail (.eml, .mbox) files can be imported."
 QString unsupported()
 {
-    return QStringLiteral("Only plain-text (.txt), RTF (.rtf), Word (.doc, .docx), OpenDocument (.odt), web page "
-                          "(.html, .htm), PDF (.pdf) and mail (.eml, .mbox) files can be imported.");
+    QList<std::pair<QString, QStringList>> named;
+    for (const DocumentKind& kind : documentKinds()) {
+        if (named.isEmpty() || named.constLast().first != QLatin1String(kind.label))
+            named.append({QLatin1String(kind.label), {}});
+        for (const QString& extension : kind.extensions)
+            named.last().second.append(u'.' + extension);
+    }
+    QStringList kinds;
+    for (const auto& [label, extensions] : named)
+        kinds.append(QStringLiteral("%1 (%2)").arg(label, extensions.join(QLatin1String(", "))));
+    const QString last = kinds.takeLast();
+    return QStringLiteral("Only %1 and %2 files can be imported.").arg(kinds.join(QLatin1String(", ")), last);
 }
 
 } // namespace
@@ -32,27 +78,9 @@ DocumentText readDocumentBytes(const QByteArray& bytes, const QString& extension
     // The readers' libraries throw and catch as part of their work: what they refuse is a value.
     const IgnoringExceptions muted;
     const QString lower = extension.toLower();
-    if (lower == u"txt")
-        return {decodePlainText(bytes), QString()};
-    if (lower == u"rtf" || (lower == u"doc" && looksLikeRtf(bytes)))
-        return readRtf(bytes);
-    if (lower == u"doc")
-        return readWordDocument(bytes);
-    if (lower == u"docx")
-        return readDocx(bytes);
-    if (lower == u"odt")
-        return readOdt(bytes);
-    if (lower == u"html" || lower == u"htm")
-        return readHtml(bytes);
-    if (lower == u"pdf")
-        return readPdf(bytes);
-    if (lower == u"eml")
-        return readMailMessage(bytes);
-    if (lower == u"mbox") {
-        QByteArray view = QByteArray::fromRawData(bytes.constData(), bytes.size());
-        QBuffer buffer(&view);
-        buffer.open(QIODevice::ReadOnly);
-        return readMailbox(buffer);
+    for (const DocumentKind& kind : documentKinds()) {
+        if (kind.extensions.contains(lower))
+            return kind.read(bytes);
     }
     return DocumentText::refused(unsupported());
 }

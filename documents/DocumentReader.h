@@ -10,12 +10,28 @@
 
 namespace platform {
 
-// The kind is told by the file name's last extension, in any case: "txt" is decoded as
-// decodePlainText() does, "rtf" is read as RTF, "doc" as a Word 97-2003 document unless its
-// bytes are RTF (as some programs save them), "docx", "odt", "html" and "htm", "pdf", "eml" and
-// "mbox" by their readers. Other extensions are refused, and so are files that cannot be read,
-// with the system's reason, and what is not a regular file, or (but for a mailbox, read message by
-// message) is larger than maximumReadSize.
+// The kinds of document the import reads, one row each: how messages name the kind, its reader
+// (called with the file's bytes, in DocumentReader.cpp) and the extensions of its files, in lower
+// case and without the full stop. The dispatch, the refusal of other kinds, the open panel's file
+// type and quorvik-extract all read this one table: a new reader is a new row. It is a list for a
+// macro so that the extensions can be read without linking the readers (quorvik-extract tells
+// documents apart on Qt Core alone).
+#define QV_DOCUMENT_KINDS(KIND)                                                                                        \
+    KIND("plain-text", readPlainText, "txt")                                                                           \
+    KIND("RTF", readRtf, "rtf")                                                                                        \
+    KIND("Word", readWordOrRtf, "doc")                                                                                 \
+    KIND("Word", readDocx, "docx")                                                                                     \
+    KIND("OpenDocument", readOdt, "odt")                                                                               \
+    KIND("web page", readHtml, "html", "htm")                                                                          \
+    KIND("PDF", readPdf, "pdf")                                                                                        \
+    KIND("mail", readMailMessage, "eml")                                                                               \
+    KIND("mail", readMailboxBytes, "mbox")
+
+// The kind is told by the file name's last extension, in any case, and read by the reader of its
+// row: plain text is decoded as decodePlainText() does, a .doc whose bytes are RTF (as some
+// programs save them) is read as RTF, and a mailbox message by message. Other extensions are
+// refused, and so are files that cannot be read, with the system's reason, and what is not a
+// regular file, or (but for a mailbox) is larger than maximumReadSize.
 DocumentText readDocument(const QString& path);
 
 // The same for bytes already read; extension as it appears in the file name, without the dot.
@@ -24,7 +40,9 @@ DocumentText readDocumentBytes(const QByteArray& bytes, const QString& extension
 // The extensions readDocument() takes, in lower case, without the full stop.
 inline QStringList documentExtensions()
 {
-    return {"txt", "rtf", "doc", "docx", "odt", "html", "htm", "pdf", "eml", "mbox"};
+#define QV_DOCUMENT_EXTENSIONS(label, reader, ...) __VA_ARGS__,
+    return {QV_DOCUMENT_KINDS(QV_DOCUMENT_EXTENSIONS)};
+#undef QV_DOCUMENT_EXTENSIONS
 }
 
 // Whether readDocument() takes files with this extension. (Inline, like the list, so that a program

@@ -16,24 +16,18 @@
 
 #include <utility>
 
-ContainerView::ContainerView(QWidget* parent) : QWidget(parent)
+ContainerView::ContainerView(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::ContainerView>())
 {
-    Ui::ContainerView ui;
-    ui.setupUi(this);
-    content_m = ui.content_m;
-    getBody_m = ui.getBody_m;
-    getEmails_m = ui.getEmails_m;
-    clean_m = ui.clean_m;
-    emailInfo_m = ui.emailInfo_m;
-    emailInfo_m->setTextFormat(Qt::PlainText);
+    ui->setupUi(this);
+    ui->emailInfo_m->setTextFormat(Qt::PlainText);
 
-    connect(content_m, &QPlainTextEdit::textChanged, this, &ContainerView::textDidChange);
-    connect(ui.content_m, &EmailTextView::filesDropped, this,
+    connect(ui->content_m, &QPlainTextEdit::textChanged, this, &ContainerView::textDidChange);
+    connect(ui->content_m, &EmailTextView::filesDropped, this,
             [this](const QStringList& paths) { host_m->importFiles(paths, this); });
-    connect(clean_m, &QAbstractButton::clicked, this, [this] { clean(clean_m); });
-    connect(ui.clear, &QAbstractButton::clicked, this, [this] { clearContent(nullptr); });
-    connect(getEmails_m, &QAbstractButton::clicked, this, [this] { getEmailsFromSelection(getEmails_m); });
-    connect(getBody_m, &QAbstractButton::clicked, this, [this] { getBodyFromSelection(getBody_m); });
+    connect(ui->clean_m, &QAbstractButton::clicked, this, [this] { clean(ui->clean_m); });
+    connect(ui->clear, &QAbstractButton::clicked, this, [this] { clearContent(nullptr); });
+    connect(ui->getEmails_m, &QAbstractButton::clicked, this, [this] { getEmailsFromSelection(ui->getEmails_m); });
+    connect(ui->getBody_m, &QAbstractButton::clicked, this, [this] { getBodyFromSelection(ui->getBody_m); });
 
     setContentIsDirty(true);
 }
@@ -53,8 +47,8 @@ void ContainerView::clean(QObject*)
     // it is: the plain text differs from both only in word breaks (a line feed for a carriage
     // return, alone or before a line feed, and for a separator; a space for a no-break space), and
     // candidates lie between word breaks, whichever they are.
-    const QString& shown = content_m->shownText();
-    QString text = shown.isNull() ? content_m->rawText() : shown;
+    const QString& shown = ui->content_m->shownText();
+    QString text = shown.isNull() ? ui->content_m->rawText() : shown;
     ProgerssWindowController* progress = host_m->progressWindowController();
     progress->setupProgressSheetWithTitle(qtTrId("extractingEmails"));
     progress->setProgressMaxValue(int(text.size()), true);
@@ -103,38 +97,38 @@ void ContainerView::setArrayOfEmails(const QStringList& emails)
 
 QPlainTextEdit* ContainerView::content() const
 {
-    return content_m;
+    return ui->content_m;
 }
 
 QString ContainerView::contentString() const
 {
-    return content_m->plainText();
+    return ui->content_m->plainText();
 }
 
 QString ContainerView::emailInfoString() const
 {
-    return emailInfo_m->text();
+    return ui->emailInfo_m->text();
 }
 
 bool ContainerView::hasContent() const
 {
-    return !content_m->document()->isEmpty();
+    return !ui->content_m->document()->isEmpty();
 }
 
 void ContainerView::setContentIsDirty(bool dirty)
 {
     if (!hasContent()) {
-        emailInfo_m->clear();
+        ui->emailInfo_m->clear();
         contentIsDirty_m = false;
         if (host_m)
             host_m->contentChanged(PaneHost::contentEmptyTag, this);
     } else if (dirty) {
-        emailInfo_m->setText(qtTrId("needCleaning"));
+        ui->emailInfo_m->setText(qtTrId("needCleaning"));
         contentIsDirty_m = true;
         if (host_m)
             host_m->contentChanged(PaneHost::contentFilledTag, this);
     } else {
-        emailInfo_m->setText(qtTrId("numberOfEmails", int(arrayOfEmails_m.size())));
+        ui->emailInfo_m->setText(qtTrId("numberOfEmails", int(arrayOfEmails_m.size())));
         contentIsDirty_m = false;
         if (host_m)
             host_m->contentChanged(PaneHost::contentFilledTag, this);
@@ -149,7 +143,7 @@ bool ContainerView::canClean() const
 
 void ContainerView::updateCleanButton()
 {
-    clean_m->setEnabled(canClean());
+    ui->clean_m->setEnabled(canClean());
     emit canCleanChanged(canClean());
 }
 
@@ -204,7 +198,7 @@ void ContainerView::textDidChange()
 void ContainerView::setTextSilently(const QString& text)
 {
     // A change made by the program is not a user edit: the caller sets the state itself.
-    content_m->showText(text);
+    ui->content_m->showText(text);
 }
 
 void ContainerView::showBadEmailsReport()

@@ -13,14 +13,16 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
-class EmailTextView;
-class QAbstractButton;
 class QFileDialog;
-class QLabel;
 class QPlainTextEdit;
 class PaneHost;
+
+namespace Ui {
+class ContainerView;
+}
 
 class ContainerView : public QWidget
 {
@@ -92,11 +94,7 @@ private:
     void harvestEnded(const platform::DocumentText& gathered);
 
     PaneHost* host_m = nullptr;
-    EmailTextView* content_m = nullptr;
-    QAbstractButton* getBody_m = nullptr;
-    QAbstractButton* getEmails_m = nullptr;
-    QAbstractButton* clean_m = nullptr;
-    QLabel* emailInfo_m = nullptr;
+    std::unique_ptr<Ui::ContainerView> ui;
     QStringList arrayOfEmails_m;
     QString tempString_m;
     QStringList arrayOfbadEmails_m;

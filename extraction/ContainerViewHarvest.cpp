@@ -8,8 +8,7 @@
 #include "extraction/ProgerssWindowController.h"
 #include "mailcomponent/MailApplication.h"
 #include "platform/IgnoringExceptions.h"
-
-#include <QLabel>
+#include "ui_ContainerView.h"
 
 void ContainerView::getEmailsFromSelection(QObject*)
 {
@@ -21,7 +20,7 @@ void ContainerView::getBodyFromSelection(QObject*)
 {
     if (!startHarvest("extractingInfo", &ContainerView::getBodyContentInThread))
         return;
-    emailInfo_m->setText(qtTrId("needCleaning"));
+    ui->emailInfo_m->setText(qtTrId("needCleaning"));
     setContentIsDirty(true);
 }
 

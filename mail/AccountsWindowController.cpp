@@ -76,43 +76,42 @@ void setOrRemove(QVariantMap& record, const char* key, const QVariant& value, bo
 
 } // namespace
 
-AccountsWindowController::AccountsWindowController(QWidget* mainWindow) : ui_(new Ui::AccountsWindow)
+AccountsWindowController::AccountsWindowController(QWidget* mainWindow) : ui(std::make_unique<Ui::AccountsWindow>())
 {
     auto* window = new QDialog(mainWindow);
-    ui_->setupUi(window);
+    ui->setupUi(window);
     setWindow(window);
     setParent(window);
-    ui_->accountType->addItem(qtTrId("accounts.typeImap"), imapType);
-    ui_->accountType->addItem(qtTrId("accounts.typeMaildir"), maildirType);
+    ui->accountType->addItem(qtTrId("accounts.typeImap"), imapType);
+    ui->accountType->addItem(qtTrId("accounts.typeMaildir"), maildirType);
 
-    connect(ui_->accountList, &QListWidget::currentRowChanged, this, &AccountsWindowController::selectAccount);
-    connect(ui_->accountList, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-        const int row = ui_->accountList->row(item);
+    connect(ui->accountList, &QListWidget::currentRowChanged, this, &AccountsWindowController::selectAccount);
+    connect(ui->accountList, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        const int row = ui->accountList->row(item);
         if (loading_ || row < 0 || row >= records_.size())
             return;
         QVariantMap record = records_.at(row).toMap();
         record.insert("isActive", item->checkState() == Qt::Checked);
         records_[row] = record;
     });
-    connect(ui_->accountName, &QLineEdit::textEdited, this, [this](const QString& name) {
-        if (QListWidgetItem* item = ui_->accountList->item(current_))
+    connect(ui->accountName, &QLineEdit::textEdited, this, [this](const QString& name) {
+        if (QListWidgetItem* item = ui->accountList->item(current_))
             item->setText(name);
     });
-    connect(ui_->accountType, &QComboBox::currentIndexChanged, this, &AccountsWindowController::updateEnabledFields);
-    connect(ui_->addAccount, &QPushButton::clicked, this, &AccountsWindowController::addAccount);
-    connect(ui_->removeAccount, &QPushButton::clicked, this, &AccountsWindowController::removeAccount);
-    connect(ui_->testConnection, &QPushButton::clicked, this, &AccountsWindowController::testConnection);
-    connect(ui_->buttonBox, &QDialogButtonBox::accepted, this, [this] {
+    connect(ui->accountType, &QComboBox::currentIndexChanged, this, &AccountsWindowController::updateEnabledFields);
+    connect(ui->addAccount, &QPushButton::clicked, this, &AccountsWindowController::addAccount);
+    connect(ui->removeAccount, &QPushButton::clicked, this, &AccountsWindowController::removeAccount);
+    connect(ui->testConnection, &QPushButton::clicked, this, &AccountsWindowController::testConnection);
+    connect(ui->buttonBox, &QDialogButtonBox::accepted, this, [this] {
         if (save())
             this->window()->close();
     });
-    connect(ui_->buttonBox, &QDialogButtonBox::rejected, window, &QDialog::reject);
+    connect(ui->buttonBox, &QDialogButtonBox::rejected, window, &QDialog::reject);
 }
 
 AccountsWindowController::~AccountsWindowController()
 {
     tester_.abandon();
-    delete ui_;
 }
 
 void AccountsWindowController::showAccounts()
@@ -121,14 +120,14 @@ void AccountsWindowController::showAccounts()
     passwords_ = QList<std::pair<QString, QString>>(records_.size());
     current_ = -1;
     loading_ = true;
-    ui_->accountList->clear();
+    ui->accountList->clear();
     for (const QVariant& record : records_)
-        addAccountItem(ui_->accountList, record.toMap().value("AccountName").toString(),
+        addAccountItem(ui->accountList, record.toMap().value("AccountName").toString(),
                        record.toMap().value("isActive", true).toBool());
     loading_ = false;
-    ui_->testResult->clear();
-    ui_->accountList->setCurrentRow(records_.isEmpty() ? -1 : 0);
-    selectAccount(ui_->accountList->currentRow());
+    ui->testResult->clear();
+    ui->accountList->setCurrentRow(records_.isEmpty() ? -1 : 0);
+    selectAccount(ui->accountList->currentRow());
     showWindow(nullptr);
 }
 
@@ -145,20 +144,19 @@ void AccountsWindowController::storeFields()
 {
     if (current_ < 0 || current_ >= records_.size())
         return;
-    Ui::AccountsWindow& ui = *ui_;
     QVariantMap record = records_.at(current_).toMap();
-    for (const auto& [field, key] : textFields(ui))
+    for (const auto& [field, key] : textFields(*ui))
         setOrRemove(record, key, field->text().trimmed(), !field->text().trimmed().isEmpty());
-    for (const auto& [field, key] : portFields(ui))
+    for (const auto& [field, key] : portFields(*ui))
         setOrRemove(record, key, field->value(), field->value() > 0);
-    for (const auto& [field, key] : switchFields(ui))
+    for (const auto& [field, key] : switchFields(*ui))
         setOrRemove(record, key, field->isChecked(), field->isChecked() || record.contains(key));
-    record.insert("AccountType", ui.accountType->currentData());
-    setOrRemove(record, "EmailAddresses", commaSeparated(ui.emailAddresses->text()), true);
+    record.insert("AccountType", ui->accountType->currentData());
+    setOrRemove(record, "EmailAddresses", commaSeparated(ui->emailAddresses->text()), true);
     // Alias records keep what else they hold; new aliases get records of their own.
     QVariantList aliases;
     const QVariantList before = record.value("EmailAliases").toList();
-    for (const QString& alias : commaSeparated(ui.emailAliases->text())) {
+    for (const QString& alias : commaSeparated(ui->emailAliases->text())) {
         const auto kept = std::find_if(before.begin(), before.end(), [&](const QVariant& entry) {
             return entry.toMap().value("alias").toString() == alias;
         });
@@ -166,46 +164,44 @@ void AccountsWindowController::storeFields()
     }
     setOrRemove(record, "EmailAliases", aliases, !aliases.isEmpty() || record.contains("EmailAliases"));
     records_[current_] = record;
-    if (!ui.password->text().isEmpty())
-        passwords_[current_].first = ui.password->text();
-    if (!ui.smtpPassword->text().isEmpty())
-        passwords_[current_].second = ui.smtpPassword->text();
+    if (!ui->password->text().isEmpty())
+        passwords_[current_].first = ui->password->text();
+    if (!ui->smtpPassword->text().isEmpty())
+        passwords_[current_].second = ui->smtpPassword->text();
 }
 
 void AccountsWindowController::loadFields()
 {
-    Ui::AccountsWindow& ui = *ui_;
     const QVariantMap record = current_ >= 0 ? records_.at(current_).toMap() : QVariantMap();
-    for (QWidget* box : {static_cast<QWidget*>(ui.accountBox), static_cast<QWidget*>(ui.incomingBox),
-                         static_cast<QWidget*>(ui.outgoingBox), static_cast<QWidget*>(ui.testConnection)})
+    for (QWidget* box : {static_cast<QWidget*>(ui->accountBox), static_cast<QWidget*>(ui->incomingBox),
+                         static_cast<QWidget*>(ui->outgoingBox), static_cast<QWidget*>(ui->testConnection)})
         box->setEnabled(current_ >= 0);
-    ui.removeAccount->setEnabled(current_ >= 0);
-    for (const auto& [field, key] : textFields(ui))
+    ui->removeAccount->setEnabled(current_ >= 0);
+    for (const auto& [field, key] : textFields(*ui))
         field->setText(record.value(key).toString());
-    for (const auto& [field, key] : portFields(ui))
+    for (const auto& [field, key] : portFields(*ui))
         field->setValue(record.value(key).toInt());
-    for (const auto& [field, key] : switchFields(ui))
+    for (const auto& [field, key] : switchFields(*ui))
         field->setChecked(record.value(key).toBool());
-    ui.password->clear();
-    ui.smtpPassword->clear();
-    ui.emailAddresses->setText(record.value("EmailAddresses").toStringList().join(QLatin1String(", ")));
-    ui.emailAliases->setText(platform::emailAliases(record).join(QLatin1String(", ")));
+    ui->password->clear();
+    ui->smtpPassword->clear();
+    ui->emailAddresses->setText(record.value("EmailAddresses").toStringList().join(QLatin1String(", ")));
+    ui->emailAliases->setText(platform::emailAliases(record).join(QLatin1String(", ")));
     // A type the window does not offer (a hand-edited file's) is kept as it is.
     const QString type = record.value("AccountType", maildirType).toString();
-    if (ui.accountType->findData(type) < 0)
-        ui.accountType->addItem(type, type);
-    ui.accountType->setCurrentIndex(ui.accountType->findData(type));
-    ui.testResult->clear();
+    if (ui->accountType->findData(type) < 0)
+        ui->accountType->addItem(type, type);
+    ui->accountType->setCurrentIndex(ui->accountType->findData(type));
+    ui->testResult->clear();
     updateEnabledFields();
 }
 
 void AccountsWindowController::updateEnabledFields()
 {
-    Ui::AccountsWindow& ui = *ui_;
-    const bool imap = ui.accountType->currentData().toString() == imapType;
-    ui.accountPath->setEnabled(!imap);
-    for (QWidget* field : std::initializer_list<QWidget*>{ui.hostname, ui.portNumber, ui.username, ui.sslEnabled,
-                                                          ui.password, ui.passwordCommand})
+    const bool imap = ui->accountType->currentData().toString() == imapType;
+    ui->accountPath->setEnabled(!imap);
+    for (QWidget* field : std::initializer_list<QWidget*>{ui->hostname, ui->portNumber, ui->username, ui->sslEnabled,
+                                                          ui->password, ui->passwordCommand})
         field->setEnabled(imap);
 }
 
@@ -217,12 +213,12 @@ void AccountsWindowController::addAccount()
         QVariantMap{{"AccountName", name}, {"AccountType", imapType}, {"isActive", true}, {"SSLEnabled", true}});
     passwords_.append(std::pair<QString, QString>());
     loading_ = true;
-    addAccountItem(ui_->accountList, name, true);
+    addAccountItem(ui->accountList, name, true);
     loading_ = false;
     current_ = -1;
-    ui_->accountList->setCurrentRow(int(records_.size() - 1));
-    ui_->accountName->setFocus();
-    ui_->accountName->selectAll();
+    ui->accountList->setCurrentRow(int(records_.size() - 1));
+    ui->accountName->setFocus();
+    ui->accountName->selectAll();
 }
 
 void AccountsWindowController::removeAccount()
@@ -233,8 +229,8 @@ void AccountsWindowController::removeAccount()
     records_.removeAt(row);
     passwords_.removeAt(row);
     current_ = -1;
-    delete ui_->accountList->takeItem(row);
-    selectAccount(ui_->accountList->currentRow());
+    delete ui->accountList->takeItem(row);
+    selectAccount(ui->accountList->currentRow());
 }
 
 void AccountsWindowController::usePasswordsThisSession(qsizetype row)
@@ -268,8 +264,8 @@ QList<AccountsWindowController::UnkeptPassword> AccountsWindowController::storeP
             }
         }
     }
-    ui_->password->clear();
-    ui_->smtpPassword->clear();
+    ui->password->clear();
+    ui->smtpPassword->clear();
     return unkept;
 }
 
@@ -317,8 +313,8 @@ void AccountsWindowController::alertUnkeptPasswords(const QList<UnkeptPassword>&
             return;
         }
         // The command goes where the password would have: the first account's field.
-        ui_->accountList->setCurrentRow(first.row);
-        QLineEdit* command = first.smtp ? ui_->smtpPasswordCommand : ui_->passwordCommand;
+        ui->accountList->setCurrentRow(first.row);
+        QLineEdit* command = first.smtp ? ui->smtpPasswordCommand : ui->passwordCommand;
         command->setFocus(Qt::OtherFocusReason);
     });
 }
@@ -331,8 +327,8 @@ void AccountsWindowController::testConnection()
     // The passwords typed are tried as they are; only Save keeps them.
     usePasswordsThisSession(current_);
     const platform::MailAccountSettings account = platform::mailAccountFromRecord(records_.at(current_).toMap());
-    ui_->testResult->setText(qtTrId("accounts.testing"));
-    ui_->testConnection->setEnabled(false);
+    ui->testResult->setText(qtTrId("accounts.testing"));
+    ui->testConnection->setEnabled(false);
     // The servers may take their time; the window stays live, and a password dialog can come up.
     tester_.runThenCallback(
         [account](platform::JobControl&) {
@@ -362,7 +358,7 @@ void AccountsWindowController::testConnection()
             return lines;
         },
         [this](const QStringList& lines) {
-            ui_->testResult->setText(lines.join('\n'));
-            ui_->testConnection->setEnabled(true);
+            ui->testResult->setText(lines.join('\n'));
+            ui->testConnection->setEnabled(true);
         });
 }

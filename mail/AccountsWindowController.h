@@ -11,6 +11,7 @@
 #include <QList>
 #include <QVariantList>
 
+#include <memory>
 #include <utility>
 
 namespace Ui {
@@ -58,7 +59,7 @@ private:
     // Says that the passwords cannot be kept and offers a password command or asking at each use.
     void alertUnkeptPasswords(const QList<UnkeptPassword>& unkept);
 
-    Ui::AccountsWindow* ui_;
+    std::unique_ptr<Ui::AccountsWindow> ui;
     QVariantList records_;
     // Passwords typed for each record (IMAP, SMTP), stored in the keyring when the window saves.
     QList<std::pair<QString, QString>> passwords_;

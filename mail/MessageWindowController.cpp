@@ -43,21 +43,18 @@ QDialog* MessageWindowController::sheet() const
 }
 
 MessageWindowController::MessageWindowController(QWidget* mainWindow)
-    : platform::WindowController(new QDialog(mainWindow))
+    : platform::WindowController(new QDialog(mainWindow)), ui(std::make_unique<Ui::MessageWindow>())
 {
     auto* sheet = static_cast<QDialog*>(window());
     setParent(sheet);
-    Ui::MessageWindow ui;
-    ui.setupUi(sheet);
-    subjectText_m = ui.subjectText_m;
-    messageText_m = ui.messageText_m;
-    subjectText_m->setContentTextView(messageText_m);
-    ui.messageViewBkg->setSubjectFiled(subjectText_m);
+    ui->setupUi(sheet);
+    ui->subjectText_m->setContentTextView(ui->messageText_m);
+    ui->messageViewBkg->setSubjectFiled(ui->subjectText_m);
 
-    connect(ui.okButton, &QAbstractButton::clicked, this, [this, button = ui.okButton] { OKButton(button); });
-    connect(ui.cancelButton, &QAbstractButton::clicked, this,
-            [this, button = ui.cancelButton] { cancelButton(button); });
-    connect(ui.revertButton, &QAbstractButton::clicked, this, [this, button = ui.revertButton] { revert(button); });
+    connect(ui->okButton, &QAbstractButton::clicked, this, [this, button = ui->okButton] { OKButton(button); });
+    connect(ui->cancelButton, &QAbstractButton::clicked, this,
+            [this, button = ui->cancelButton] { cancelButton(button); });
+    connect(ui->revertButton, &QAbstractButton::clicked, this, [this, button = ui->revertButton] { revert(button); });
 
     // Escape and the window's close button dismiss the sheet as Cancel does. closeWindow() drops
     // the saved copies before it ends the sheet, so its own ending is not taken for one of these.
@@ -68,11 +65,12 @@ MessageWindowController::MessageWindowController(QWidget* mainWindow)
 
     // Tab leaves the body for the buttons, so that the sheet can be left by keyboard; Ctrl+Tab
     // types a tab instead.
-    auto* tab = new QAction(messageText_m);
+    auto* tab = new QAction(ui->messageText_m);
     tab->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab));
     tab->setShortcutContext(Qt::WidgetShortcut);
-    messageText_m->addAction(tab);
-    connect(tab, &QAction::triggered, messageText_m, [this] { messageText_m->insertPlainText(QStringLiteral("\t")); });
+    ui->messageText_m->addAction(tab);
+    connect(tab, &QAction::triggered, ui->messageText_m,
+            [this] { ui->messageText_m->insertPlainText(QStringLiteral("\t")); });
 
     // The main window's Quit is out of reach while the sheet is up; the sheet answers its
     // shortcut itself.
@@ -82,10 +80,12 @@ MessageWindowController::MessageWindowController(QWidget* mainWindow)
     connect(quit, &QAction::triggered, this, [this, quit] { terminate(quit); });
 }
 
+MessageWindowController::~MessageWindowController() = default;
+
 void MessageWindowController::setupMessageWindow()
 {
-    if (subjectText_m->toPlainText().isEmpty())
-        subjectText_m->setTextToInitialContent();
+    if (ui->subjectText_m->toPlainText().isEmpty())
+        ui->subjectText_m->setTextToInitialContent();
     saveContent();
     // The window itself takes the focus, so that the placeholder stays in view.
     window()->setFocus(Qt::OtherFocusReason);
@@ -93,16 +93,16 @@ void MessageWindowController::setupMessageWindow()
 
 void MessageWindowController::saveContent()
 {
-    savedSubjectText_m = QTextDocumentFragment(subjectText_m->document());
-    savedmessageText_m = QTextDocumentFragment(messageText_m->document());
+    savedSubjectText_m = QTextDocumentFragment(ui->subjectText_m->document());
+    savedmessageText_m = QTextDocumentFragment(ui->messageText_m->document());
 }
 
 void MessageWindowController::revertContent()
 {
     if (!savedSubjectText_m || !savedmessageText_m)
         return;
-    restoreText(subjectText_m, *savedSubjectText_m);
-    restoreText(messageText_m, *savedmessageText_m);
+    restoreText(ui->subjectText_m, *savedSubjectText_m);
+    restoreText(ui->messageText_m, *savedmessageText_m);
     window()->setFocus(Qt::OtherFocusReason);
 }
 
@@ -139,23 +139,23 @@ void MessageWindowController::terminate(QObject*)
 
 QString MessageWindowController::subjectString() const
 {
-    const QString subject = subjectText_m->toPlainText();
+    const QString subject = ui->subjectText_m->toPlainText();
     return subject == MYTextField::initialContent() ? QString() : subject;
 }
 
 void MessageWindowController::setSubjectString(const QString& subject)
 {
-    subjectText_m->setPlainText(subject);
+    ui->subjectText_m->setPlainText(subject);
     if (!subject.isEmpty())
-        subjectText_m->setTextToPaletteColour();
+        ui->subjectText_m->setTextToPaletteColour();
 }
 
 QString MessageWindowController::messageString() const
 {
-    return messageText_m->toPlainText();
+    return ui->messageText_m->toPlainText();
 }
 
 void MessageWindowController::setMessageString(const QString& message)
 {
-    messageText_m->setPlainText(message);
+    ui->messageText_m->setPlainText(message);
 }

@@ -7,11 +7,14 @@
 
 #include <QTextDocumentFragment>
 
+#include <memory>
 #include <optional>
 
-class MYTextField;
 class QDialog;
-class QTextEdit;
+
+namespace Ui {
+class MessageWindow;
+}
 
 class MessageWindowController : public platform::WindowController
 {
@@ -20,6 +23,7 @@ public:
     // Creates the sheet's window, a dialog that is a child of the main window, from its
     // interface file. The controller is a child of that window and lives as long as it.
     explicit MessageWindowController(QWidget* mainWindow);
+    ~MessageWindowController() override;
     // The sheet: the dialog the controller made.
     QDialog* sheet() const;
 
@@ -43,8 +47,7 @@ public:
     void setMessageString(const QString& message);
 
 private:
-    MYTextField* subjectText_m = nullptr;
-    QTextEdit* messageText_m = nullptr;
+    std::unique_ptr<Ui::MessageWindow> ui;
     std::optional<QTextDocumentFragment> savedSubjectText_m;
     std::optional<QTextDocumentFragment> savedmessageText_m;
 };

@@ -89,3 +89,13 @@ TEST(DocumentReader, ReadsBytesByExtension)
     EXPECT_FALSE(platform::readDocumentBytes("{\\rtf1 a}", QStringLiteral("odt")).ok());
     EXPECT_FALSE(platform::readDocumentBytes("{\\rtf1 a}", QStringLiteral("xlsx")).ok());
 }
+
+// The refusal names every kind of the table with its extensions, as the user reads it.
+TEST(DocumentReader, RefusalNamesTheKindsRead)
+{
+    EXPECT_EQ(platform::readDocumentBytes("text", QStringLiteral("xlsx")).error,
+              QStringLiteral("Only plain-text (.txt), RTF (.rtf), Word (.doc, .docx), OpenDocument (.odt), web page "
+                             "(.html, .htm), PDF (.pdf) and mail (.eml, .mbox) files can be imported."));
+    EXPECT_EQ(platform::documentExtensions(),
+              QStringList({"txt", "rtf", "doc", "docx", "odt", "html", "htm", "pdf", "eml", "mbox"}));
+}

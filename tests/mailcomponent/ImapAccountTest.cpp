@@ -138,11 +138,11 @@ TEST_F(ImapAccountTest, DraftsGoWholeToTheDraftsMailboxWithTheDraftFlag)
 {
     struct Case {
         const char* what;
-        QString specialUse;     // the mailbox the server marks \Drafts
-        QVariant draftsMailbox; // the account's DraftsMailbox key
-        QString expected;       // where the draft lands, as the server names it
-        QString separator;      // the server's hierarchy separator ("." when empty)
-        QStringList mailboxes;  // made before the server starts
+        QString specialUse;      // the mailbox the server marks \Drafts
+        QVariant draftsMailbox;  // the account's DraftsMailbox key
+        QString expected;        // where the draft lands, as the server names it
+        QString separator{};     // the server's hierarchy separator ("." when empty)
+        QStringList mailboxes{}; // made before the server starts
     };
     const Case cases[] = {
         {"the server's \\Drafts mailbox wins over the key", "Brouillons", "Other", "Brouillons"},

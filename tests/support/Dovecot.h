@@ -13,17 +13,18 @@ public:
     // Whether the dovecot program is installed (scripts/install-deps installs dovecot-imapd).
     static bool installed();
 
+    // Each member has an initializer, so that a list that names only some of them is complete.
     struct Options {
         // PEM files of the server's certificate and key: STARTTLS is then required before login.
-        QString certificate;
-        QString key;
+        QString certificate{};
+        QString key{};
         // A mailbox the server marks with the \Drafts special use, its levels joined by the
         // separator ("[Gmail]/Drafts").
-        QString draftsMailbox;
+        QString draftsMailbox{};
         // The hierarchy separator of the mailbox names ("." when empty).
-        QString separator;
+        QString separator{};
         // Mailboxes made in the store before the server starts, their levels joined by "/".
-        QStringList mailboxes;
+        QStringList mailboxes{};
         // A quota on the user's storage (Dovecot's quota plugin), in kilobytes; none when 0.
         int quotaKilobytes = 0;
     };

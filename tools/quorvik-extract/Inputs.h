@@ -18,9 +18,9 @@ struct Input {
 };
 
 // Reads a file, or standard input for "-". A regular file is mapped into memory rather than
-// copied. A file named as a document of another kind than plain text (.rtf, .doc, .docx, .odt,
-// .html, .htm, .pdf, .eml, .mbox, in any case) is read as one, its text given as UTF-8;
-// a document the reader refuses gives its reason as the error. A work-set file (.qvdc) gives its
+// copied. A file named as a document of another kind than plain text (an extension of the table
+// QV_DOCUMENT_KINDS in documents/DocumentReader.h, in any case) is read as one, its text given as
+// UTF-8; a document the reader refuses gives its reason as the error. A work-set file (.qvdc) gives its
 // main pane's text.
 Input readInput(const QByteArray& path);
 
