@@ -349,7 +349,8 @@ int run(const Options& options)
                      "inputs: %zu, %zu bytes, %s\n"
                      "good: %zu, bad: %zu\n"
                      "read: %.1f ms, scan: %.1f ms, output: %.1f ms\n",
-                     inputs.size(), totalBytes, form, lists.good.count, lists.bad.count, readMs, scanMs, outputMs);
+                     options.mail ? std::size_t(1) : inputs.size(), totalBytes, form, lists.good.count, lists.bad.count,
+                     readMs, scanMs, outputMs);
     }
     return ok ? 0 : 2;
 }
