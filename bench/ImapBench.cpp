@@ -3,6 +3,9 @@
 // --mail bodies beside Python imaplib scripts that fetch the same in batches, interleaved, with
 // the wall time and peak memory of each run; then drafts per second for 2,000 drafts.
 // Usage: bench-imap [MESSAGES [DRAFTS]]
+// QV_BENCH_BASELINE=/path/to/older/quorvik-extract: compares the lists, the rejected candidates
+// and the text of both harvests with that program's. QV_BENCH_RAWLOG=FOLDER: the server writes
+// each session's commands and answers there.
 #include "MailAccountsFile.h"
 #include "support/Dovecot.h"
 
@@ -95,6 +98,17 @@ std::pair<double, double> measured(const QString& program, const QStringList& ar
     return {figures.value(0).toDouble(), figures.value(1).toDouble() / 1024};
 }
 
+// The program's standard output, and the file it wrote as --bad.
+QByteArray outputOf(const QString& program, const QStringList& arguments, const QString& badFile)
+{
+    QFile::remove(badFile);
+    QProcess run;
+    run.start(program, arguments + QStringList{"--bad", badFile});
+    run.waitForFinished(-1);
+    QFile bad(badFile);
+    return run.readAllStandardOutput() + "\n--bad--\n" + (bad.open(QIODevice::ReadOnly) ? bad.readAll() : "none");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -116,7 +130,8 @@ int main(int argc, char** argv)
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             return std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName())), 1;
     }
-    Dovecot dovecot(store, Dovecot::Options{.draftsMailbox = "Drafts"});
+    const QString rawlog = qEnvironmentVariable("QV_BENCH_RAWLOG");
+    Dovecot dovecot(store, Dovecot::Options{.draftsMailbox = "Drafts", .rawlogFolder = rawlog});
     if (!dovecot.running())
         return std::fprintf(stderr, "%s\n", qPrintable(dovecot.failure())), 1;
     QProcess proxy;
@@ -141,6 +156,18 @@ int main(int argc, char** argv)
                         "ratio %.2f\n",
                         round, what, python.first, python.second, quorvik.first, quorvik.second,
                         quorvik.first / python.first);
+        }
+    }
+    if (const QString baseline = qEnvironmentVariable("QV_BENCH_BASELINE"); !baseline.isEmpty()) {
+        for (const char* what : {"senders", "bodies"}) {
+            for (const QStringList& extra : {QStringList(), QStringList{"--print-text"}}) {
+                const QStringList arguments = QStringList{"--mail", what} + extra;
+                const QByteArray ours = outputOf(extract, arguments, folder.filePath("bad"));
+                const QByteArray theirs = outputOf(baseline, arguments, folder.filePath("bad"));
+                std::printf("%s %s: %lld bytes of output and --bad, %s the baseline's\n", what,
+                            extra.isEmpty() ? "list" : "text", qlonglong(ours.size()),
+                            ours == theirs ? "identical to" : "DIFFERENT from");
+            }
         }
     }
 

@@ -32,14 +32,4 @@ void appendHarvested(QString& gathered, const QString& text)
     gathered += QLatin1Char(' ');
 }
 
-QString harvestedMailText(MailHarvest what)
-{
-    const auto mail =
-        platform::MailApplication::applicationWithBundleIdentifier(platform::MailApplication::bundleIdentifier);
-    QString text;
-    harvestMailSelection(*mail, what,
-                         {.gathered = [&text](const QString& gathered) { appendHarvested(text, gathered); }});
-    return text;
-}
-
 } // namespace extraction

@@ -29,8 +29,4 @@ void harvestMailSelection(platform::MailApplication& mail, MailHarvest what, con
 // Appends the text and one space to gathered; an empty text adds nothing.
 void appendHarvested(QString& gathered, const QString& text);
 
-// The texts of the whole selection of the mail component, joined by appendHarvested(). Throws
-// platform::MailScriptingError.
-QString harvestedMailText(MailHarvest what);
-
 } // namespace extraction

@@ -639,6 +639,47 @@ std::optional<Utf8Lists> scanUtf8(const std::vector<std::string_view>& texts, un
     return Utf8Lists{{std::move(good.lines), good.count}, {std::move(bad.lines), bad.count}};
 }
 
+BatchedUtf8Scan::BatchedUtf8Scan(qsizetype batchBytes, unsigned threads) : batchBytes_(batchBytes), threads_(threads)
+{}
+
+void BatchedUtf8Scan::add(QStringView text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    batch_ += utf8;
+    batch_ += ' ';
+    added_ += std::size_t(utf8.size()) + 1;
+    if (batch_.size() >= batchBytes_)
+        scanBatch();
+}
+
+void BatchedUtf8Scan::scanBatch()
+{
+    // QString::toUtf8() makes valid UTF-8 of any text.
+    const Utf8Lists found =
+        scanUtf8({std::string_view(batch_.constData(), std::size_t(batch_.size()))}, threads_).value();
+    batch_.clear();
+    const auto appendNew = [](Utf8Lines& into, std::unordered_set<std::string>& seen, const Utf8Lines& from) {
+        for (std::string_view entry : from.entries()) {
+            if (seen.emplace(entry).second) {
+                into.lines.append(entry.data(), qsizetype(entry.size()));
+                into.lines.append('\n');
+                ++into.count;
+            }
+        }
+    };
+    appendNew(lists_.good, seenGood_, found.good);
+    appendNew(lists_.bad, seenBad_, found.bad);
+}
+
+Utf8Lists BatchedUtf8Scan::finish()
+{
+    if (!batch_.isEmpty())
+        scanBatch();
+    seenGood_.clear();
+    seenBad_.clear();
+    return std::move(lists_);
+}
+
 ScannedLists scanTextOnEveryCore(QStringView text, const std::function<bool()>& shouldStop,
                                  const std::function<void(qsizetype)>& reached, unsigned threads)
 {

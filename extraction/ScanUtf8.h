@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace extraction {
@@ -44,6 +45,34 @@ struct Utf8Lists {
 // one of them is not valid UTF-8 (as isValidUtf8() judges), which the scan checks as it goes.
 // threads 0 means one per core.
 std::optional<Utf8Lists> scanUtf8(const std::vector<std::string_view>& texts, unsigned threads = 0);
+
+// The scan of texts that come one at a time, as scanUtf8() scans them joined by spaces, holding
+// only a batch of them: each batch of about batchBytes of UTF-8 is scanned on every core, and the
+// entries its lists find that earlier batches had not are appended in order. Since the space
+// between two texts is a word break, the lists are those of one pass over the joined texts.
+class BatchedUtf8Scan
+{
+public:
+    explicit BatchedUtf8Scan(qsizetype batchBytes = qsizetype(4) << 20, unsigned threads = 0);
+
+    // Adds a text; a lone surrogate in it is scanned as QString::toUtf8() converts it.
+    void add(QStringView text);
+    // How many bytes of UTF-8 have been added, a space after each text included.
+    std::size_t bytesAdded() const { return added_; }
+    // The lists of all the texts added.
+    Utf8Lists finish();
+
+private:
+    void scanBatch();
+
+    qsizetype batchBytes_;
+    unsigned threads_;
+    QByteArray batch_;
+    std::size_t added_ = 0;
+    Utf8Lists lists_;
+    std::unordered_set<std::string> seenGood_;
+    std::unordered_set<std::string> seenBad_;
+};
 
 // The good and the bad list of a scan of UTF-16 text.
 struct ScannedLists {

@@ -11,8 +11,9 @@ const QString toRecipient = QStringLiteral("to recipient");
 const QString ccRecipient = QStringLiteral("cc recipient");
 const QString bccRecipient = QStringLiteral("bcc recipient");
 // How many drafts are made before they are saved together: enough to deliver them in one flush
-// to disk or one exchange with the server, few enough for Stop and the progress to follow closely.
-constexpr qsizetype draftsSavedTogether = 10;
+// to disk, or for the server's work on them to outweigh the round trip of the exchange (a server
+// takes a few ms per draft), few enough for Stop and the progress to follow closely.
+constexpr qsizetype draftsSavedTogether = 50;
 
 // The preferences record of the first enabled account that has the address among its addresses
 // or aliases (letter case aside), as the mail component chooses the account of a sender.

@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <span>
 #include <string>
@@ -443,6 +444,34 @@ TEST(AddressScanner, Utf8AndParallelScansGiveTheOnePassLists)
         for (std::string_view part : parts)
             joined += ' ' + fromUtf8(part);
         EXPECT_EQ(scannedUtf8(parts, 8), scanned(joined));
+    }
+}
+
+// Texts scanned a batch at a time, whatever the batch's size, give the lists of one pass over the
+// texts joined by spaces: an address met again in a later batch is not repeated, and the order is
+// that of first discovery. The texts are cut anywhere, inside words too.
+TEST(AddressScanner, BatchedScanGivesTheOnePassListsOfTheJoinedTexts)
+{
+    if (!QFile::exists(QV_BIN "/quorvik-corpus"))
+        GTEST_SKIP() << "quorvik-corpus is built with the benchmarks (QV_BENCH)";
+    const QString corpus = fromUtf8(generatedCorpus(4, 3 << 20));
+    QStringList texts;
+    for (qsizetype at = 0; at < corpus.size();) {
+        qsizetype end = std::min(corpus.size(), at + 1000 + (at * 7) % 5000);
+        if (end < corpus.size() && corpus.at(end).isLowSurrogate())
+            ++end;
+        texts.append(corpus.sliced(at, end - at));
+        at = end;
+    }
+    texts.insert(5, QString()); // an empty text is a word break too
+    const Lists onePass = scanned(texts.join(u' '));
+    ASSERT_GT(onePass.good.size(), 5000);
+    for (qsizetype batchBytes : {qsizetype(1), qsizetype(64) << 10, qsizetype(1) << 20, qsizetype(16) << 20}) {
+        extraction::BatchedUtf8Scan scan(batchBytes, 3);
+        for (const QString& text : std::as_const(texts))
+            scan.add(text);
+        const extraction::Utf8Lists lists = scan.finish();
+        EXPECT_EQ((Lists{fromLines(lists.good), fromLines(lists.bad)}), onePass) << batchBytes << " bytes a batch";
     }
 }
 

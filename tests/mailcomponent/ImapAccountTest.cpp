@@ -107,6 +107,18 @@ QByteArray message(const QString& from)
     return "From: " + from.toUtf8() + "\nTo: me@example.org\nSubject: hello\n\nText from " + from.toUtf8() + "\n";
 }
 
+// A message whose text is read part by part: its structure, then the text part, not the attachment.
+QByteArray multipartMessage(const QString& from)
+{
+    return "From: " + from.toUtf8() +
+        "\nTo: me@example.org\nSubject: parts\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n"
+        "--b\nContent-Type: text/plain; charset=utf-8\n\nText from " +
+        from.toUtf8() +
+        "\n\n--b\nContent-Type: application/octet-stream\nContent-Disposition: attachment; filename=a.bin\n"
+        "Content-Transfer-Encoding: base64\n\n" +
+        QByteArray("not text, not fetched").toBase64() + "\n--b--\n";
+}
+
 TEST_F(ImapAccountTest, SelectionIsTheFlaggedInboxMessagesAndChangesNoFlag)
 {
     mailtest::deliver(store, "1700000001.M1P1.host", "F", message("first@example.org"));
@@ -115,10 +127,11 @@ TEST_F(ImapAccountTest, SelectionIsTheFlaggedInboxMessagesAndChangesNoFlag)
     mailtest::deliver(store, "1700000004.M1P1.host", "FT", message("deleted@example.org"));
     mailtest::deliver(store, "1700000005.M1P1.host", "", message("plain@example.org"));
     mailtest::deliver(store, "1700000006.M1P1.host", "F", message("third@example.org"));
+    mailtest::deliver(store, "1700000007.M1P1.host", "F", multipartMessage("fourth@example.org"));
     const auto dovecot = startDovecot();
     mailtest::writeMailPreferences({account(dovecot->port())});
     const QJsonArray before = look(dovecot->port(), "INBOX")["messages"].toArray();
-    ASSERT_EQ(before.size(), 6);
+    ASSERT_EQ(before.size(), 7);
 
     const auto selection = MailApplication::applicationWithBundleIdentifier("com.apple.Mail")->selection();
     QStringList senders;
@@ -126,12 +139,14 @@ TEST_F(ImapAccountTest, SelectionIsTheFlaggedInboxMessagesAndChangesNoFlag)
         senders.append(selected->sender());
         EXPECT_EQ(selected->content(), "Text from " + selected->sender() + "\n");
     }
-    EXPECT_EQ(senders, (QStringList{"first@example.org", "second@example.org", "third@example.org"}));
-    // No \Seen on the unread ones, nothing else changed either.
+    EXPECT_EQ(senders,
+              (QStringList{"first@example.org", "second@example.org", "third@example.org", "fourth@example.org"}));
+    // No \Seen on the unread ones, whether read whole, by header fields or part by part; nothing
+    // else changed either.
     const QJsonArray after = look(dovecot->port(), "INBOX")["messages"].toArray();
     ASSERT_EQ(after.size(), before.size());
     for (qsizetype i = 0; i < after.size(); ++i)
-        EXPECT_EQ(after[i].toObject()["flags"], before[i].toObject()["flags"]) << "message " << i;
+        EXPECT_EQ(after[i].toObject(), before[i].toObject()) << "message " << i;
 }
 
 TEST_F(ImapAccountTest, DraftsGoWholeToTheDraftsMailboxWithTheDraftFlag)

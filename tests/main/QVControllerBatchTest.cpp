@@ -475,7 +475,10 @@ TEST_F(QVControllerBatchTest, OverASlowImapServerTheSheetCountsDraftsAndStopKeep
     fromEmails->addItemWithTitle("me@work.test", "me@work.test");
     chooseBatchSize("1");
     chooseField(1);
-    const QStringList list = mailtest::numberedAddresses(40);
+    // Several runs of drafts saved together, so that Stop comes before the last; not a run large
+    // enough to be asked about first.
+    QSettings().setValue("askBeforeDraftsAbove", 1000);
+    const QStringList list = mailtest::numberedAddresses(200);
     fillMain(list);
 
     createButton->click();
@@ -492,14 +495,15 @@ TEST_F(QVControllerBatchTest, OverASlowImapServerTheSheetCountsDraftsAndStopKeep
 
     const qsizetype made = mailtest::draftsOnceThere(served, 3).size();
     EXPECT_GE(made, 3);
-    EXPECT_LT(made, 40) << "the job stopped";
+    EXPECT_LT(made, 200) << "the job stopped";
     EXPECT_GE(made, counted) << "every draft counted was made";
     EXPECT_EQ(status(), qtTrId("draftsCreated", int(made)).arg("Work"));
     QMessageBox* box = alert();
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->text(), qtTrId("creationStopped", int(made)).arg(40));
+    EXPECT_EQ(box->text(), qtTrId("creationStopped", int(made)).arg(200));
     EXPECT_EQ(box->informativeText(), qtTrId("creationStoppedWhere").arg(list.at(made)));
     dismissAlert();
+    QSettings().remove("askBeforeDraftsAbove");
 }
 
 } // namespace

@@ -113,6 +113,9 @@ Dovecot::Dovecot(const QString& maildir, const Options& options) : port_(freePor
                                   "  quota_rule = *:storage=" +
                  QByteArray::number(options.quotaKilobytes) + "K\n}\n"
                                 : QByteArray()) +
+        (options.rawlogFolder.isEmpty()
+             ? QByteArray()
+             : "protocol imap {\n  rawlog_dir = " + options.rawlogFolder.toUtf8() + "\n}\n") +
         "auth_mechanisms = plain login\n"
         "default_internal_user = " +
         user +

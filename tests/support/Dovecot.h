@@ -27,6 +27,9 @@ public:
         QStringList mailboxes{};
         // A quota on the user's storage (Dovecot's quota plugin), in kilobytes; none when 0.
         int quotaKilobytes = 0;
+        // A folder, which must exist, where the server writes each session's commands and answers
+        // after login (Dovecot's rawlog); none when empty.
+        QString rawlogFolder;
     };
 
     // Starts the server for the store and waits until it takes connections; running() says

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class ExtractFormats
 {
 public:
@@ -32,9 +34,11 @@ public:
     virtual platform::DocumentText readWorkSet(const QByteArray& bytes) const = 0;
     // Writes the work set of a main pane cleaned into these addresses; the reason when it fails.
     virtual QString saveCleanedWorkSet(const QByteArray& nativePath, const extraction::Utf8Lines& addresses) const = 0;
-    // The senders or the bodies of the mail accounts' flagged messages, joined as the window's
-    // harvest joins them; the reason names the account whose mail cannot be read.
-    virtual platform::DocumentText readMail(extraction::MailHarvest what) const = 0;
+    // Gives the sender or the body of each of the mail accounts' flagged messages in turn, as the
+    // window's harvest reads them; the reason, naming the account whose mail cannot be read, when
+    // the harvest fails, else an empty text.
+    virtual QString readMail(extraction::MailHarvest what,
+                             const std::function<void(const QString& text)>& gathered) const = 0;
     // Makes one draft per batch through the mail component, after the window's sender check.
     virtual Outcome makeDrafts(const BatchOptions& options, const QStringList& batches) const = 0;
 };

@@ -36,12 +36,16 @@ public:
         return writeCleanedWorkSet(nativePath, addresses);
     }
 
-    platform::DocumentText readMail(extraction::MailHarvest what) const override
+    QString readMail(extraction::MailHarvest what,
+                     const std::function<void(const QString& text)>& gathered) const override
     {
         try {
-            return {extraction::harvestedMailText(what), QString()};
+            const auto mail =
+                platform::MailApplication::applicationWithBundleIdentifier(platform::MailApplication::bundleIdentifier);
+            extraction::harvestMailSelection(*mail, what, {.gathered = gathered});
+            return QString();
         } catch (const platform::MailScriptingError& failure) {
-            return platform::DocumentText::refused(failure.reason());
+            return failure.reason();
         }
     }
 

@@ -211,6 +211,43 @@ bool printJoinedText(const std::vector<Input>& inputs)
     return writeStandardOutput(joined.toUtf8());
 }
 
+// Reads the senders or bodies of the flagged messages. To be printed, their text joined as the
+// window joins it becomes the one input; else each text is scanned as it comes, a batch of them at
+// a time, so that memory holds that batch and the lists, not the mailbox. False, with the reason
+// on standard error, when the mail cannot be read.
+bool readMail(extraction::MailHarvest what, bool printText, std::vector<Input>& inputs,
+              std::optional<extraction::Utf8Lists>& lists, std::size_t& totalBytes)
+{
+    QByteArray joined;
+    extraction::BatchedUtf8Scan scan;
+    const QString failure = extractFormats().readMail(what, [&](const QString& text) {
+        if (text.isEmpty())
+            return;
+        if (printText) {
+            joined += text.toUtf8();
+            joined += ' ';
+        } else if (scan.bytesAdded() == 0 && text.startsWith(QChar::ByteOrderMark)) {
+            // The joined text is taken as a plain-text file: the byte-order mark at its start is
+            // not text.
+            scan.add(QStringView(text).sliced(1));
+        } else {
+            scan.add(text);
+        }
+    });
+    if (!failure.isEmpty()) {
+        printMessage(failure);
+        return false;
+    }
+    if (printText) {
+        totalBytes += std::size_t(joined.size());
+        inputs.push_back({"the mail accounts' flagged messages", std::move(joined), {}, {}});
+    } else {
+        totalBytes += scan.bytesAdded();
+        lists = scan.finish();
+    }
+    return true;
+}
+
 // Reads the files into inputs, as cat does: one that cannot be read is left out, with the reason on
 // standard error. False when one could not be read.
 bool readAll(const QByteArrayList& paths, std::vector<Input>& inputs, std::size_t& totalBytes)
@@ -250,15 +287,11 @@ int run(const Options& options)
     std::vector<Input> inputs;
     std::size_t totalBytes = 0;
     bool ok = true;
+    std::optional<extraction::Utf8Lists> mailLists;
     if (options.mail) {
         // A mail store that cannot be read gives no list at all.
-        const platform::DocumentText mail = extractFormats().readMail(*options.mail);
-        if (!mail.ok()) {
-            printMessage(mail.error);
+        if (!readMail(*options.mail, options.printText, inputs, mailLists, totalBytes))
             return 2;
-        }
-        inputs.push_back({"the mail accounts' flagged messages", mail.text.toUtf8(), {}, {}});
-        totalBytes += std::size_t(inputs.back().bytes.size());
     } else {
         ok = readAll(options.files, inputs, totalBytes);
     }
@@ -282,8 +315,8 @@ int run(const Options& options)
         }
     };
     phase = std::chrono::steady_clock::now();
-    const char* form = "";
-    extraction::Utf8Lists lists = scanInputs(inputs, form);
+    const char* form = "UTF-8";
+    extraction::Utf8Lists lists = mailLists ? std::move(*mailLists) : scanInputs(inputs, form);
     release(inputs);
     if (options.filterFile) {
         const char* filterForm = "";
@@ -325,7 +358,8 @@ int run(const Options& options)
                      "inputs: %zu, %zu bytes, %s\n"
                      "good: %zu, bad: %zu\n"
                      "read: %.1f ms, scan: %.1f ms, output: %.1f ms\n",
-                     inputs.size(), totalBytes, form, lists.good.count, lists.bad.count, readMs, scanMs, outputMs);
+                     options.mail ? std::size_t(1) : inputs.size(), totalBytes, form, lists.good.count, lists.bad.count,
+                     readMs, scanMs, outputMs);
     }
     return ok ? 0 : 2;
 }
