@@ -29,7 +29,7 @@ public:
         int quotaKilobytes = 0;
         // A folder, which must exist, where the server writes each session's commands and answers
         // after login (Dovecot's rawlog); none when empty.
-        QString rawlogFolder;
+        QString rawlogFolder{};
     };
 
     // Starts the server for the store and waits until it takes connections; running() says
