@@ -253,10 +253,12 @@ TEST_F(HelpTest, WindowOpensBesideTheMainWindowWithinTheScreen)
         const QRect beside = main.frameGeometry();
         EXPECT_TRUE(c.screen.contains(shown))
             << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
-        if (c.side == Side::Right)
+        if (c.side == Side::Right) {
             EXPECT_GT(shown.left(), beside.right());
-        if (c.side == Side::Left)
+        }
+        if (c.side == Side::Left) {
             EXPECT_LT(shown.right(), beside.left());
+        }
         // Its own size as far as the screen allows, level with the main window where it can be.
         const QSize decorations = shown.size() - help.window()->size();
         EXPECT_EQ(help.window()->size(), QSize(960, 720).boundedTo(c.screen.size() - decorations));

@@ -409,9 +409,10 @@ except OSError:
             message->send();
             ADD_FAILURE() << "sent";
         } catch (const MailScriptingError& failure) {
-            if (QByteArray(mode).startsWith("endless"))
+            if (QByteArray(mode).startsWith("endless")) {
                 EXPECT_TRUE(failure.reason().contains("512 lines") && failure.reason().contains("127.0.0.1"))
                     << failure.reason().toStdString();
+            }
         }
         // Well before the peer would end by itself.
         EXPECT_LT(clock.elapsed(), 30000);

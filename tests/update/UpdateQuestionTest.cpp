@@ -83,8 +83,9 @@ TEST_F(UpdateQuestionTest, LooksOnlyWhenTheUserSaysYesThenShowsTheReminder)
         EXPECT_TRUE(waitUntil([&] { return reminder->isVisible(); }));
         ASSERT_TRUE(QSettings().contains("Update/check"));
         EXPECT_EQ(QSettings().value("Update/check").toBool(), c.allowed);
-        if (c.allowed)
+        if (c.allowed) {
             EXPECT_TRUE(waitUntil([&] { return server.requests("/QVUpdate.plist") == requestsBefore + 1; }));
+        }
         QTest::qWait(300);
         EXPECT_EQ(server.requests("/QVUpdate.plist"), requestsBefore + (c.allowed ? 1 : 0));
         reminder->close();
