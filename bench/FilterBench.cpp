@@ -1,6 +1,6 @@
 // Filtering a main list against a filter list of the same length, at 100,000 and 1,000,000
 // addresses in each mode; linear matching makes the larger about ten times the smaller.
-#include "main/FilterMatch.h"
+#include "core/worksets/FilterMatch.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Mail's preferences file for the benchmarks that read mail: written once before they run.
 #pragma once
 
-#include "mailcomponent/MailPreferences.h"
-#include "platform/PropertyList.h"
+#include "core/mail/MailPreferences.h"
+#include "core/formats/PropertyList.h"
 
 #include <QDir>
 #include <QFile>

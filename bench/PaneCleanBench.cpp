@@ -1,13 +1,13 @@
 // Times a pane's Clean on a 20 MB text, offscreen: from clean() to the address list on screen,
 // beside the scanner's own time on the same text and the command-line tool's scan of its UTF-8 form.
 #include "Corpus.h"
-#include "extraction/AddressScanner.h"
-#include "extraction/ContainerView.h"
-#include "extraction/EmailTextView.h"
-#include "extraction/ScanUtf8.h"
-#include "main/MainInterface.h"
-#include "main/QVController.h"
-#include "platform/StringTable.h"
+#include "core/extraction/AddressScanner.h"
+#include "gui/extraction/ContainerView.h"
+#include "gui/extraction/EmailTextView.h"
+#include "core/extraction/ScanUtf8.h"
+#include "gui/mainwindow/MainInterface.h"
+#include "gui/mainwindow/QVController.h"
+#include "core/platform/StringTable.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // Throughput of the address scanner alone, in MB/s of UTF-8 input: the pane's UTF-16 scan, the
 // UTF-8 scan on one core and on all, and the UTF-8 check that chooses between them.
 #include "bench/Corpus.h"
-#include "extraction/AddressScanner.h"
-#include "extraction/ScanUtf8.h"
+#include "core/extraction/AddressScanner.h"
+#include "core/extraction/ScanUtf8.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Writing and reading a work-set file whose panes hold 100,000 and 1,000,000 addresses (the main
 // pane's text and list, the filter pane's the same): archiving and unarchiving grow linearly.
-#include "main/WorkSet.h"
+#include "core/worksets/WorkSet.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 // Fuzz target: the os-release reader behind the crash report's system line.
-#include "crash/OSRelease.h"
+#include "core/crash/OSRelease.h"
 
 #include <cstddef>
 #include <cstdint>

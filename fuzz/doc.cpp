@@ -1,6 +1,6 @@
 // Fuzz target: the Word 97-2003 reader and its compound-file container must return on any bytes,
 // without reading outside them or allocating more than they justify.
-#include "documents/WordDocument.h"
+#include "core/documents/WordDocument.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Fuzz target: the Office Open XML reader must refuse or read any bytes, its zip container and XML
 // included, without unbounded memory.
-#include "documents/OfficeDocument.h"
+#include "core/documents/OfficeDocument.h"
 
 #include <cstddef>
 #include <cstdint>

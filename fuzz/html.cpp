@@ -1,6 +1,6 @@
 // Fuzz target: a saved web page read as the import reads it, charset sniffing and mailto links
 // included, in time linear in the input.
-#include "documents/HtmlDocument.h"
+#include "core/documents/HtmlDocument.h"
 
 #include <cstddef>
 #include <cstdint>

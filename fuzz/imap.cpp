@@ -1,8 +1,8 @@
 // Fuzz target: a server's IMAP answers read one after another by the bounded response reader, as
 // a session reads them, each LIST answer taken apart and each name decoded from modified UTF-7,
 // each BODYSTRUCTURE planned and its message put together from the sections of the answer.
-#include "mailcomponent/ImapProtocol.h"
-#include "mailcomponent/MailScriptingError.h"
+#include "core/mail/ImapProtocol.h"
+#include "core/mail/MailScriptingError.h"
 
 #include <QByteArray>
 

@@ -1,5 +1,5 @@
 // Fuzz target: a mailbox split into messages and each read through the mail component's parser.
-#include "documents/MailDocument.h"
+#include "core/documents/MailDocument.h"
 
 #include <QBuffer>
 

@@ -1,7 +1,7 @@
 // Fuzz target: a received message's MIME parsed by vmime, then its sender and plain text read as
 // the mail component reads them for the selection.
-#include "mailcomponent/MailScriptingError.h"
-#include "mailcomponent/MessageText.h"
+#include "core/mail/MailScriptingError.h"
+#include "core/mail/MessageText.h"
 
 #include <QByteArray>
 

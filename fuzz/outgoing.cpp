@@ -1,7 +1,7 @@
 // Fuzz target: an outgoing message built from typed and scanned text (sender, subject, recipient
 // texts, body: the input's lines), generated, and its envelope taken, as drafts and sending do.
-#include "mailcomponent/MailScriptingError.h"
-#include "mailcomponent/OutgoingMime.h"
+#include "core/mail/MailScriptingError.h"
+#include "core/mail/OutgoingMime.h"
 
 #include <QByteArray>
 #include <QString>

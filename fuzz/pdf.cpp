@@ -1,5 +1,5 @@
 // Fuzz target: a PDF read through poppler as the import reads it.
-#include "documents/PdfDocument.h"
+#include "core/documents/PdfDocument.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Fuzz target: a property list from outside (Mail's preferences, the update file, work sets),
 // XML or binary, read as the program reads it.
-#include "platform/PropertyList.h"
+#include "core/formats/PropertyList.h"
 
 #include <QByteArray>
 

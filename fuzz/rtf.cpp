@@ -1,5 +1,5 @@
 // Fuzz target: the RTF reader must return, in time linear in the input, on any bytes.
-#include "documents/RtfReader.h"
+#include "core/documents/RtfReader.h"
 
 #include <cstddef>
 #include <cstdint>

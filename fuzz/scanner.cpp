@@ -2,9 +2,9 @@
 // by the pane's UTF-16 scan, by its scan on every core and by the UTF-8 scan, cut into several texts
 // on several threads; the good and bad lists must be equal, and the UTF-8 form of the text must be
 // the decoded text.
-#include "extraction/AddressScanner.h"
-#include "extraction/ScanUtf8.h"
-#include "platform/PlainText.h"
+#include "core/extraction/AddressScanner.h"
+#include "core/extraction/ScanUtf8.h"
+#include "core/formats/PlainText.h"
 
 #include <QStringDecoder>
 

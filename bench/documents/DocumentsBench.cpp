@@ -3,7 +3,7 @@
 // written here, without an office suite.
 #include "bench/Corpus.h"
 #include "bench/documents/DocumentWriter.h"
-#include "documents/DocumentReader.h"
+#include "core/documents/DocumentReader.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Entry point: hands control to the application loop with the main interface file.
-#include "main/MainInterface.h"
-#include "platform/ApplicationMain.h"
+#include "gui/mainwindow/MainInterface.h"
+#include "gui/platform/ApplicationMain.h"
 
 int main(int argc, char* argv[])
 {

@@ -2,7 +2,7 @@
 // its work set to the running program and ends; the program ending on a termination signal keeps
 // the work set, and the next start restores it; a work set written by quorvik-extract opens; the
 // program and the tool leave no core dump unless asked to.
-#include "main/WorkSet.h"
+#include "core/worksets/WorkSet.h"
 #include "support/Files.h"
 #include "support/PrintQString.h"
 #include "support/PrintWorkSet.h"

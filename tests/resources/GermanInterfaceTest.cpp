@@ -1,7 +1,7 @@
 // The program under a German locale (the test runs with LANG=de_DE.UTF-8): the string table in
 // German, with the English text for nothing, and Qt's own buttons in German where Debian's Qt
 // translations are installed.
-#include "main/QVController.h"
+#include "gui/mainwindow/QVController.h"
 #include "support/Interface.h"
 #include "support/PrintQString.h"
 

@@ -1,7 +1,7 @@
 // Dovecot for tests: one configuration file, every path of the server's own in a temporary folder.
 #include "support/Dovecot.h"
 
-#include "mailcomponent/ImapProtocol.h"
+#include "core/mail/ImapProtocol.h"
 #include "support/Files.h"
 #include "support/Ports.h"
 

@@ -1,9 +1,9 @@
 // The test helpers for the real interface: loading, showing and driving the main window.
 #include "support/Interface.h"
 
-#include "extraction/ContainerView.h"
-#include "main/MainInterface.h"
-#include "main/QVController.h"
+#include "gui/extraction/ContainerView.h"
+#include "gui/mainwindow/MainInterface.h"
+#include "gui/mainwindow/QVController.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -3,7 +3,7 @@
 // Everything else is the real component, so what was made before the failure is really there.
 #pragma once
 
-#include "mailcomponent/MailApplication.h"
+#include "core/mail/MailApplication.h"
 
 #include <functional>
 

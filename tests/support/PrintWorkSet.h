@@ -1,7 +1,7 @@
 // Shows work sets as text in test failure messages.
 #pragma once
 
-#include "main/WorkSet.h"
+#include "core/worksets/WorkSet.h"
 
 #include <ostream>
 

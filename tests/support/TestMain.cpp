@@ -4,14 +4,14 @@
 // run's, no update check on the network unless a test turns it on, then GoogleTest. The tests start
 // as a user who has turned the start-up reminder off, so that it covers the main window only in
 // the tests of the reminder itself.
-#include "platform/StringTable.h"
+#include "core/platform/StringTable.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #ifdef QV_GUI_TESTS
-#include "platform/Application.h"
+#include "gui/platform/Application.h"
 using TestApplication = platform::Application;
 #else
 #include <QCoreApplication>

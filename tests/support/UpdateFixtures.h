@@ -3,10 +3,10 @@
 // update information as a file would give it.
 #pragma once
 
-#include "main/QVController.h"
-#include "platform/IdleTimer.h"
+#include "gui/mainwindow/QVController.h"
+#include "gui/platform/IdleTimer.h"
 #include "support/Interface.h"
-#include "update/CheckForUpdates.h"
+#include "core/update/CheckForUpdates.h"
 
 #include <QSettings>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // quorvik-extract and work-set files, as a child process: --save-set writes the cleaned list as a
 // work set, and a work set given as an input yields its main pane's text.
-#include "main/WorkSet.h"
+#include "core/worksets/WorkSet.h"
 #include "support/Files.h"
 #include "support/NestedPropertyList.h"
 #include "support/PrintWorkSet.h"

@@ -3,7 +3,7 @@
 
 #include "Formats.h"
 #include "Inputs.h"
-#include "mail/BatchGrouping.h"
+#include "core/mailing/BatchGrouping.h"
 
 #include <QFile>
 

@@ -6,9 +6,9 @@
 
 #include "Batch.h"
 
-#include "documents/DocumentText.h"
-#include "extraction/MailHarvest.h"
-#include "extraction/ScanUtf8.h"
+#include "core/documents/DocumentText.h"
+#include "core/extraction/MailHarvest.h"
+#include "core/extraction/ScanUtf8.h"
 
 #include <QByteArray>
 #include <QString>

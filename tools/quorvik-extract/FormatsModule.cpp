@@ -2,14 +2,14 @@
 // own readers, work-set archive and mail component.
 #include "Formats.h"
 
-#include "documents/DocumentReader.h"
-#include "mail/BatchCreation.h"
-#include "mail/SenderAddresses.h"
-#include "mailcomponent/LocalMailApplication.h"
-#include "mailcomponent/MailScriptingError.h"
-#include "main/WorkSet.h"
-#include "platform/PlainText.h"
-#include "platform/TextFile.h"
+#include "core/documents/DocumentReader.h"
+#include "core/mailing/BatchCreation.h"
+#include "core/mailing/SenderAddresses.h"
+#include "core/mail/LocalMailApplication.h"
+#include "core/mail/MailScriptingError.h"
+#include "core/worksets/WorkSet.h"
+#include "core/formats/PlainText.h"
+#include "core/platform/TextFile.h"
 
 #include <QFile>
 

@@ -2,7 +2,7 @@
 #include "Inputs.h"
 
 #include "Formats.h"
-#include "documents/DocumentReader.h"
+#include "core/documents/DocumentReader.h"
 
 #include <QFile>
 

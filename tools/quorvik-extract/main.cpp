@@ -5,13 +5,13 @@
 #include "Formats.h"
 #include "Inputs.h"
 
-#include "extraction/AddressScanner.h"
-#include "extraction/ScanUtf8.h"
-#include "main/FilterMatch.h"
-#include "platform/CoreDumps.h"
-#include "platform/PlainText.h"
-#include "platform/TerminationSignals.h"
-#include "platform/TextFile.h"
+#include "core/extraction/AddressScanner.h"
+#include "core/extraction/ScanUtf8.h"
+#include "core/worksets/FilterMatch.h"
+#include "core/platform/CoreDumps.h"
+#include "core/formats/PlainText.h"
+#include "core/platform/TerminationSignals.h"
+#include "core/platform/TextFile.h"
 
 #include <QByteArrayList>
 #include <QSettings>

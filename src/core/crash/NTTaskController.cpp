@@ -1,7 +1,7 @@
 // Running a command-line tool and passing its output, errors and end to the delegates.
-#include "crash/NTTaskController.h"
+#include "core/crash/NTTaskController.h"
 
-#include "platform/SystemLog.h"
+#include "core/platform/SystemLog.h"
 
 #include <QPointer>
 #include <QTimer>

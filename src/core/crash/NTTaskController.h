@@ -2,8 +2,8 @@
 // its output gathered over 0.1 s, its error text as each piece arrives, and a notice at the end.
 #pragma once
 
-#include "platform/ChildProcess.h"
-#include "platform/Pipe.h"
+#include "core/platform/ChildProcess.h"
+#include "core/platform/Pipe.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,8 +1,8 @@
 // The system's name and version and the application's, as the crash report states them.
-#include "crash/NTUtilities.h"
+#include "core/crash/NTUtilities.h"
 
-#include "crash/OSRelease.h"
-#include "platform/Bundle.h"
+#include "core/crash/OSRelease.h"
+#include "core/platform/Bundle.h"
 
 #include <QCoreApplication>
 #include <QFile>

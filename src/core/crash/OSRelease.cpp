@@ -1,5 +1,5 @@
 // Parsing os-release records, shell quoting included.
-#include "crash/OSRelease.h"
+#include "core/crash/OSRelease.h"
 
 #include <QStringView>
 

@@ -1,9 +1,9 @@
 // Compound-file reading: every sector number, chain and size is checked against the file, chains
 // are followed at most as many steps as the file has sectors (so a loop is found in linear time),
 // and nothing is allocated beyond what the file's size allows.
-#include "documents/CompoundFile.h"
+#include "core/documents/CompoundFile.h"
 
-#include "documents/LittleEndian.h"
+#include "core/documents/LittleEndian.h"
 
 #include <algorithm>
 

@@ -1,15 +1,15 @@
 // Dispatch of an imported file to the reader of its kind.
-#include "documents/DocumentReader.h"
+#include "core/documents/DocumentReader.h"
 
-#include "documents/HtmlDocument.h"
-#include "documents/MailDocument.h"
-#include "documents/OfficeDocument.h"
-#include "documents/PdfDocument.h"
-#include "documents/RtfReader.h"
-#include "documents/WordDocument.h"
-#include "platform/IgnoringExceptions.h"
-#include "platform/PlainText.h"
-#include "platform/TextFile.h"
+#include "core/documents/HtmlDocument.h"
+#include "core/documents/MailDocument.h"
+#include "core/documents/OfficeDocument.h"
+#include "core/documents/PdfDocument.h"
+#include "core/documents/RtfReader.h"
+#include "core/documents/WordDocument.h"
+#include "core/platform/IgnoringExceptions.h"
+#include "core/formats/PlainText.h"
+#include "core/platform/TextFile.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -2,7 +2,7 @@
 // 2007 or newer), OpenDocument text, web page, PDF, saved message or mailbox.
 #pragma once
 
-#include "documents/DocumentText.h"
+#include "core/documents/DocumentText.h"
 
 #include <QByteArray>
 #include <QString>

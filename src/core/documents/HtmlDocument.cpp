@@ -1,10 +1,10 @@
 // Saved web pages to plain text: the charset found as browsers find it, then the one linear HTML
 // pass that the mail component uses too.
-#include "documents/HtmlDocument.h"
+#include "core/documents/HtmlDocument.h"
 
-#include "platform/HtmlText.h"
-#include "platform/PlainText.h"
-#include "platform/Windows1252.h"
+#include "core/formats/HtmlText.h"
+#include "core/formats/PlainText.h"
+#include "core/formats/Windows1252.h"
 
 #include <QStringDecoder>
 

@@ -1,7 +1,7 @@
 // Saved web pages (.html, .htm) to plain text.
 #pragma once
 
-#include "documents/DocumentText.h"
+#include "core/documents/DocumentText.h"
 
 #include <QByteArrayView>
 

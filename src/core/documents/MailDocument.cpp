@@ -1,8 +1,8 @@
 // Saved messages and mailboxes: each message goes through ReceivedMessage, as a message of the
 // mail component's selection does.
-#include "documents/MailDocument.h"
+#include "core/documents/MailDocument.h"
 
-#include "mailcomponent/MessageText.h"
+#include "core/mail/MessageText.h"
 
 #include <QIODevice>
 

@@ -1,7 +1,7 @@
 // Saved messages (.eml) and mailboxes (.mbox) to plain text, through the mail component's parser.
 #pragma once
 
-#include "documents/DocumentText.h"
+#include "core/documents/DocumentText.h"
 
 #include <QByteArray>
 

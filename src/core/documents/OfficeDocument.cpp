@@ -1,10 +1,10 @@
 // Office Open XML and OpenDocument readers: the parts of the zip container are read with libzip
 // and their XML with QXmlStreamReader, in one pass each, into the stories of StoryText.
-#include "documents/OfficeDocument.h"
+#include "core/documents/OfficeDocument.h"
 
-#include "documents/CompoundFile.h"
-#include "documents/ZipArchive.h"
-#include "platform/MailtoLink.h"
+#include "core/documents/CompoundFile.h"
+#include "core/documents/ZipArchive.h"
+#include "core/formats/MailtoLink.h"
 
 #include <QBuffer>
 #include <QHash>

@@ -1,7 +1,7 @@
 // Office Open XML (.docx) and OpenDocument (.odt) text documents to plain text.
 #pragma once
 
-#include "documents/DocumentText.h"
+#include "core/documents/DocumentText.h"
 
 #include <QByteArrayView>
 

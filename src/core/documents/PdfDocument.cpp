@@ -2,9 +2,9 @@
 // nothing and links no GUI library. That interface has no link annotations and says nothing of the
 // hyphens it drops at line ends, so the link URLs and rectangles and the page texts come from
 // poppler's own classes (Page::getLinks, TextOutputDev), opened on the same bytes.
-#include "documents/PdfDocument.h"
+#include "core/documents/PdfDocument.h"
 
-#include "platform/MailtoLink.h"
+#include "core/formats/MailtoLink.h"
 
 #include <cpp/poppler-document.h>
 #include <cpp/poppler-page.h>

@@ -1,7 +1,7 @@
 // PDF documents to plain text, through poppler.
 #pragma once
 
-#include "documents/DocumentText.h"
+#include "core/documents/DocumentText.h"
 
 #include <QByteArrayView>
 

@@ -2,10 +2,10 @@
 // linear in the input and its memory bounded by the output and the depth limit. The body text
 // comes first, then the footnotes, headers and footers, endnotes and text boxes, the order in
 // which a Word document holds them.
-#include "documents/RtfReader.h"
+#include "core/documents/RtfReader.h"
 
-#include "platform/MailtoLink.h"
-#include "platform/Windows1252.h"
+#include "core/formats/MailtoLink.h"
+#include "core/formats/Windows1252.h"
 
 #include <QStringDecoder>
 

@@ -2,7 +2,7 @@
 // headers, footers and text boxes, formatting dropped.
 #pragma once
 
-#include "documents/DocumentText.h"
+#include "core/documents/DocumentText.h"
 
 #include <QByteArrayView>
 

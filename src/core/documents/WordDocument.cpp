@@ -2,12 +2,12 @@
 // places each run of text in the WordDocument stream, 8-bit or UTF-16) and, to tell row ends from
 // cell ends, the table-row marks of the paragraph properties. The main text comes first, then the
 // footnotes, headers and footers, endnotes and text boxes, in the order Word stores them.
-#include "documents/WordDocument.h"
+#include "core/documents/WordDocument.h"
 
-#include "documents/CompoundFile.h"
-#include "documents/LittleEndian.h"
-#include "platform/MailtoLink.h"
-#include "platform/Windows1252.h"
+#include "core/documents/CompoundFile.h"
+#include "core/documents/LittleEndian.h"
+#include "core/formats/MailtoLink.h"
+#include "core/formats/Windows1252.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // order, then those of the notes, headers, footers and text boxes, formatting dropped.
 #pragma once
 
-#include "documents/DocumentText.h"
+#include "core/documents/DocumentText.h"
 
 #include <QByteArrayView>
 

@@ -1,5 +1,5 @@
 // The zip container of Office Open XML and OpenDocument files, read with libzip.
-#include "documents/ZipArchive.h"
+#include "core/documents/ZipArchive.h"
 
 #include <zip.h>
 

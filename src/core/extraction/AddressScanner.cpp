@@ -1,8 +1,8 @@
 // The address rules on UTF-16 text (QString): the content pane's lists and scan.
-#include "extraction/AddressScanner.h"
+#include "core/extraction/AddressScanner.h"
 
-#include "extraction/AddressIndex.h"
-#include "extraction/ScanRules.h"
+#include "core/extraction/AddressIndex.h"
+#include "core/extraction/ScanRules.h"
 
 namespace extraction {
 

@@ -1,8 +1,8 @@
 // Reading the senders or bodies of Mail's selection through the mail component's scripting
 // interface.
-#include "extraction/MailHarvest.h"
+#include "core/extraction/MailHarvest.h"
 
-#include "mailcomponent/MailApplication.h"
+#include "core/mail/MailApplication.h"
 
 namespace extraction {
 

@@ -1,11 +1,11 @@
 // The scan on every core, of UTF-8 bytes and of UTF-16 text: pieces cut at word breaks, scanned at
 // once, joined in order.
-#include "extraction/ScanUtf8.h"
+#include "core/extraction/ScanUtf8.h"
 
-#include "extraction/AddressIndex.h"
-#include "extraction/ScanRules.h"
-#include "extraction/Workers.h"
-#include "platform/PlainText.h"
+#include "core/extraction/AddressIndex.h"
+#include "core/extraction/ScanRules.h"
+#include "core/extraction/Workers.h"
+#include "core/formats/PlainText.h"
 
 #include <QStringDecoder>
 

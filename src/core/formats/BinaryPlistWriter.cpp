@@ -1,7 +1,7 @@
 // The binary property-list layout: "bplist00", the objects, each a marker byte (type in the high
 // nibble, a count of up to 14 in the low one, else 15 and the count as an integer object) and its
 // bytes in big-endian order, then the table of the objects' offsets and a 32-byte trailer.
-#include "platform/BinaryPlistWriter.h"
+#include "core/formats/BinaryPlistWriter.h"
 
 #include <QHashFunctions>
 

@@ -1,10 +1,10 @@
 // HTML reduced to text in one linear pass: tags dropped, block boundaries turned into line breaks,
 // white space collapsed and entities decoded as a browser does, without building a document (which
 // takes time far beyond the size of a deeply nested one).
-#include "platform/HtmlText.h"
+#include "core/formats/HtmlText.h"
 
-#include "platform/MailtoLink.h"
-#include "platform/Windows1252.h"
+#include "core/formats/MailtoLink.h"
+#include "core/formats/Windows1252.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,10 +1,10 @@
 // Keyed archives: the archiver builds $top and $objects as it encodes and writes the binary
 // property list at the end; the unarchiver reads it with libplist, checks the container once and
 // decodes each object it is asked for at most once, refusing cycles and anything it does not know.
-#include "platform/KeyedArchiver.h"
+#include "core/formats/KeyedArchiver.h"
 
-#include "platform/BinaryPlistWriter.h"
-#include "platform/PropertyListTree.h"
+#include "core/formats/BinaryPlistWriter.h"
+#include "core/formats/PropertyListTree.h"
 
 #include <QStringList>
 

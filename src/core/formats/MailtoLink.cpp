@@ -1,5 +1,5 @@
 // The addresses behind mailto: links.
-#include "platform/MailtoLink.h"
+#include "core/formats/MailtoLink.h"
 
 #include <QList>
 #include <QUrl>

@@ -1,5 +1,5 @@
 // Guessing the encoding of undeclared plain text, and normalizing its line ends.
-#include "platform/PlainText.h"
+#include "core/formats/PlainText.h"
 
 #include <QStringDecoder>
 

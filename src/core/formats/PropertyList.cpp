@@ -1,8 +1,8 @@
 // Property lists on libplist, read through the bounded parse of platform/PropertyListTree and
 // converted to and from QVariant values.
-#include "platform/PropertyList.h"
+#include "core/formats/PropertyList.h"
 
-#include "platform/PropertyListTree.h"
+#include "core/formats/PropertyListTree.h"
 
 #include <QDateTime>
 #include <QTimeZone>

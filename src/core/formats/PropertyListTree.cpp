@@ -3,7 +3,7 @@
 // object anew for every reference to it, so a few hundred bytes of shared references can ask it
 // for gigabytes. Input is measured first, without recursion, and refused when it nests deeper or
 // would expand further than any real property list does.
-#include "platform/PropertyListTree.h"
+#include "core/formats/PropertyListTree.h"
 
 #include <QByteArrayView>
 

@@ -1,8 +1,8 @@
 // IMAP responses read with every bound checked before anything is kept, and the small encodings
 // of mailbox names and strings that the commands need.
-#include "mailcomponent/ImapProtocol.h"
+#include "core/mail/ImapProtocol.h"
 
-#include "mailcomponent/MailScriptingError.h"
+#include "core/mail/MailScriptingError.h"
 
 #include <algorithm>
 #include <vector>

@@ -2,12 +2,12 @@
 // asks for it), each command's answer due within the mailCommandTimeout setting and each call of
 // the store within mailMessageTimeout, every answer read by the bounded reader of ImapProtocol.
 // Errors name the account and the server and keep the server's own answer.
-#include "mailcomponent/ImapStore.h"
+#include "core/mail/ImapStore.h"
 
-#include "mailcomponent/ImapProtocol.h"
-#include "mailcomponent/MailPasswords.h"
-#include "mailcomponent/MailScriptingError.h"
-#include "platform/SigpipeGuard.h"
+#include "core/mail/ImapProtocol.h"
+#include "core/mail/MailPasswords.h"
+#include "core/mail/MailScriptingError.h"
+#include "core/platform/SigpipeGuard.h"
 
 #include <QMap>
 #include <QSettings>

@@ -6,9 +6,9 @@
 // MailPasswords.
 #pragma once
 
-#include "mailcomponent/ImapProtocol.h"
-#include "mailcomponent/MailConnection.h"
-#include "mailcomponent/MailPreferences.h"
+#include "core/mail/ImapProtocol.h"
+#include "core/mail/MailConnection.h"
+#include "core/mail/MailPreferences.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,10 +1,10 @@
 // The mail component: accounts, the selection, stores and starting the desktop mail program.
-#include "mailcomponent/LocalMailApplication.h"
+#include "core/mail/LocalMailApplication.h"
 
-#include "mailcomponent/ImapStore.h"
-#include "mailcomponent/LocalOutgoingMessage.h"
-#include "mailcomponent/MaildirStore.h"
-#include "mailcomponent/MessageText.h"
+#include "core/mail/ImapStore.h"
+#include "core/mail/LocalOutgoingMessage.h"
+#include "core/mail/MaildirStore.h"
+#include "core/mail/MessageText.h"
 
 #include <QFileInfo>
 #include <QSettings>

@@ -2,9 +2,9 @@
 // messages in Maildir++ stores, drafts and sending through vmime.
 #pragma once
 
-#include "mailcomponent/LocalOutgoingMessage.h"
-#include "mailcomponent/MailApplication.h"
-#include "mailcomponent/MailPreferences.h"
+#include "core/mail/LocalOutgoingMessage.h"
+#include "core/mail/MailApplication.h"
+#include "core/mail/MailPreferences.h"
 
 namespace platform {
 

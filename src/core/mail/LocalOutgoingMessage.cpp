@@ -1,11 +1,11 @@
 // Outgoing messages: drafts in the sender's account, sending through its transport.
-#include "mailcomponent/LocalOutgoingMessage.h"
+#include "core/mail/LocalOutgoingMessage.h"
 
-#include "mailcomponent/ImapStore.h"
-#include "mailcomponent/LocalMailApplication.h"
-#include "mailcomponent/MailTransport.h"
-#include "mailcomponent/MaildirStore.h"
-#include "platform/SystemLog.h"
+#include "core/mail/ImapStore.h"
+#include "core/mail/LocalMailApplication.h"
+#include "core/mail/MailTransport.h"
+#include "core/mail/MaildirStore.h"
+#include "core/platform/SystemLog.h"
 
 #include <QCoreApplication>
 #include <QFile>

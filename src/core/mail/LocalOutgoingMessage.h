@@ -4,10 +4,10 @@
 // that account's transport.
 #pragma once
 
-#include "mailcomponent/MailApplication.h"
-#include "mailcomponent/MailPreferences.h"
-#include "mailcomponent/MaildirStore.h"
-#include "mailcomponent/OutgoingMime.h"
+#include "core/mail/MailApplication.h"
+#include "core/mail/MailPreferences.h"
+#include "core/mail/MaildirStore.h"
+#include "core/mail/OutgoingMime.h"
 
 #include <memory>
 #include <optional>

@@ -1,7 +1,7 @@
 // Finding Mail by bundle identifier: the mail component, or what a test stood in for it.
-#include "mailcomponent/MailApplication.h"
+#include "core/mail/MailApplication.h"
 
-#include "mailcomponent/LocalMailApplication.h"
+#include "core/mail/LocalMailApplication.h"
 
 #include <mutex>
 

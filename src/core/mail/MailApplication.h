@@ -3,8 +3,8 @@
 // throws MailScriptingError.
 #pragma once
 
-#include "mailcomponent/ElementArray.h"
-#include "mailcomponent/MailScriptingError.h"
+#include "core/mail/ElementArray.h"
+#include "core/mail/MailScriptingError.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 // Mail server connections: POSIX sockets polled against deadlines, GnuTLS for TLS, certificates
 // checked against the system's trust store, an account's own certificate and the host name.
-#include "mailcomponent/MailConnection.h"
+#include "core/mail/MailConnection.h"
 
-#include "mailcomponent/MailScriptingError.h"
+#include "core/mail/MailScriptingError.h"
 
 #include <QFile>
 #include <QScopeGuard>

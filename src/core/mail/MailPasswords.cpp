@@ -1,10 +1,10 @@
 // Mail account passwords: a password command run without a shell, libsecret, the user's prompt.
-#include "mailcomponent/MailPasswords.h"
+#include "core/mail/MailPasswords.h"
 
-#include "mailcomponent/MailConnection.h"
-#include "mailcomponent/MailPreferences.h"
-#include "mailcomponent/MailScriptingError.h"
-#include "platform/InheritedDescriptors.h"
+#include "core/mail/MailConnection.h"
+#include "core/mail/MailPreferences.h"
+#include "core/mail/MailScriptingError.h"
+#include "core/platform/InheritedDescriptors.h"
 
 #include <QDeadlineTimer>
 #include <QHash>

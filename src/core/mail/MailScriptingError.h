@@ -1,8 +1,8 @@
 // The one failure the mail component reports: a call into Mail that could not be carried out.
 #pragma once
 
-#include "platform/Exception.h"
-#include "platform/IgnoringExceptions.h"
+#include "core/platform/Exception.h"
+#include "core/platform/IgnoringExceptions.h"
 
 #include <exception>
 

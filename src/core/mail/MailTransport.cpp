@@ -1,15 +1,15 @@
 // Sending over SMTP (a small client on a non-blocking socket, so that every wait has a deadline
 // and a reply line a length cap; TLS and login as the account asks) and through a sendmail child
 // process.
-#include "mailcomponent/MailTransport.h"
+#include "core/mail/MailTransport.h"
 
-#include "mailcomponent/MailConnection.h"
-#include "mailcomponent/MailPasswords.h"
-#include "mailcomponent/MailPreferences.h"
-#include "mailcomponent/MailScriptingError.h"
-#include "mailcomponent/OutgoingMime.h"
-#include "platform/InheritedDescriptors.h"
-#include "platform/SigpipeGuard.h"
+#include "core/mail/MailConnection.h"
+#include "core/mail/MailPasswords.h"
+#include "core/mail/MailPreferences.h"
+#include "core/mail/MailScriptingError.h"
+#include "core/mail/OutgoingMime.h"
+#include "core/platform/InheritedDescriptors.h"
+#include "core/platform/SigpipeGuard.h"
 
 #include <QFileInfo>
 #include <QProcess>

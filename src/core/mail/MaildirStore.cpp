@@ -3,9 +3,9 @@
 // left it; a draft is written into tmp/ and renamed into cur/, as Maildir delivery asks. Message
 // files are named and opened as raw bytes with POSIX calls: a name need not be UTF-8, and may
 // start with ':' (which Qt takes for a resource).
-#include "mailcomponent/MaildirStore.h"
+#include "core/mail/MaildirStore.h"
 
-#include "mailcomponent/MailScriptingError.h"
+#include "core/mail/MailScriptingError.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,10 +1,10 @@
 // Sender and plain text of a received message, read from its MIME structure with vmime.
-#include "mailcomponent/MessageText.h"
+#include "core/mail/MessageText.h"
 
-#include "platform/HtmlText.h"
-#include "platform/IgnoringExceptions.h"
-#include "platform/PlainText.h"
-#include "platform/Windows1252.h"
+#include "core/formats/HtmlText.h"
+#include "core/platform/IgnoringExceptions.h"
+#include "core/formats/PlainText.h"
+#include "core/formats/Windows1252.h"
 
 #include <QSettings>
 #include <QStringDecoder>

@@ -2,10 +2,10 @@
 // addresses whose local part needs quoting, and its text writer drops spaces next to encoded
 // words; so addresses are split here and written as quoted addr-specs, and a subject or name that
 // plain text would not carry exactly is written whole as encoded words.
-#include "mailcomponent/OutgoingMime.h"
+#include "core/mail/OutgoingMime.h"
 
-#include "mailcomponent/MailScriptingError.h"
-#include "platform/PlainText.h"
+#include "core/mail/MailScriptingError.h"
+#include "core/formats/PlainText.h"
 
 #include <vmime/contentTypeField.hpp>
 #include <vmime/vmime.hpp>

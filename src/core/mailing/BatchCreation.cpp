@@ -1,7 +1,7 @@
 // The creation loop of a mailing, in the order Mail expects its calls for each message.
-#include "mail/BatchCreation.h"
+#include "core/mailing/BatchCreation.h"
 
-#include "mailcomponent/MailPreferences.h"
+#include "core/mail/MailPreferences.h"
 
 #include <utility>
 

@@ -3,7 +3,7 @@
 // QtCore and the mail component only.
 #pragma once
 
-#include "mailcomponent/MailApplication.h"
+#include "core/mail/MailApplication.h"
 
 #include <QList>
 #include <QString>

@@ -1,5 +1,5 @@
 // Batch texts from an address list.
-#include "mail/BatchGrouping.h"
+#include "core/mailing/BatchGrouping.h"
 
 #include <QtGlobal>
 

@@ -1,7 +1,7 @@
 // The sender addresses of Mail's accounts.
-#include "mail/SenderAddresses.h"
+#include "core/mailing/SenderAddresses.h"
 
-#include "mailcomponent/MailPreferences.h"
+#include "core/mail/MailPreferences.h"
 
 #include <QCoreApplication>
 #include <QSet>

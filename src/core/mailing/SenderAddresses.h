@@ -4,7 +4,7 @@
 // quorvik-extract.
 #pragma once
 
-#include "mailcomponent/MailApplication.h"
+#include "core/mail/MailApplication.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,7 +1,7 @@
 // The application's bundle: its resource folder and its information property list.
-#include "platform/Bundle.h"
+#include "core/platform/Bundle.h"
 
-#include "platform/PropertyList.h"
+#include "core/formats/PropertyList.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 // Starting a child process by path with its arguments and the standard streams alone.
-#include "platform/ChildProcess.h"
+#include "core/platform/ChildProcess.h"
 
 #include <QEventLoop>
 #include <QFile>

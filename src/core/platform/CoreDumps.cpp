@@ -1,5 +1,5 @@
 // Core dumps of the program, through the soft limit of their size.
-#include "platform/CoreDumps.h"
+#include "core/platform/CoreDumps.h"
 
 #include <sys/resource.h>
 

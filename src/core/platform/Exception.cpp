@@ -1,5 +1,5 @@
 // Exceptions of the platform layer: a name and a reason.
-#include "platform/Exception.h"
+#include "core/platform/Exception.h"
 
 namespace platform {
 

@@ -3,10 +3,10 @@
 // fatal signals through sigaction, whose handler writes its report with system calls only (and
 // backtrace(), loaded beforehand). The handler runs on an alternate signal stack, which every thread
 // gets as it starts by wrapping pthread_create, the one way every thread of the process is made.
-#include "platform/ExceptionHandler.h"
+#include "core/platform/ExceptionHandler.h"
 
-#include "platform/InheritedDescriptors.h"
-#include "platform/SystemLog.h"
+#include "core/platform/InheritedDescriptors.h"
+#include "core/platform/SystemLog.h"
 
 #include <QDir>
 #include <QFile>

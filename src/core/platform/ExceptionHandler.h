@@ -4,7 +4,7 @@
 // whether to handle it, and logs it to the system log.
 #pragma once
 
-#include "platform/Exception.h"
+#include "core/platform/Exception.h"
 
 #include <QByteArray>
 #include <QString>

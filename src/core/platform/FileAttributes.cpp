@@ -1,5 +1,5 @@
 // Extended attributes through setxattr(2).
-#include "platform/FileAttributes.h"
+#include "core/platform/FileAttributes.h"
 
 #include <QFile>
 

@@ -1,5 +1,5 @@
 // The job runner's hand-over between the work's thread and the Job's.
-#include "platform/Job.h"
+#include "core/platform/Job.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
 // The ends of a child process's pipes, read and written through the event loop.
-#include "platform/Pipe.h"
+#include "core/platform/Pipe.h"
 
-#include "platform/SigpipeGuard.h"
+#include "core/platform/SigpipeGuard.h"
 
 #include <QSocketNotifier>
 

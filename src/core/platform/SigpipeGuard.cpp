@@ -1,5 +1,5 @@
 // Holding SIGPIPE back on the calling thread while a guard lives, and taking one raised meanwhile.
-#include "platform/SigpipeGuard.h"
+#include "core/platform/SigpipeGuard.h"
 
 #include <pthread.h>
 #include <time.h>

@@ -1,5 +1,5 @@
 // Finding and making the program's state folder under $XDG_STATE_HOME.
-#include "platform/StateFolder.h"
+#include "core/platform/StateFolder.h"
 
 #include <QDir>
 #include <QFileInfo>

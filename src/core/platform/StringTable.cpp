@@ -1,9 +1,9 @@
 // Loads the string table for the user's language: the English table always, the table of the first
 // of the user's interface languages that has one over it (an id it lacks shows the English text),
 // and Qt's own translations of its dialogs and buttons in that language where they are installed.
-#include "platform/StringTable.h"
+#include "core/platform/StringTable.h"
 
-#include "platform/SystemLog.h"
+#include "core/platform/SystemLog.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,5 +1,5 @@
 // Writing diagnostics to the system log.
-#include "platform/SystemLog.h"
+#include "core/platform/SystemLog.h"
 
 #include <syslog.h>
 

@@ -1,8 +1,8 @@
 // In the application, a signal handler only writes to a pipe; the pipe's notifier quits the loop on
 // the UI thread. Without a loop, the handler itself removes the temporary files and ends.
-#include "platform/TerminationSignals.h"
+#include "core/platform/TerminationSignals.h"
 
-#include "platform/TextFile.h"
+#include "core/platform/TextFile.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

@@ -1,6 +1,6 @@
 // Reading regular files within a cap, and writing the program's files, atomically where they are
 // regular files.
-#include "platform/TextFile.h"
+#include "core/platform/TextFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 // Loading the update file: a reachability test, a download into a temporary file through the event
 // loop, and reading the file as a property list.
-#include "update/CheckForUpdates.h"
+#include "core/update/CheckForUpdates.h"
 
-#include "platform/PropertyList.h"
-#include "platform/SystemLog.h"
+#include "core/formats/PropertyList.h"
+#include "core/platform/SystemLog.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // Filter matching on every core: the indexed list's entries are filed into shares of the hash
 // values, one index per share, each built by one thread in list order (so an entry number is the
 // position of the first equal entry); the other list is then looked up in blocks at once.
-#include "main/FilterMatch.h"
+#include "core/worksets/FilterMatch.h"
 
-#include "extraction/AddressIndex.h"
-#include "extraction/Workers.h"
+#include "core/extraction/AddressIndex.h"
+#include "core/extraction/Workers.h"
 
 #include <string_view>
 #include <vector>

@@ -2,7 +2,7 @@
 // them. Pure logic; matching is exact and case-sensitive, in time linear in the two lengths.
 #pragma once
 
-#include "extraction/ScanUtf8.h"
+#include "core/extraction/ScanUtf8.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 // Builds the report text from the panes' and the message's texts; they go in as they are.
-#include "main/Report.h"
+#include "core/worksets/Report.h"
 
-#include "platform/PlainText.h"
+#include "core/formats/PlainText.h"
 
 #include <QCoreApplication>
 

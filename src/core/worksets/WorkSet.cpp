@@ -1,8 +1,8 @@
 // Work-set files: the twelve keys of the work set in a keyed archive.
-#include "main/WorkSet.h"
+#include "core/worksets/WorkSet.h"
 
-#include "platform/KeyedArchiver.h"
-#include "platform/TextFile.h"
+#include "core/formats/KeyedArchiver.h"
+#include "core/platform/TextFile.h"
 
 #include <functional>
 

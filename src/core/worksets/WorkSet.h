@@ -2,7 +2,7 @@
 // archive of twelve keys. The main controller and quorvik-extract write and read it alike.
 #pragma once
 
-#include "extraction/ScanUtf8.h"
+#include "core/extraction/ScanUtf8.h"
 
 #include <QByteArray>
 #include <QString>

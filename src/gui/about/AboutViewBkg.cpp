@@ -1,5 +1,5 @@
 // Painting the About window's view backgrounds: white, a black line along the bottom.
-#include "about/AboutViewBkg.h"
+#include "gui/about/AboutViewBkg.h"
 
 #include <QPainter>
 

@@ -1,14 +1,14 @@
 // The About window: picking and sizing the shown view, the version line and the buttons.
-#include "about/AboutWindowController.h"
+#include "gui/about/AboutWindowController.h"
 
-#include "about/AboutViewBkg.h"
-#include "platform/Bundle.h"
-#include "platform/Geometry.h"
-#include "platform/Screen.h"
-#include "platform/Workspace.h"
+#include "gui/about/AboutViewBkg.h"
+#include "core/platform/Bundle.h"
+#include "gui/platform/Geometry.h"
+#include "gui/platform/Screen.h"
+#include "gui/platform/Workspace.h"
 #include "ui_AboutWindow.h"
 #if QV_UPDATE_CHECK
-#include "update/CheckForUpdates.h"
+#include "core/update/CheckForUpdates.h"
 #endif
 
 #include <QAbstractTextDocumentLayout>

@@ -2,8 +2,8 @@
 // new-version view, sizing the window around the one shown, and answers the window's buttons.
 #pragma once
 
-#include "about/NewVersionOffer.h"
-#include "platform/WindowController.h"
+#include "gui/about/NewVersionOffer.h"
+#include "gui/platform/WindowController.h"
 
 #include <QPointer>
 

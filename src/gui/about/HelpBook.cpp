@@ -1,8 +1,8 @@
 // Registering the application's help book, from its bundle, at start-up.
-#include "about/HelpBook.h"
+#include "gui/about/HelpBook.h"
 
-#include "platform/Bundle.h"
-#include "platform/Help.h"
+#include "core/platform/Bundle.h"
+#include "gui/platform/Help.h"
 
 #include <QFileInfo>
 

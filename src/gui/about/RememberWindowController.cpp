@@ -1,9 +1,9 @@
 // The start-up reminder sheet: when it is due, its muted check box, closing and the help button.
-#include "about/RememberWindowController.h"
+#include "gui/about/RememberWindowController.h"
 
-#include "about/HelpBook.h"
-#include "platform/Help.h"
-#include "platform/Sheet.h"
+#include "gui/about/HelpBook.h"
+#include "gui/platform/Help.h"
+#include "gui/platform/Sheet.h"
 #include "ui_RememberWindow.h"
 
 #include <QCheckBox>

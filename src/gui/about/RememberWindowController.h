@@ -2,7 +2,7 @@
 // help buttons, and the preference that keeps it away once the user has ticked its check box.
 #pragma once
 
-#include "platform/WindowController.h"
+#include "gui/platform/WindowController.h"
 
 #include <memory>
 

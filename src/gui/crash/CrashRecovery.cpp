@@ -1,10 +1,10 @@
 // Keeping the work set over a crash, and offering it back at the next start.
-#include "crash/CrashRecovery.h"
+#include "gui/crash/CrashRecovery.h"
 
-#include "platform/Alert.h"
-#include "platform/ExceptionHandler.h"
-#include "platform/StateFolder.h"
-#include "platform/SystemLog.h"
+#include "gui/platform/Alert.h"
+#include "core/platform/ExceptionHandler.h"
+#include "core/platform/StateFolder.h"
+#include "core/platform/SystemLog.h"
 
 #include <QFile>
 

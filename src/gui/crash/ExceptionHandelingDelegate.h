@@ -3,7 +3,7 @@
 // crash-report window on the UI thread. Reports that fatal signals left are offered at start.
 #pragma once
 
-#include "platform/ExceptionHandler.h"
+#include "core/platform/ExceptionHandler.h"
 
 #include <QObject>
 #include <QPointer>

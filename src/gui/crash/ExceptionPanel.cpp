@@ -1,16 +1,16 @@
 // The crash-report window: building the report, symbolizing its stack, sending or cancelling.
-#include "crash/ExceptionPanel.h"
+#include "gui/crash/ExceptionPanel.h"
 
-#include "crash/CrashRecovery.h"
-#include "crash/NTUtilities.h"
-#include "mail/SenderAddresses.h"
-#include "mail/SenderList.h"
-#include "mailcomponent/LocalMailApplication.h"
-#include "mailcomponent/MailApplication.h"
-#include "platform/Alert.h"
-#include "platform/IgnoringExceptions.h"
-#include "platform/PlainText.h"
-#include "platform/PopUpButton.h"
+#include "gui/crash/CrashRecovery.h"
+#include "core/crash/NTUtilities.h"
+#include "core/mailing/SenderAddresses.h"
+#include "gui/mailing/SenderList.h"
+#include "core/mail/LocalMailApplication.h"
+#include "core/mail/MailApplication.h"
+#include "gui/platform/Alert.h"
+#include "core/platform/IgnoringExceptions.h"
+#include "core/formats/PlainText.h"
+#include "gui/platform/PopUpButton.h"
 #include "ui_CrashPanel.h"
 
 #include <QCheckBox>

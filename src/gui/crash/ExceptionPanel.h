@@ -3,9 +3,9 @@
 // of them, shown exactly as Send sends it. Send and Cancel end the program.
 #pragma once
 
-#include "crash/NTTaskController.h"
-#include "platform/Exception.h"
-#include "platform/WindowController.h"
+#include "core/crash/NTTaskController.h"
+#include "core/platform/Exception.h"
+#include "gui/platform/WindowController.h"
 
 #include <QFont>
 

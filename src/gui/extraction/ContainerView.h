@@ -5,10 +5,10 @@
 // text is one undoable edit, so that Undo brings back what the user had.
 #pragma once
 
-#include "documents/DocumentText.h"
-#include "extraction/MailHarvest.h"
-#include "extraction/ScanUtf8.h"
-#include "platform/Job.h"
+#include "core/documents/DocumentText.h"
+#include "core/extraction/MailHarvest.h"
+#include "core/extraction/ScanUtf8.h"
+#include "core/platform/Job.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -2,12 +2,12 @@
 // the messages selected in Mail, read on a worker thread behind the progress sheet and appended to
 // the pane's text, which then needs cleaning. The crash reporter is muted on the worker while Mail is
 // read.
-#include "extraction/ContainerView.h"
+#include "gui/extraction/ContainerView.h"
 
-#include "extraction/PaneHost.h"
-#include "extraction/ProgerssWindowController.h"
-#include "mailcomponent/MailApplication.h"
-#include "platform/IgnoringExceptions.h"
+#include "gui/extraction/PaneHost.h"
+#include "gui/extraction/ProgerssWindowController.h"
+#include "core/mail/MailApplication.h"
+#include "core/platform/IgnoringExceptions.h"
 #include "ui_ContainerView.h"
 
 void ContainerView::getEmailsFromSelection(QObject*)

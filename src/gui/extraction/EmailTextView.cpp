@@ -2,7 +2,7 @@
 // blocks of a long paragraph are joined in the plain text, in copies and drags, and a user's edit
 // keeps them apart from the paragraphs it makes. A text the program sets is turned into display
 // text and inserted slice by slice, from the event loop, as one undoable edit.
-#include "extraction/EmailTextView.h"
+#include "gui/extraction/EmailTextView.h"
 
 #include <QKeyEvent>
 #include <QMimeData>

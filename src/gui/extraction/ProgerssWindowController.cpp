@@ -1,7 +1,7 @@
 // The progress sheet: the bar, its texts and Stop, fed from a job on any thread.
-#include "extraction/ProgerssWindowController.h"
+#include "gui/extraction/ProgerssWindowController.h"
 
-#include "platform/Sheet.h"
+#include "gui/platform/Sheet.h"
 #include "ui_ProgressSheet.h"
 
 #include <QAbstractButton>

@@ -9,8 +9,8 @@
 // The job's callback closes the sheet with stopLoad().
 #pragma once
 
-#include "platform/Job.h"
-#include "platform/WindowController.h"
+#include "core/platform/Job.h"
+#include "gui/platform/WindowController.h"
 
 #include <QPointer>
 #include <QTimer>

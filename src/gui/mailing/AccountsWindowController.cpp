@@ -1,14 +1,14 @@
 // The Accounts window: records of Mail's preferences file edited in place, so that keys the
 // window does not know stay as they were; the fields map to keys through one table.
-#include "mail/AccountsWindowController.h"
+#include "gui/mailing/AccountsWindowController.h"
 
-#include "mail/PasswordPrompt.h"
-#include "mailcomponent/LocalMailApplication.h"
-#include "mailcomponent/MailPasswords.h"
-#include "mailcomponent/MailPreferences.h"
-#include "mailcomponent/MailTransport.h"
-#include "platform/Alert.h"
-#include "platform/IgnoringExceptions.h"
+#include "gui/mailing/PasswordPrompt.h"
+#include "core/mail/LocalMailApplication.h"
+#include "core/mail/MailPasswords.h"
+#include "core/mail/MailPreferences.h"
+#include "core/mail/MailTransport.h"
+#include "gui/platform/Alert.h"
+#include "core/platform/IgnoringExceptions.h"
 #include "ui_AccountsWindow.h"
 
 #include <QCheckBox>

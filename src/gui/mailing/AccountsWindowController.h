@@ -5,8 +5,8 @@
 // keyring, never to the file, and without a keyring are used until the program ends.
 #pragma once
 
-#include "platform/Job.h"
-#include "platform/WindowController.h"
+#include "core/platform/Job.h"
+#include "gui/platform/WindowController.h"
 
 #include <QList>
 #include <QVariantList>

@@ -1,5 +1,5 @@
 // The subject field's placeholder, its Tab and Return keys and its single line.
-#include "mail/MYTextField.h"
+#include "gui/mailing/MYTextField.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 // The mail component registered with the workspace under the name the mail-running check looks for.
-#include "mail/MailWorkspace.h"
+#include "gui/mailing/MailWorkspace.h"
 
-#include "mailcomponent/MailApplication.h"
-#include "platform/Workspace.h"
+#include "core/mail/MailApplication.h"
+#include "gui/platform/Workspace.h"
 
 void registerMailApplication()
 {

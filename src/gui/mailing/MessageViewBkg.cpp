@@ -1,5 +1,5 @@
 // Drawing of the box around the subject field.
-#include "mail/MessageViewBkg.h"
+#include "gui/mailing/MessageViewBkg.h"
 
 #include <QPainter>
 

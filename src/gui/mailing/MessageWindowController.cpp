@@ -1,9 +1,9 @@
 // The message sheet: opening and closing, Cancel and Revert, and the texts as plain text. The
 // drafts are plain text, so the body takes no formatting: pasted rich text comes in as its text.
-#include "mail/MessageWindowController.h"
+#include "gui/mailing/MessageWindowController.h"
 
-#include "mail/MYTextField.h"
-#include "platform/Sheet.h"
+#include "gui/mailing/MYTextField.h"
+#include "gui/platform/Sheet.h"
 #include "ui_MessageWindow.h"
 
 #include <QAction>

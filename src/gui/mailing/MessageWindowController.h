@@ -3,7 +3,7 @@
 // messages are sent as plain text, and the sheet says so: its body takes no fonts or colours.
 #pragma once
 
-#include "platform/WindowController.h"
+#include "gui/platform/WindowController.h"
 
 #include <QTextDocumentFragment>
 

@@ -1,7 +1,7 @@
 // The password dialog, built in code: a line of text, the field, the keyring box, OK and Cancel.
-#include "mail/PasswordPrompt.h"
+#include "gui/mailing/PasswordPrompt.h"
 
-#include "platform/Job.h"
+#include "core/platform/Job.h"
 
 #include <QApplication>
 #include <QCheckBox>

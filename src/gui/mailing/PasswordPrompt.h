@@ -2,7 +2,7 @@
 // the keyring nor a password command gives, with "Remember in keyring".
 #pragma once
 
-#include "mailcomponent/MailPasswords.h"
+#include "core/mail/MailPasswords.h"
 
 #include <QPointer>
 

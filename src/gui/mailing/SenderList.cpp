@@ -1,7 +1,7 @@
 // The registered sender list, and the From pop-up filled from a list of senders.
-#include "mail/SenderList.h"
+#include "gui/mailing/SenderList.h"
 
-#include "platform/PopUpButton.h"
+#include "gui/platform/PopUpButton.h"
 
 namespace {
 SenderList* sharedList = nullptr;

@@ -2,7 +2,7 @@
 // pop-up. The main controller provides them and registers itself; a window asks the registered one.
 #pragma once
 
-#include "mail/SenderAddresses.h"
+#include "core/mailing/SenderAddresses.h"
 
 #include <QList>
 

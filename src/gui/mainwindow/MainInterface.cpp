@@ -1,11 +1,11 @@
 // Loading the main window and its sheets from their .ui files, with their controllers.
-#include "main/MainInterface.h"
+#include "gui/mainwindow/MainInterface.h"
 
-#include "about/AboutWindowController.h"
-#include "about/RememberWindowController.h"
-#include "extraction/ProgerssWindowController.h"
-#include "mail/MessageWindowController.h"
-#include "main/QVController.h"
+#include "gui/about/AboutWindowController.h"
+#include "gui/about/RememberWindowController.h"
+#include "gui/extraction/ProgerssWindowController.h"
+#include "gui/mailing/MessageWindowController.h"
+#include "gui/mainwindow/QVController.h"
 #include "ui_MainWindow.h"
 
 #include <QMenuBar>

@@ -6,15 +6,15 @@
 // implements: the panes' host, the sender list, the new-version offer.
 #pragma once
 
-#include "about/NewVersionOffer.h"
-#include "extraction/PaneHost.h"
-#include "mail/SenderList.h"
-#include "platform/ApplicationDelegate.h"
-#include "platform/Geometry.h"
-#include "platform/IdleTimer.h"
-#include "platform/Job.h"
-#include "platform/TextFile.h"
-#include "platform/WindowController.h"
+#include "gui/about/NewVersionOffer.h"
+#include "gui/extraction/PaneHost.h"
+#include "gui/mailing/SenderList.h"
+#include "gui/platform/ApplicationDelegate.h"
+#include "gui/platform/Geometry.h"
+#include "gui/platform/IdleTimer.h"
+#include "core/platform/Job.h"
+#include "core/platform/TextFile.h"
+#include "gui/platform/WindowController.h"
 
 #include <QFont>
 

@@ -1,8 +1,8 @@
 // The main controller's share of the About window: the About command and the short blocking
 // fades in and out.
-#include "main/QVController.h"
+#include "gui/mainwindow/QVController.h"
 
-#include "about/AboutWindowController.h"
+#include "gui/about/AboutWindowController.h"
 
 #include <QGuiApplication>
 #include <QThread>

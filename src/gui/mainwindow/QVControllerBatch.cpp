@@ -2,18 +2,18 @@
 // sender is one of Mail's addresses, the main pane is clean), the batches of the main pane's
 // address list, the messages made from them on a job behind the progress sheet, and what the user
 // is told afterwards.
-#include "main/QVController.h"
+#include "gui/mainwindow/QVController.h"
 
-#include "extraction/ContainerView.h"
-#include "extraction/ProgerssWindowController.h"
-#include "mail/BatchCreation.h"
-#include "mail/BatchGrouping.h"
-#include "mail/MessageWindowController.h"
-#include "mail/SenderAddresses.h"
-#include "platform/Alert.h"
-#include "platform/IgnoringExceptions.h"
-#include "platform/PopUpButton.h"
-#include "platform/RadioMatrix.h"
+#include "gui/extraction/ContainerView.h"
+#include "gui/extraction/ProgerssWindowController.h"
+#include "core/mailing/BatchCreation.h"
+#include "core/mailing/BatchGrouping.h"
+#include "gui/mailing/MessageWindowController.h"
+#include "core/mailing/SenderAddresses.h"
+#include "gui/platform/Alert.h"
+#include "core/platform/IgnoringExceptions.h"
+#include "gui/platform/PopUpButton.h"
+#include "gui/platform/RadioMatrix.h"
 #include "ui_MainWindow.h"
 
 #include <QDialog>

@@ -1,13 +1,13 @@
 // The main controller's share of the filter pane and the window layout: applying the filter list
 // to the main list, refusing while a pane needs cleaning, and opening and closing the filter pane
 // with the window growing or shrinking at its bottom edge while its top edge stays put.
-#include "main/QVController.h"
+#include "gui/mainwindow/QVController.h"
 
-#include "extraction/ContainerView.h"
-#include "main/FilterMatch.h"
-#include "platform/Alert.h"
-#include "platform/Screen.h"
-#include "platform/SegmentedControl.h"
+#include "gui/extraction/ContainerView.h"
+#include "core/worksets/FilterMatch.h"
+#include "gui/platform/Alert.h"
+#include "gui/platform/Screen.h"
+#include "gui/platform/SegmentedControl.h"
 #include "ui_MainWindow.h"
 
 #include <QAbstractButton>

@@ -1,11 +1,11 @@
 // The main controller's help commands: the manual from the Help menu, the filtering page from
 // the filter area's help button, and the support page in the web browser.
-#include "main/QVController.h"
+#include "gui/mainwindow/QVController.h"
 
-#include "about/HelpBook.h"
-#include "platform/Bundle.h"
-#include "platform/Help.h"
-#include "platform/Workspace.h"
+#include "gui/about/HelpBook.h"
+#include "core/platform/Bundle.h"
+#include "gui/platform/Help.h"
+#include "gui/platform/Workspace.h"
 #include "ui_MainWindow.h"
 
 #include <QAbstractButton>

@@ -1,12 +1,12 @@
 // The main controller's share of text import: a document of any kind the readers take, chosen in
 // the open panel, is appended to the pane whose text view has the keyboard focus (the main pane
 // otherwise); files dropped on a pane are appended to that pane the same way.
-#include "main/QVController.h"
+#include "gui/mainwindow/QVController.h"
 
-#include "documents/DocumentReader.h"
-#include "extraction/ContainerView.h"
-#include "platform/Alert.h"
-#include "platform/FilePanel.h"
+#include "core/documents/DocumentReader.h"
+#include "gui/extraction/ContainerView.h"
+#include "gui/platform/Alert.h"
+#include "gui/platform/FilePanel.h"
 #include "ui_MainWindow.h"
 
 #include <QFileInfo>

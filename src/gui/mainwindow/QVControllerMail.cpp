@@ -1,17 +1,17 @@
 // The main controller's share of talking to the mail component: the sender addresses of the
 // user's mail accounts, the check that the accounts open (keeping the sender pop-up in step and
 // offering to open them), the one alert shown when working with them fails, and the Accounts window.
-#include "main/QVController.h"
+#include "gui/mainwindow/QVController.h"
 
-#include "mail/AccountsWindowController.h"
-#include "mail/SenderAddresses.h"
-#include "mailcomponent/LocalMailApplication.h"
-#include "mailcomponent/MailApplication.h"
-#include "mailcomponent/MailPreferences.h"
-#include "platform/Alert.h"
-#include "platform/IgnoringExceptions.h"
-#include "platform/PopUpButton.h"
-#include "platform/Workspace.h"
+#include "gui/mailing/AccountsWindowController.h"
+#include "core/mailing/SenderAddresses.h"
+#include "core/mail/LocalMailApplication.h"
+#include "core/mail/MailApplication.h"
+#include "core/mail/MailPreferences.h"
+#include "gui/platform/Alert.h"
+#include "core/platform/IgnoringExceptions.h"
+#include "gui/platform/PopUpButton.h"
+#include "gui/platform/Workspace.h"
 #include "ui_MainWindow.h"
 
 #include <QDialog>

@@ -1,8 +1,8 @@
 // The main controller's share of the message sheet: opening it on the main window.
-#include "main/QVController.h"
+#include "gui/mainwindow/QVController.h"
 
-#include "mail/MessageWindowController.h"
-#include "platform/Sheet.h"
+#include "gui/mailing/MessageWindowController.h"
+#include "gui/platform/Sheet.h"
 
 #include <QDialog>
 

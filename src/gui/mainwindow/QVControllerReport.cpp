@@ -1,15 +1,15 @@
 // The main controller's share of the report: the work set as one text, printed in one column
 // fitted to the shared print settings, or exported to a text file chosen in the save panel.
-#include "main/QVController.h"
+#include "gui/mainwindow/QVController.h"
 
-#include "extraction/ContainerView.h"
-#include "mail/MessageWindowController.h"
-#include "main/Report.h"
-#include "platform/Alert.h"
-#include "platform/FilePanel.h"
-#include "platform/PageSetup.h"
-#include "platform/Printing.h"
-#include "platform/TextFile.h"
+#include "gui/extraction/ContainerView.h"
+#include "gui/mailing/MessageWindowController.h"
+#include "core/worksets/Report.h"
+#include "gui/platform/Alert.h"
+#include "gui/platform/FilePanel.h"
+#include "gui/platform/PageSetup.h"
+#include "gui/platform/Printing.h"
+#include "core/platform/TextFile.h"
 #include "ui_MainWindow.h"
 
 #include <QDateTime>

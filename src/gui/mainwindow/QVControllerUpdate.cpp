@@ -1,11 +1,11 @@
 // The main controller's share of the update check: the start-up question whether to check at all,
 // whether the offered version is worth announcing, the announcement's formatted text, the user's
 // choice to skip a version, and the announcement opening by itself at the first idle second.
-#include "main/QVController.h"
+#include "gui/mainwindow/QVController.h"
 
-#include "about/AboutWindowController.h"
-#include "platform/Alert.h"
-#include "update/CheckForUpdates.h"
+#include "gui/about/AboutWindowController.h"
+#include "gui/platform/Alert.h"
+#include "core/update/CheckForUpdates.h"
 
 #include <QAction>
 #include <QSettings>

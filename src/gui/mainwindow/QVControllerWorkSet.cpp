@@ -1,20 +1,20 @@
 // The main controller's share of work sets: saving the window's whole working state to a work-set
 // file, opening one (from the File menu, the recent work sets or the desktop), clearing it, and
 // keeping the last one from one run of the program to the next.
-#include "main/QVController.h"
+#include "gui/mainwindow/QVController.h"
 
-#include "crash/CrashRecovery.h"
-#include "extraction/ContainerView.h"
-#include "mail/MessageWindowController.h"
-#include "main/WorkSet.h"
-#include "platform/Alert.h"
-#include "platform/FileAttributes.h"
-#include "platform/FilePanel.h"
-#include "platform/PopUpButton.h"
-#include "platform/RadioMatrix.h"
-#include "platform/StateFolder.h"
-#include "platform/SystemLog.h"
-#include "platform/TextFile.h"
+#include "gui/crash/CrashRecovery.h"
+#include "gui/extraction/ContainerView.h"
+#include "gui/mailing/MessageWindowController.h"
+#include "core/worksets/WorkSet.h"
+#include "gui/platform/Alert.h"
+#include "core/platform/FileAttributes.h"
+#include "gui/platform/FilePanel.h"
+#include "gui/platform/PopUpButton.h"
+#include "gui/platform/RadioMatrix.h"
+#include "core/platform/StateFolder.h"
+#include "core/platform/SystemLog.h"
+#include "core/platform/TextFile.h"
 #include "ui_MainWindow.h"
 
 #include <QAbstractButton>

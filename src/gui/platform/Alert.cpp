@@ -1,7 +1,7 @@
 // Alert sheets: their buttons, the end handler and the failure alert naming a file.
-#include "platform/Alert.h"
+#include "gui/platform/Alert.h"
 
-#include "platform/Sheet.h"
+#include "gui/platform/Sheet.h"
 
 #include <QLabel>
 #include <QPushButton>

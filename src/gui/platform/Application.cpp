@@ -1,7 +1,7 @@
 // The application object: events delivered under the exception handler, so that the loop goes on.
-#include "platform/Application.h"
+#include "gui/platform/Application.h"
 
-#include "platform/ExceptionHandler.h"
+#include "core/platform/ExceptionHandler.h"
 
 namespace platform {
 

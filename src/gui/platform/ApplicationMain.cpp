@@ -1,13 +1,13 @@
 // The application loop: the application object, the files on the command line, the delegate.
-#include "platform/ApplicationMain.h"
+#include "gui/platform/ApplicationMain.h"
 
-#include "platform/Application.h"
-#include "platform/ApplicationDelegate.h"
-#include "platform/Bundle.h"
-#include "platform/CoreDumps.h"
-#include "platform/SingleInstance.h"
-#include "platform/StringTable.h"
-#include "platform/TerminationSignals.h"
+#include "gui/platform/Application.h"
+#include "gui/platform/ApplicationDelegate.h"
+#include "core/platform/Bundle.h"
+#include "core/platform/CoreDumps.h"
+#include "gui/platform/SingleInstance.h"
+#include "core/platform/StringTable.h"
+#include "core/platform/TerminationSignals.h"
 
 #include <QApplication>
 #include <QSettings>

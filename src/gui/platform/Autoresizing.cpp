@@ -1,7 +1,7 @@
 // Springs-and-struts resizing of views laid out by absolute frames.
-#include "platform/Autoresizing.h"
+#include "gui/platform/Autoresizing.h"
 
-#include "platform/Geometry.h"
+#include "gui/platform/Geometry.h"
 
 #include <QEvent>
 #include <QResizeEvent>

@@ -1,6 +1,6 @@
 // The Edit commands for the text widgets the windows use: plain and rich text views and one-line
 // fields (an editable combo box edits through its line edit).
-#include "platform/EditCommands.h"
+#include "gui/platform/EditCommands.h"
 
 #include <QAction>
 #include <QApplication>

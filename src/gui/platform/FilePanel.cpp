@@ -1,7 +1,7 @@
 // Open and save panels as sheets, with their end handlers.
-#include "platform/FilePanel.h"
+#include "gui/platform/FilePanel.h"
 
-#include "platform/Sheet.h"
+#include "gui/platform/Sheet.h"
 
 #include <QSettings>
 

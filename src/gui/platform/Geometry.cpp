@@ -1,5 +1,5 @@
 // Converting frames between the bottom-left convention and Qt's top-left one.
-#include "platform/Geometry.h"
+#include "gui/platform/Geometry.h"
 
 #include <QGuiApplication>
 #include <QScreen>

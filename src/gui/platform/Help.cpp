@@ -1,8 +1,8 @@
 // The help viewer's registry: books by title, pages by path, one window to show them in.
-#include "platform/Help.h"
+#include "gui/platform/Help.h"
 
-#include "platform/Bundle.h"
-#include "platform/HelpWindow.h"
+#include "core/platform/Bundle.h"
+#include "gui/platform/HelpWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>

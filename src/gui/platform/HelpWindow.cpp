@@ -1,8 +1,8 @@
 // The help window: pages, history, links and the search through the book.
-#include "platform/HelpWindow.h"
+#include "gui/platform/HelpWindow.h"
 
-#include "platform/Screen.h"
-#include "platform/Workspace.h"
+#include "gui/platform/Screen.h"
+#include "gui/platform/Workspace.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,7 +3,7 @@
 // the main window, and the pictures of a page shrink to the page's width.
 #pragma once
 
-#include "platform/Help.h"
+#include "gui/platform/Help.h"
 
 #include <QUrl>
 #include <QWidget>

@@ -1,5 +1,5 @@
 // The idle timer: watching the user's input and telling the delegate once the user idles.
-#include "platform/IdleTimer.h"
+#include "gui/platform/IdleTimer.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,9 +1,9 @@
 // The page setup sheet, built on the shared printer's page layout. Qt's own page setup dialog
 // takes over its choices only when run with exec(), so the sheet is ours.
-#include "platform/PageSetup.h"
+#include "gui/platform/PageSetup.h"
 
-#include "platform/Printing.h"
-#include "platform/Sheet.h"
+#include "gui/platform/Printing.h"
+#include "gui/platform/Sheet.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -1,6 +1,6 @@
 // The shared print settings, design-metric text widths, and printing a text document in one
 // column through the print dialog or straight into a PDF file.
-#include "platform/Printing.h"
+#include "gui/platform/Printing.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 // The radio matrix: its cells, the selected one and the tag it carries.
-#include "platform/RadioMatrix.h"
+#include "gui/platform/RadioMatrix.h"
 
 #include <QRadioButton>
 

@@ -1,5 +1,5 @@
 // The visible frame of a window's screen, in the bottom-left convention.
-#include "platform/Screen.h"
+#include "gui/platform/Screen.h"
 
 #include <QGuiApplication>
 #include <QPropertyAnimation>

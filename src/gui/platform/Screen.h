@@ -2,7 +2,7 @@
 // bottom-up screen coordinates of platform/Geometry.h.
 #pragma once
 
-#include "platform/Geometry.h"
+#include "gui/platform/Geometry.h"
 
 #include <optional>
 

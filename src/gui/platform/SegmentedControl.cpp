@@ -1,5 +1,5 @@
 // The segmented control: its segments, momentary tracking and the clicked signal.
-#include "platform/SegmentedControl.h"
+#include "gui/platform/SegmentedControl.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

@@ -1,5 +1,5 @@
 // Beginning and ending sheets, window-modal on their window.
-#include "platform/Sheet.h"
+#include "gui/platform/Sheet.h"
 
 namespace platform {
 

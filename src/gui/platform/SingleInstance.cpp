@@ -2,10 +2,10 @@
 // running program, and tries the running program's socket. A message is the length of the paths
 // (4 bytes, big-endian) and the paths, each ended by a NUL byte; the running program answers "1"
 // once it has them. Both ends make sure the other is the same user, and keep to the same caps.
-#include "platform/SingleInstance.h"
+#include "gui/platform/SingleInstance.h"
 
-#include "platform/StateFolder.h"
-#include "platform/SystemLog.h"
+#include "core/platform/StateFolder.h"
+#include "core/platform/SystemLog.h"
 
 #include <QFile>
 #include <QFileInfo>

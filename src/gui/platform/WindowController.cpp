@@ -1,5 +1,5 @@
 // The window controllers' base: its window, finding a window's controller, showing it.
-#include "platform/WindowController.h"
+#include "gui/platform/WindowController.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 // Autosaved window frames, kept on a screen.
-#include "platform/WindowFrame.h"
+#include "gui/platform/WindowFrame.h"
 
-#include "platform/Screen.h"
+#include "gui/platform/Screen.h"
 
 #include <QEvent>
 #include <QSettings>

@@ -1,12 +1,12 @@
 // The workspace on Qt: the registered applications; web addresses go to the desktop's browser
 // through xdg-open.
-#include "platform/Workspace.h"
+#include "gui/platform/Workspace.h"
 
-#include "platform/Alert.h"
-#include "platform/Bundle.h"
-#include "platform/ChildProcess.h"
-#include "platform/IgnoringExceptions.h"
-#include "platform/SystemLog.h"
+#include "gui/platform/Alert.h"
+#include "core/platform/Bundle.h"
+#include "core/platform/ChildProcess.h"
+#include "core/platform/IgnoringExceptions.h"
+#include "core/platform/SystemLog.h"
 
 #include <QGuiApplication>
 #include <QPointer>

@@ -1,6 +1,6 @@
 // The tool runner with real child processes: when output, error text and the finished notice reach
 // the delegate, what goes to the system log, tools that cannot start, and runners destroyed early.
-#include "crash/NTTaskController.h"
+#include "core/crash/NTTaskController.h"
 
 #include "support/SystemLogCapture.h"
 

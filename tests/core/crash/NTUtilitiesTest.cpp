@@ -1,7 +1,7 @@
 // The system and program descriptions of the crash report, from records in the fixtures: their
 // formats, the fallbacks when a record or a key is missing, and empty values.
-#include "crash/NTUtilities.h"
-#include "platform/Bundle.h"
+#include "core/crash/NTUtilities.h"
+#include "core/platform/Bundle.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

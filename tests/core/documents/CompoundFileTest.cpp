@@ -1,6 +1,6 @@
 // The compound-file container: streams read back whole from regular sectors, the mini stream and
 // beyond the header's list of allocation sectors, and damaged chains refused instead of followed.
-#include "documents/CompoundFile.h"
+#include "core/documents/CompoundFile.h"
 
 #include "bench/documents/DocumentWriter.h"
 

@@ -5,7 +5,7 @@
 // DocumentOpenPassword options), and what tests compare them by.
 #pragma once
 
-#include "extraction/AddressScanner.h"
+#include "core/extraction/AddressScanner.h"
 #include "support/Files.h"
 #include "support/Python.h"
 

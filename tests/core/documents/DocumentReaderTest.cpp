@@ -1,5 +1,5 @@
 // Reading a file for import by its extension, in any case: every kind, RTF saved with a Word name, and refusals with a reason for other kinds and unreadable files.
-#include "documents/DocumentReader.h"
+#include "core/documents/DocumentReader.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Saved web pages: the text a browser shows, in the charset it would choose, with the addresses of
 // mailto: links; deep and broken markup read in one pass.
-#include "documents/HtmlDocument.h"
+#include "core/documents/HtmlDocument.h"
 
 #include <gtest/gtest.h>
 

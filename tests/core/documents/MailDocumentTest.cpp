@@ -1,8 +1,8 @@
 // Saved messages and mailboxes written by Python's email and mailbox modules, read through the
 // mail component's parser: every header address and each body, message after message.
-#include "documents/MailDocument.h"
+#include "core/documents/MailDocument.h"
 
-#include "documents/DocumentReader.h"
+#include "core/documents/DocumentReader.h"
 
 #include <QBuffer>
 #include <QSettings>

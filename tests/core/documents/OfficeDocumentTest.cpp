@@ -1,6 +1,6 @@
 // Office Open XML and OpenDocument reading: documents written by LibreOffice, mailto: links, and
 // refusal of encrypted, damaged and hostile containers without a crash or unbounded memory.
-#include "documents/OfficeDocument.h"
+#include "core/documents/OfficeDocument.h"
 
 #include "bench/documents/DocumentWriter.h"
 

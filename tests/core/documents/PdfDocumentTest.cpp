@@ -1,6 +1,6 @@
 // PDF reading through poppler: documents written by LibreOffice, their mailto: link annotations and
 // hyphens at line ends, a password-protected one, and damaged files read or refused without a crash.
-#include "documents/PdfDocument.h"
+#include "core/documents/PdfDocument.h"
 
 #include <gtest/gtest.h>
 

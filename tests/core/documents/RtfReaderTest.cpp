@@ -1,6 +1,6 @@
 // RTF reading: what word processors write (Word, TextEdit, LibreOffice), the control words and
 // destinations that matter for the plain text, and refusal of what is not a whole RTF document.
-#include "documents/RtfReader.h"
+#include "core/documents/RtfReader.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Word 97-2003 reading: a document written by LibreOffice, documents built piece by piece for the
 // text rules (8-bit and UTF-16 pieces, marks, fields), and refusal of old, encrypted and damaged
 // files.
-#include "documents/WordDocument.h"
+#include "core/documents/WordDocument.h"
 
 #include "bench/documents/DocumentWriter.h"
 

@@ -1,8 +1,8 @@
 // The address rules: trimming and filing of single candidates, the scan over whole texts (word
 // breaks, Stop, progress), and the UTF-8 and parallel scans against the pane's UTF-16 scan.
-#include "extraction/AddressScanner.h"
-#include "extraction/ScanUtf8.h"
-#include "platform/PlainText.h"
+#include "core/extraction/AddressScanner.h"
+#include "core/extraction/ScanUtf8.h"
+#include "core/formats/PlainText.h"
 
 #include <QFile>
 #include <QProcess>

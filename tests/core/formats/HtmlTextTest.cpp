@@ -1,5 +1,5 @@
 // HTML parts reduced to the text a reader sees.
-#include "platform/HtmlText.h"
+#include "core/formats/HtmlText.h"
 
 #include "support/PrintQString.h"
 

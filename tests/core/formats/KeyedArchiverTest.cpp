@@ -1,8 +1,8 @@
 // Keyed archives: what the archiver writes, read back by ours and by Python's plistlib; archives
 // that plistlib writes in the forms other writers use; and archives and property lists built to
 // make a reader crash, loop or allocate without bound, each refused.
-#include "platform/KeyedArchiver.h"
-#include "platform/PropertyList.h"
+#include "core/formats/KeyedArchiver.h"
+#include "core/formats/PropertyList.h"
 #include "support/PrintQString.h"
 #include "support/Python.h"
 

@@ -1,5 +1,5 @@
 // Decoding plain-text files: UTF-8 when valid, UTF-16 by its byte-order mark, else ISO 8859-1.
-#include "platform/PlainText.h"
+#include "core/formats/PlainText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Property lists from outside: what libplist reads is read, and input that would overrun its
 // recursion, expand without bound or trip its assertions is refused before libplist sees it.
-#include "platform/PropertyList.h"
+#include "core/formats/PropertyList.h"
 
 #include "support/NestedPropertyList.h"
 

@@ -2,7 +2,7 @@
 // recipient at a time (each address followed by a comma), and a turn of the event loop to write it.
 #pragma once
 
-#include "mailcomponent/MailApplication.h"
+#include "core/mail/MailApplication.h"
 
 #include <QStringList>
 #include <QTest>

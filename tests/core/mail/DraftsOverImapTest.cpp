@@ -1,10 +1,10 @@
 // Drafts as a mail client sees them: a real Dovecot serves the Drafts mailbox over IMAP while
 // drafts are made the way batch creation makes them (message, sender, then one recipient at a
 // time), and a poller in Python reads every draft it is shown and checks that it is whole.
-#include "mailcomponent/MailApplication.h"
+#include "core/mail/MailApplication.h"
 
 #include "BatchDraft.h"
-#include "mailcomponent/MaildirStore.h"
+#include "core/mail/MaildirStore.h"
 #include "support/Dovecot.h"
 #include "support/MailFixtures.h"
 

@@ -2,7 +2,7 @@
 // certificate the account trusts through its CertificateFile and the password from a password
 // command: the selection of flagged inbox messages leaves every flag as it was, drafts go whole
 // to the Drafts mailbox with \Draft, and a refused login or certificate fails the call clearly.
-#include "mailcomponent/MailApplication.h"
+#include "core/mail/MailApplication.h"
 
 #include "BatchDraft.h"
 #include "RefusedCall.h"

@@ -2,7 +2,7 @@
 // few, and the same server behind a proxy that closes the connection in the middle of an APPEND.
 // Every draft the store reports delivered is on the server, every other one has an error with the
 // server's own answer, the server and the account.
-#include "mailcomponent/ImapStore.h"
+#include "core/mail/ImapStore.h"
 
 #include "support/CuttingImapProxy.h"
 #include "support/Dovecot.h"

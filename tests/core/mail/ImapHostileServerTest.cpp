@@ -3,7 +3,7 @@
 // that never ends and one sent a byte every two seconds. Each fails the selection with a reason
 // naming the account and the server, in bounded time and memory; and a server that refuses
 // SEARCH still gives its flagged messages.
-#include "mailcomponent/MailApplication.h"
+#include "core/mail/MailApplication.h"
 
 #include "support/MailFixtures.h"
 #include "support/PrintQString.h"

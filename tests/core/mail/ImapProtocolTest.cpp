@@ -1,9 +1,9 @@
 // The IMAP response reader and name encodings: LIST answers as large providers and Dovecot give
 // them, mailbox names in modified UTF-7 both ways, FETCH answers with literals, and answers that
 // break a bound refused with a reason instead of read.
-#include "mailcomponent/ImapProtocol.h"
+#include "core/mail/ImapProtocol.h"
 
-#include "mailcomponent/MailScriptingError.h"
+#include "core/mail/MailScriptingError.h"
 #include "support/PrintQString.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // Passwords from the desktop keyring: a real gnome-keyring in a private D-Bus session serves the
 // Secret Service, which the account's password is stored in and read from as other tools
 // (secret-tool) see it; the user's prompt fills in what neither the keyring nor a command gives.
-#include "mailcomponent/MailPasswords.h"
+#include "core/mail/MailPasswords.h"
 
-#include "mailcomponent/MailPreferences.h"
-#include "mailcomponent/MailScriptingError.h"
+#include "core/mail/MailPreferences.h"
+#include "core/mail/MailScriptingError.h"
 #include "support/PrintQString.h"
 
 #include <QFileInfo>

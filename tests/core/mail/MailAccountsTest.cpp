@@ -1,9 +1,9 @@
 // Mail's accounts as the mail component reads them from the preferences file: the local account
 // written on first use, the records of a file written by hand, and a file that cannot be read.
-#include "mailcomponent/LocalMailApplication.h"
-#include "mailcomponent/MailApplication.h"
+#include "core/mail/LocalMailApplication.h"
+#include "core/mail/MailApplication.h"
 
-#include "platform/PropertyList.h"
+#include "core/formats/PropertyList.h"
 #include "support/MailFixtures.h"
 #include "support/NestedPropertyList.h"
 #include "support/PrintQString.h"

@@ -1,5 +1,5 @@
 // A received message's sender as its From header gives it, never an address vmime makes up.
-#include "mailcomponent/MessageText.h"
+#include "core/mail/MessageText.h"
 
 #include "support/NestedMessage.h"
 #include "support/PrintQString.h"

@@ -1,7 +1,7 @@
 // Outgoing messages made by scripting-class name: visible ones land as drafts in the Drafts
 // mailbox of the sender's account, read back by Python's email package; send() delivers to a
 // real SMTP server on 127.0.0.1 or through a sendmail program.
-#include "mailcomponent/MailApplication.h"
+#include "core/mail/MailApplication.h"
 
 #include "support/MailFixtures.h"
 #include "support/PrintQString.h"

@@ -1,8 +1,8 @@
 // An account's password command, run as a real child process: its first line is the password,
 // and a command that prints without end, or without ending its line, is stopped.
-#include "mailcomponent/MailPasswords.h"
-#include "mailcomponent/MailPreferences.h"
-#include "mailcomponent/MailScriptingError.h"
+#include "core/mail/MailPasswords.h"
+#include "core/mail/MailPreferences.h"
+#include "core/mail/MailScriptingError.h"
 #include "support/PrintQString.h"
 
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // MailScriptingError, whose text says what the case asks and none of the secrets.
 #pragma once
 
-#include "mailcomponent/MailScriptingError.h"
+#include "core/mail/MailScriptingError.h"
 #include "support/MailFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The selection: the flagged messages in the inbox of each enabled account of real Maildir
 // stores, with their senders and plain-text contents as a user reads them.
-#include "mailcomponent/MailApplication.h"
+#include "core/mail/MailApplication.h"
 
 #include "support/MailFixtures.h"
 #include "support/PrintQString.h"

@@ -2,10 +2,10 @@
 // a login: the message goes over TLS after AUTH with the password of the account's command, its
 // headers 7-bit (encoded words) though the server offers SMTPUTF8; a refused password, an
 // untrusted certificate or a missing STARTTLS fails clearly and sends nothing.
-#include "mailcomponent/MailApplication.h"
+#include "core/mail/MailApplication.h"
 
 #include "RefusedCall.h"
-#include "mailcomponent/MailTransport.h"
+#include "core/mail/MailTransport.h"
 #include "support/MailFixtures.h"
 #include "support/TlsCertificate.h"
 

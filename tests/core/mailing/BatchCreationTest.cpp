@@ -1,9 +1,9 @@
 // The creation loop that the window's command and quorvik-extract share, on real Maildir accounts:
 // the drafts are read back by Python's email package. The recipient modes, the sender's full
 // name, texts beyond ASCII, and a Mail that fails part way through.
-#include "mail/BatchCreation.h"
+#include "core/mailing/BatchCreation.h"
 
-#include "mail/BatchGrouping.h"
+#include "core/mailing/BatchGrouping.h"
 #include "support/Dovecot.h"
 #include "support/FileSizeLimit.h"
 #include "support/MailFailingAtCall.h"

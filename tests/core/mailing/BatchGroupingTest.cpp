@@ -1,6 +1,6 @@
 // The batch size read from a pop-up title and the batch texts of an address list: pure logic,
 // no display needed.
-#include "mail/BatchGrouping.h"
+#include "core/mailing/BatchGrouping.h"
 
 #include "support/PrintQString.h"
 

@@ -1,7 +1,7 @@
 // The exception hook without a window: which questions its mask has it ask the delegate, what it
 // makes of each kind of thrown object, where the stack trace starts, and the event loop's
 // exceptions, reported only when they were not already reported where they were thrown.
-#include "platform/ExceptionHandler.h"
+#include "core/platform/ExceptionHandler.h"
 
 #include "support/PrintQString.h"
 #include "support/SystemLogCapture.h"

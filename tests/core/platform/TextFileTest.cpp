@@ -1,6 +1,6 @@
 // Reading files: regular files alone, within the size cap, never waiting on a pipe or reading a
 // device without end; the program's own files are not followed through a link.
-#include "platform/TextFile.h"
+#include "core/platform/TextFile.h"
 #include "support/Files.h"
 #include "support/PrintQString.h"
 

@@ -1,8 +1,8 @@
 // The update-information loader against a real HTTP server on 127.0.0.1: what the delegate hears
 // for each kind of file, the 48-hour rule, replaced information, and the numbered lists.
-#include "update/CheckForUpdates.h"
+#include "core/update/CheckForUpdates.h"
 
-#include "platform/PropertyList.h"
+#include "core/formats/PropertyList.h"
 #include "support/HttpServer.h"
 #include "support/PrintQString.h"
 

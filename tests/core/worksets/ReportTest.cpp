@@ -1,6 +1,6 @@
 // The report text: the exported file of an empty work set byte for byte, its line feeds, the order of the
 // sections and their separators, the headings, the date form and the fitted separator length.
-#include "main/Report.h"
+#include "core/worksets/Report.h"
 
 #include <QFile>
 #include <QTimeZone>

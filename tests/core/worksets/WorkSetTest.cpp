@@ -1,7 +1,7 @@
 // Work-set files: the twelve keys in order with their kinds as an independent reader sees them,
 // the round trip, work sets written by another writer in both string forms, missing keys, and
 // files whose keys hold the wrong kinds.
-#include "main/WorkSet.h"
+#include "core/worksets/WorkSet.h"
 #include "support/PrintQString.h"
 #include "support/PrintWorkSet.h"
 #include "support/Python.h"

@@ -1,11 +1,11 @@
 // The About window: the window sized around the view it shows, the version label, the About
 // command with and without a new version, OK and the skip setting, and the web addresses it opens.
-#include "about/AboutWindowController.h"
+#include "gui/about/AboutWindowController.h"
 
-#include "main/QVController.h"
-#include "platform/Bundle.h"
-#include "platform/Geometry.h"
-#include "platform/Screen.h"
+#include "gui/mainwindow/QVController.h"
+#include "core/platform/Bundle.h"
+#include "gui/platform/Geometry.h"
+#include "gui/platform/Screen.h"
 #include "support/FakeXdgOpen.h"
 #include "support/PrintQString.h"
 #include "support/UpdateFixtures.h"

@@ -2,11 +2,11 @@
 // by full path, links followed with back and forward, the search through the book, and pages that
 // stay readable in light and dark palettes; the window opens beside the main window and fits the
 // pictures to the page.
-#include "platform/Help.h"
+#include "gui/platform/Help.h"
 
-#include "platform/Bundle.h"
-#include "platform/HelpWindow.h"
-#include "platform/Screen.h"
+#include "core/platform/Bundle.h"
+#include "gui/platform/HelpWindow.h"
+#include "gui/platform/Screen.h"
 #include "support/Contrast.h"
 #include "support/FakeXdgOpen.h"
 #include "support/Files.h"

@@ -1,13 +1,13 @@
 // The start-up reminder sheet: shown half a second after each start until it is closed with its
 // box ticked, once per run, only for its own window; its help button opens the manual and leaves
 // it up; its texts stay readable in light and dark palettes.
-#include "about/RememberWindowController.h"
+#include "gui/about/RememberWindowController.h"
 
-#include "mailcomponent/MailPreferences.h"
-#include "main/QVController.h"
-#include "platform/Bundle.h"
-#include "platform/Help.h"
-#include "platform/HelpWindow.h"
+#include "core/mail/MailPreferences.h"
+#include "gui/mainwindow/QVController.h"
+#include "core/platform/Bundle.h"
+#include "gui/platform/Help.h"
+#include "gui/platform/HelpWindow.h"
 #include "support/Contrast.h"
 #include "support/Interface.h"
 #include "support/MailFixtures.h"

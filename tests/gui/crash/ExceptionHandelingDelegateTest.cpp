@@ -2,14 +2,14 @@
 // thread, caught or not, through the event loop; that each is logged; and the report a fatal
 // signal, an uncaught exception or a worker's stack overflow leaves in a child copy of this program,
 // offered at the next start.
-#include "crash/ExceptionHandelingDelegate.h"
+#include "gui/crash/ExceptionHandelingDelegate.h"
 
 #include "CrashWindows.h"
-#include "crash/CrashRecovery.h"
-#include "extraction/ContainerView.h"
-#include "main/QVController.h"
-#include "main/WorkSet.h"
-#include "platform/IgnoringExceptions.h"
+#include "gui/crash/CrashRecovery.h"
+#include "gui/extraction/ContainerView.h"
+#include "gui/mainwindow/QVController.h"
+#include "core/worksets/WorkSet.h"
+#include "core/platform/IgnoringExceptions.h"
 #include "support/Files.h"
 #include "support/Interface.h"
 #include "support/PrintQString.h"

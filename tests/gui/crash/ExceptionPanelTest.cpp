@@ -1,12 +1,12 @@
 // The crash-report window: the report character for character, a real stack of this program
 // symbolized by quorvik-atos, the mail body with each state of the check box, the preview of what
 // is sent, sending to a real SMTP server, and Mail not running.
-#include "crash/ExceptionPanel.h"
+#include "gui/crash/ExceptionPanel.h"
 
 #include "CrashWindows.h"
-#include "crash/CrashRecovery.h"
-#include "crash/NTUtilities.h"
-#include "main/QVController.h"
+#include "gui/crash/CrashRecovery.h"
+#include "core/crash/NTUtilities.h"
+#include "gui/mainwindow/QVController.h"
 #include "support/Interface.h"
 #include "support/MailFixtures.h"
 #include "support/PrintQString.h"

@@ -1,11 +1,11 @@
 // The content pane on the real main window, offscreen: its three states, the Clean job from
 // button to displayed list, Stop, one scan at a time, Undo after each command that replaces the
 // text, dropped files and text, the bad-address report and the saving of the bad list.
-#include "extraction/ContainerView.h"
-#include "extraction/AddressScanner.h"
-#include "extraction/EmailTextView.h"
-#include "extraction/ProgerssWindowController.h"
-#include "main/QVController.h"
+#include "gui/extraction/ContainerView.h"
+#include "core/extraction/AddressScanner.h"
+#include "gui/extraction/EmailTextView.h"
+#include "gui/extraction/ProgerssWindowController.h"
+#include "gui/mainwindow/QVController.h"
 #include "support/Files.h"
 #include "support/Interface.h"
 #include "support/PrintQString.h"

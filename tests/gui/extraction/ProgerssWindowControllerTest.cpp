@@ -1,8 +1,8 @@
 // The progress sheet: its progress text in both modes, when the text shows, Stop, and that the
 // coalesced display always ends on the worker's last value.
-#include "extraction/ProgerssWindowController.h"
-#include "main/QVController.h"
-#include "platform/Sheet.h"
+#include "gui/extraction/ProgerssWindowController.h"
+#include "gui/mainwindow/QVController.h"
+#include "gui/platform/Sheet.h"
 #include "support/Interface.h"
 
 #include <QDialog>

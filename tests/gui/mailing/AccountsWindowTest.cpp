@@ -3,10 +3,10 @@
 // know stay, the sender pop-up is refilled, the window shows the account again when reopened, and
 // Test Connection logs in to a real Dovecot and says how it went, and a window closed while it
 // waits for a password ends at once.
-#include "main/QVController.h"
+#include "gui/mainwindow/QVController.h"
 
-#include "platform/PopUpButton.h"
-#include "platform/PropertyList.h"
+#include "gui/platform/PopUpButton.h"
+#include "core/formats/PropertyList.h"
 #include "support/Dovecot.h"
 #include "support/Interface.h"
 #include "support/MailFixtures.h"

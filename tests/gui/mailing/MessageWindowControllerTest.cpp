@@ -1,10 +1,10 @@
 // The message sheet on a real window offscreen: the subject's placeholder and focus, Tab into and
 // out of the body, Cancel, Revert, Escape and OK, the body kept to plain text, the frame drawn
 // around the subject, the subject's single line, and Quit while the sheet is up.
-#include "mail/MessageWindowController.h"
-#include "mail/MYTextField.h"
-#include "mail/MessageViewBkg.h"
-#include "platform/Sheet.h"
+#include "gui/mailing/MessageWindowController.h"
+#include "gui/mailing/MYTextField.h"
+#include "gui/mailing/MessageViewBkg.h"
+#include "gui/platform/Sheet.h"
 #include "support/Palette.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 // The password dialog the mail component asks through: typed into on the UI thread, and asked for
 // from a worker thread (the harvesting jobs' and Test Connection's), which waits for the answer or
 // for its job to be stopped.
-#include "mail/PasswordPrompt.h"
-#include "mailcomponent/MailPreferences.h"
-#include "mailcomponent/MailScriptingError.h"
-#include "platform/Job.h"
+#include "gui/mailing/PasswordPrompt.h"
+#include "core/mail/MailPreferences.h"
+#include "core/mail/MailScriptingError.h"
+#include "core/platform/Job.h"
 
 #include "support/Interface.h"
 #include "support/PrintQString.h"

@@ -1,7 +1,7 @@
 // The main window's open and save panels: readable filters that match any letter case, "All
 // files" where a file is read, only the written type where one is saved, and the folder each
 // panel was last used in.
-#include "main/QVController.h"
+#include "gui/mainwindow/QVController.h"
 #include "support/Files.h"
 #include "support/Interface.h"
 #include "support/PrintQString.h"

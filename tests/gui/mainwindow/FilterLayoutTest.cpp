@@ -1,10 +1,10 @@
 // Opening and closing the filter pane: the window grows or shrinks at its bottom edge within the
 // screen's visible frame and above its minimum height, and its top edge never moves, even when a
 // click comes while the last change is still animating.
-#include "extraction/ContainerView.h"
-#include "main/QVController.h"
-#include "platform/Geometry.h"
-#include "platform/Screen.h"
+#include "gui/extraction/ContainerView.h"
+#include "gui/mainwindow/QVController.h"
+#include "gui/platform/Geometry.h"
+#include "gui/platform/Screen.h"
 #include "support/Interface.h"
 
 #include <QPropertyAnimation>

@@ -1,9 +1,9 @@
 // The filter: applying the filter pane's list to the main list in both modes, through the real
 // window's segmented control, and its refusals (an empty pane, a pane that needs cleaning).
-#include "extraction/ContainerView.h"
-#include "main/FilterMatch.h"
-#include "main/QVController.h"
-#include "platform/SegmentedControl.h"
+#include "gui/extraction/ContainerView.h"
+#include "core/worksets/FilterMatch.h"
+#include "gui/mainwindow/QVController.h"
+#include "gui/platform/SegmentedControl.h"
 #include "support/Interface.h"
 
 #include <QLabel>

@@ -1,9 +1,9 @@
 // Importing a text file through the File menu's open panel: the target pane by the keyboard
 // focus, the append rule, the state afterwards, files that cannot be imported, and mail whose
 // reading throws and catches inside vmime, which opens no crash window.
-#include "crash/CrashWindows.h"
-#include "extraction/ContainerView.h"
-#include "main/QVController.h"
+#include "gui/crash/CrashWindows.h"
+#include "gui/extraction/ContainerView.h"
+#include "gui/mainwindow/QVController.h"
 #include "support/Files.h"
 #include "support/Interface.h"
 #include "support/NestedMessage.h"

@@ -1,8 +1,8 @@
 // The menus follow what can be done: the Edit commands what the focused widget can do with its
 // text (nothing for a pop-up), Clean List the main pane's Clean button, Clean Filter List the
 // filter pane's, and only while that pane is open.
-#include "extraction/ContainerView.h"
-#include "main/QVController.h"
+#include "gui/extraction/ContainerView.h"
+#include "gui/mainwindow/QVController.h"
 #include "support/Interface.h"
 
 #include <QAction>

@@ -2,10 +2,10 @@
 // buttons, check boxes, labels of fields and, for the main window, its menu titles) are unique in
 // it, so that Alt+letter always reaches the one control it names; each menu's commands are unique
 // in that menu, and every command and check box has one.
-#include "main/QVController.h"
+#include "gui/mainwindow/QVController.h"
 
-#include "platform/Help.h"
-#include "platform/HelpWindow.h"
+#include "gui/platform/Help.h"
+#include "gui/platform/HelpWindow.h"
 #include "support/Interface.h"
 
 #include <QAbstractButton>

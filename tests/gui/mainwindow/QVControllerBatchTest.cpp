@@ -2,14 +2,14 @@
 // back by Python's email package: its checks in order (Mail runs, the sender is one of Mail's
 // addresses, the main pane is clean), the batches and fields, what the user is told, and a Mail
 // that fails part way through.
-#include "main/QVController.h"
+#include "gui/mainwindow/QVController.h"
 
-#include "extraction/ContainerView.h"
-#include "extraction/ProgerssWindowController.h"
-#include "mail/MessageWindowController.h"
-#include "platform/PopUpButton.h"
-#include "platform/RadioMatrix.h"
-#include "platform/WindowController.h"
+#include "gui/extraction/ContainerView.h"
+#include "gui/extraction/ProgerssWindowController.h"
+#include "gui/mailing/MessageWindowController.h"
+#include "gui/platform/PopUpButton.h"
+#include "gui/platform/RadioMatrix.h"
+#include "gui/platform/WindowController.h"
 #include "support/DelayingProxy.h"
 #include "support/Dovecot.h"
 #include "support/FileSizeLimit.h"

@@ -1,11 +1,11 @@
 // The main window's help commands: the manual from the Help menu and F1 (the book registered at
 // start-up), the filtering page from the filter area's help button, found by its full path in the
 // resources, and the support page, opened in the browser only when its address is a web page.
-#include "main/QVController.h"
+#include "gui/mainwindow/QVController.h"
 
-#include "platform/Bundle.h"
-#include "platform/Help.h"
-#include "platform/HelpWindow.h"
+#include "core/platform/Bundle.h"
+#include "gui/platform/Help.h"
+#include "gui/platform/HelpWindow.h"
 #include "support/FakeXdgOpen.h"
 #include "support/Files.h"
 #include "support/Interface.h"

@@ -1,10 +1,10 @@
 // The sender addresses of Mail's accounts and the Mail-running check on the real main window:
 // accounts and aliases from real preferences files, the pop-up kept in step with Mail, the alert
 // that offers to open Mail, and a Mail that fails part way through the account walk.
-#include "main/QVController.h"
+#include "gui/mainwindow/QVController.h"
 
-#include "mailcomponent/MailApplication.h"
-#include "platform/PopUpButton.h"
+#include "core/mail/MailApplication.h"
+#include "gui/platform/PopUpButton.h"
 #include "support/Interface.h"
 #include "support/MailFixtures.h"
 #include "support/PrintQString.h"

@@ -1,11 +1,11 @@
 // The main controller: the shared instance, the start-up layout and the enabling of the filter
 // control as the two panes fill and empty.
-#include "main/QVController.h"
+#include "gui/mainwindow/QVController.h"
 
-#include "extraction/ContainerView.h"
-#include "platform/Geometry.h"
-#include "platform/Screen.h"
-#include "platform/SegmentedControl.h"
+#include "gui/extraction/ContainerView.h"
+#include "gui/platform/Geometry.h"
+#include "gui/platform/Screen.h"
+#include "gui/platform/SegmentedControl.h"
 #include "support/Interface.h"
 
 #include <QAbstractButton>

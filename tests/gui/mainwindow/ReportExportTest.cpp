@@ -1,8 +1,8 @@
 // Exporting the report through File > Export…: the empty work set byte for byte with the local
 // date in its heading, UTF-8 text with line feeds, a cancelled panel and a failed write.
-#include "extraction/ContainerView.h"
-#include "mail/MessageWindowController.h"
-#include "main/QVController.h"
+#include "gui/extraction/ContainerView.h"
+#include "gui/mailing/MessageWindowController.h"
+#include "gui/mainwindow/QVController.h"
 #include "support/Files.h"
 #include "support/Interface.h"
 

@@ -1,8 +1,8 @@
 // Printing the report: the real widths of the print font, separators fitted to the shared page
 // layout and changed through the page setup sheet, and the printed PDF read back with pdftotext.
-#include "extraction/ContainerView.h"
-#include "main/QVController.h"
-#include "platform/Printing.h"
+#include "gui/extraction/ContainerView.h"
+#include "gui/mainwindow/QVController.h"
+#include "gui/platform/Printing.h"
 #include "support/Interface.h"
 
 #include <QAction>

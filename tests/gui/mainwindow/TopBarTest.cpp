@@ -1,6 +1,6 @@
 // The main window's top bar at the window's minimum size and maximised: every label and field
 // whole and apart, the buttons at their own widths, the radio buttons together.
-#include "main/QVController.h"
+#include "gui/mainwindow/QVController.h"
 #include "support/Interface.h"
 
 #include <QAbstractButton>

@@ -1,5 +1,5 @@
 // Alert sheets: the return code of each button and of Escape, and the window of a dialog.
-#include "platform/Alert.h"
+#include "gui/platform/Alert.h"
 
 #include "support/Interface.h"
 

@@ -1,6 +1,6 @@
 // The idle timer: one notice per idle period, after a whole interval without input; input
 // anywhere in the application starts the interval again.
-#include "platform/IdleTimer.h"
+#include "gui/platform/IdleTimer.h"
 
 #include <QTest>
 #include <QWidget>

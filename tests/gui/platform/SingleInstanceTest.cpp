@@ -1,7 +1,7 @@
 // The single-instance socket: a later start hands its paths to the running program, which takes at
 // most a few, each shorter than PATH_MAX, and refuses a message beyond its cap without reading it,
 // going on to answer the next start.
-#include "platform/SingleInstance.h"
+#include "gui/platform/SingleInstance.h"
 
 #include "support/Interface.h"
 #include "support/PrintQString.h"

@@ -1,9 +1,9 @@
 // The workspace: the registered mail component, "Mail", among the running applications exactly
 // while the stores of Mail's enabled accounts open, which web addresses it opens, and the alert
 // with the address when no browser can be started for it.
-#include "platform/Workspace.h"
+#include "gui/platform/Workspace.h"
 
-#include "mail/MailWorkspace.h"
+#include "gui/mailing/MailWorkspace.h"
 #include "support/FakeXdgOpen.h"
 #include "support/Interface.h"
 #include "support/MailFixtures.h"
