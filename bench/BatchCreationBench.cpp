@@ -3,9 +3,9 @@
 // folder; prints drafts per second. A round ends when every draft is in the Drafts mailbox, so
 // drafts that Mail writes after the loop has returned are counted too.
 #include "MailAccountsFile.h"
+#include "core/mail/MaildirStore.h"
 #include "core/mailing/BatchCreation.h"
 #include "core/mailing/BatchGrouping.h"
-#include "core/mail/MaildirStore.h"
 
 #include <QCoreApplication>
 #include <QDir>

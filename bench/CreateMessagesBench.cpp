@@ -3,12 +3,12 @@
 // without turning its event loop while they were made.
 #include "EventLoopGap.h"
 #include "MailAccountsFile.h"
+#include "core/platform/StringTable.h"
 #include "gui/extraction/ContainerView.h"
 #include "gui/extraction/ProgerssWindowController.h"
 #include "gui/mainwindow/MainInterface.h"
 #include "gui/mainwindow/QVController.h"
 #include "gui/platform/PopUpButton.h"
-#include "core/platform/StringTable.h"
 #include "support/DelayingProxy.h"
 #include "support/Dovecot.h"
 #include "support/TlsCertificate.h"

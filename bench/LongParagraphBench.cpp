@@ -2,11 +2,11 @@
 // its event loop while the text is set and shown, edited a little and scrolled.
 #include "Corpus.h"
 #include "EventLoopGap.h"
+#include "core/platform/StringTable.h"
 #include "gui/extraction/ContainerView.h"
 #include "gui/extraction/EmailTextView.h"
 #include "gui/mainwindow/MainInterface.h"
 #include "gui/mainwindow/QVController.h"
-#include "core/platform/StringTable.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // Mail's preferences file for the benchmarks that read mail: written once before they run.
 #pragma once
 
-#include "core/mail/MailPreferences.h"
 #include "core/formats/PropertyList.h"
+#include "core/mail/MailPreferences.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,11 +3,11 @@
 // seen by a 10 ms timer, and how often the progress value moved on screen).
 #include "EventLoopGap.h"
 #include "MailAccountsFile.h"
+#include "core/platform/StringTable.h"
 #include "gui/extraction/ContainerView.h"
 #include "gui/extraction/ProgerssWindowController.h"
 #include "gui/mainwindow/MainInterface.h"
 #include "gui/mainwindow/QVController.h"
-#include "core/platform/StringTable.h"
 
 #include <QApplication>
 #include <QDialog>

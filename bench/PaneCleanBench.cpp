@@ -2,12 +2,12 @@
 // beside the scanner's own time on the same text and the command-line tool's scan of its UTF-8 form.
 #include "Corpus.h"
 #include "core/extraction/AddressScanner.h"
+#include "core/extraction/ScanUtf8.h"
+#include "core/platform/StringTable.h"
 #include "gui/extraction/ContainerView.h"
 #include "gui/extraction/EmailTextView.h"
-#include "core/extraction/ScanUtf8.h"
 #include "gui/mainwindow/MainInterface.h"
 #include "gui/mainwindow/QVController.h"
-#include "core/platform/StringTable.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

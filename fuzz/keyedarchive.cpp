@@ -1,7 +1,7 @@
 // Fuzz target: the keyed unarchiver, through the work set's twelve keys, must return on any bytes
 // in time and memory linear in them.
-#include "core/worksets/WorkSet.h"
 #include "core/formats/KeyedArchiver.h"
+#include "core/worksets/WorkSet.h"
 
 #include <cstddef>
 #include <cstdint>

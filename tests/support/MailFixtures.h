@@ -2,8 +2,8 @@
 // Python's mail modules to read messages back, and an SMTP server on 127.0.0.1.
 #pragma once
 
-#include "core/mail/MailPreferences.h"
 #include "core/formats/PropertyList.h"
+#include "core/mail/MailPreferences.h"
 #include "support/Files.h"
 #include "support/Ports.h"
 

@@ -3,10 +3,10 @@
 // update information as a file would give it.
 #pragma once
 
+#include "core/update/CheckForUpdates.h"
 #include "gui/mainwindow/QVController.h"
 #include "gui/platform/IdleTimer.h"
 #include "support/Interface.h"
-#include "core/update/CheckForUpdates.h"
 
 #include <QSettings>
 #include <gtest/gtest.h>

@@ -3,13 +3,13 @@
 #include "Formats.h"
 
 #include "core/documents/DocumentReader.h"
-#include "core/mailing/BatchCreation.h"
-#include "core/mailing/SenderAddresses.h"
+#include "core/formats/PlainText.h"
 #include "core/mail/LocalMailApplication.h"
 #include "core/mail/MailScriptingError.h"
-#include "core/worksets/WorkSet.h"
-#include "core/formats/PlainText.h"
+#include "core/mailing/BatchCreation.h"
+#include "core/mailing/SenderAddresses.h"
 #include "core/platform/TextFile.h"
+#include "core/worksets/WorkSet.h"
 
 #include <QFile>
 

@@ -7,11 +7,11 @@
 
 #include "core/extraction/AddressScanner.h"
 #include "core/extraction/ScanUtf8.h"
-#include "core/worksets/FilterMatch.h"
-#include "core/platform/CoreDumps.h"
 #include "core/formats/PlainText.h"
+#include "core/platform/CoreDumps.h"
 #include "core/platform/TerminationSignals.h"
 #include "core/platform/TextFile.h"
+#include "core/worksets/FilterMatch.h"
 
 #include <QByteArrayList>
 #include <QSettings>

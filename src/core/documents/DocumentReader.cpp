@@ -7,8 +7,8 @@
 #include "core/documents/PdfDocument.h"
 #include "core/documents/RtfReader.h"
 #include "core/documents/WordDocument.h"
-#include "core/platform/IgnoringExceptions.h"
 #include "core/formats/PlainText.h"
+#include "core/platform/IgnoringExceptions.h"
 #include "core/platform/TextFile.h"
 
 #include <QBuffer>

@@ -1,8 +1,8 @@
 // Reading and writing Mail's preferences file.
 #include "core/mail/MailPreferences.h"
 
-#include "core/mail/MailScriptingError.h"
 #include "core/formats/PropertyList.h"
+#include "core/mail/MailScriptingError.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,9 +2,9 @@
 #include "core/mail/MessageText.h"
 
 #include "core/formats/HtmlText.h"
-#include "core/platform/IgnoringExceptions.h"
 #include "core/formats/PlainText.h"
 #include "core/formats/Windows1252.h"
+#include "core/platform/IgnoringExceptions.h"
 
 #include <QSettings>
 #include <QStringDecoder>

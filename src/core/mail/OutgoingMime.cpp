@@ -4,8 +4,8 @@
 // plain text would not carry exactly is written whole as encoded words.
 #include "core/mail/OutgoingMime.h"
 
-#include "core/mail/MailScriptingError.h"
 #include "core/formats/PlainText.h"
+#include "core/mail/MailScriptingError.h"
 
 #include <vmime/contentTypeField.hpp>
 #include <vmime/vmime.hpp>

@@ -1,8 +1,8 @@
 // The About window: picking and sizing the shown view, the version line and the buttons.
 #include "gui/about/AboutWindowController.h"
 
-#include "gui/about/AboutViewBkg.h"
 #include "core/platform/Bundle.h"
+#include "gui/about/AboutViewBkg.h"
 #include "gui/platform/Geometry.h"
 #include "gui/platform/Screen.h"
 #include "gui/platform/Workspace.h"

@@ -1,10 +1,10 @@
 // Keeping the work set over a crash, and offering it back at the next start.
 #include "gui/crash/CrashRecovery.h"
 
-#include "gui/platform/Alert.h"
 #include "core/platform/ExceptionHandler.h"
 #include "core/platform/StateFolder.h"
 #include "core/platform/SystemLog.h"
+#include "gui/platform/Alert.h"
 
 #include <QFile>
 

@@ -1,9 +1,9 @@
 // Which exceptions open a crash-report window, and the reports fatal signals left.
 #include "gui/crash/ExceptionHandelingDelegate.h"
 
+#include "core/platform/IgnoringExceptions.h"
 #include "gui/crash/CrashRecovery.h"
 #include "gui/crash/ExceptionPanel.h"
-#include "core/platform/IgnoringExceptions.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,15 +1,15 @@
 // The crash-report window: building the report, symbolizing its stack, sending or cancelling.
 #include "gui/crash/ExceptionPanel.h"
 
-#include "gui/crash/CrashRecovery.h"
 #include "core/crash/NTUtilities.h"
-#include "core/mailing/SenderAddresses.h"
-#include "gui/mailing/SenderList.h"
+#include "core/formats/PlainText.h"
 #include "core/mail/LocalMailApplication.h"
 #include "core/mail/MailApplication.h"
-#include "gui/platform/Alert.h"
+#include "core/mailing/SenderAddresses.h"
 #include "core/platform/IgnoringExceptions.h"
-#include "core/formats/PlainText.h"
+#include "gui/crash/CrashRecovery.h"
+#include "gui/mailing/SenderList.h"
+#include "gui/platform/Alert.h"
 #include "gui/platform/PopUpButton.h"
 #include "ui_CrashPanel.h"
 

@@ -1,13 +1,13 @@
 // The content pane: its text, buttons, info line, dropped files, cleaning and saving bad addresses.
 #include "gui/extraction/ContainerView.h"
 
+#include "core/platform/TextFile.h"
 #include "gui/extraction/EmailTextView.h"
 #include "gui/extraction/PaneHost.h"
 #include "gui/extraction/ProgerssWindowController.h"
 #include "gui/platform/Alert.h"
 #include "gui/platform/FilePanel.h"
 #include "gui/platform/Sheet.h"
-#include "core/platform/TextFile.h"
 #include "ui_ContainerView.h"
 
 #include <QDialog>

@@ -4,10 +4,10 @@
 // read.
 #include "gui/extraction/ContainerView.h"
 
-#include "gui/extraction/PaneHost.h"
-#include "gui/extraction/ProgerssWindowController.h"
 #include "core/mail/MailApplication.h"
 #include "core/platform/IgnoringExceptions.h"
+#include "gui/extraction/PaneHost.h"
+#include "gui/extraction/ProgerssWindowController.h"
 #include "ui_ContainerView.h"
 
 void ContainerView::getEmailsFromSelection(QObject*)

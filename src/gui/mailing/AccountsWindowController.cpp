@@ -2,13 +2,13 @@
 // window does not know stay as they were; the fields map to keys through one table.
 #include "gui/mailing/AccountsWindowController.h"
 
-#include "gui/mailing/PasswordPrompt.h"
 #include "core/mail/LocalMailApplication.h"
 #include "core/mail/MailPasswords.h"
 #include "core/mail/MailPreferences.h"
 #include "core/mail/MailTransport.h"
-#include "gui/platform/Alert.h"
 #include "core/platform/IgnoringExceptions.h"
+#include "gui/mailing/PasswordPrompt.h"
+#include "gui/platform/Alert.h"
 #include "ui_AccountsWindow.h"
 
 #include <QCheckBox>

@@ -1,6 +1,7 @@
 // The main controller's start-up, its commands' connections and the panes' host.
 #include "gui/mainwindow/QVController.h"
 
+#include "core/platform/IgnoringExceptions.h"
 #include "gui/about/HelpBook.h"
 #include "gui/about/RememberWindowController.h"
 #include "gui/crash/ExceptionHandelingDelegate.h"
@@ -11,7 +12,6 @@
 #include "gui/mailing/PasswordPrompt.h"
 #include "gui/platform/Autoresizing.h"
 #include "gui/platform/EditCommands.h"
-#include "core/platform/IgnoringExceptions.h"
 #include "gui/platform/PopUpButton.h"
 #include "gui/platform/RadioMatrix.h"
 #include "gui/platform/SegmentedControl.h"

@@ -6,14 +6,14 @@
 // implements: the panes' host, the sender list, the new-version offer.
 #pragma once
 
+#include "core/platform/Job.h"
+#include "core/platform/TextFile.h"
 #include "gui/about/NewVersionOffer.h"
 #include "gui/extraction/PaneHost.h"
 #include "gui/mailing/SenderList.h"
 #include "gui/platform/ApplicationDelegate.h"
 #include "gui/platform/Geometry.h"
 #include "gui/platform/IdleTimer.h"
-#include "core/platform/Job.h"
-#include "core/platform/TextFile.h"
 #include "gui/platform/WindowController.h"
 
 #include <QFont>

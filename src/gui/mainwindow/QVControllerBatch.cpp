@@ -4,14 +4,14 @@
 // is told afterwards.
 #include "gui/mainwindow/QVController.h"
 
-#include "gui/extraction/ContainerView.h"
-#include "gui/extraction/ProgerssWindowController.h"
 #include "core/mailing/BatchCreation.h"
 #include "core/mailing/BatchGrouping.h"
-#include "gui/mailing/MessageWindowController.h"
 #include "core/mailing/SenderAddresses.h"
-#include "gui/platform/Alert.h"
 #include "core/platform/IgnoringExceptions.h"
+#include "gui/extraction/ContainerView.h"
+#include "gui/extraction/ProgerssWindowController.h"
+#include "gui/mailing/MessageWindowController.h"
+#include "gui/platform/Alert.h"
 #include "gui/platform/PopUpButton.h"
 #include "gui/platform/RadioMatrix.h"
 #include "ui_MainWindow.h"

@@ -3,8 +3,8 @@
 // with the window growing or shrinking at its bottom edge while its top edge stays put.
 #include "gui/mainwindow/QVController.h"
 
-#include "gui/extraction/ContainerView.h"
 #include "core/worksets/FilterMatch.h"
+#include "gui/extraction/ContainerView.h"
 #include "gui/platform/Alert.h"
 #include "gui/platform/Screen.h"
 #include "gui/platform/SegmentedControl.h"

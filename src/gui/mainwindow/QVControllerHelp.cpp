@@ -2,8 +2,8 @@
 // the filter area's help button, and the support page in the web browser.
 #include "gui/mainwindow/QVController.h"
 
-#include "gui/about/HelpBook.h"
 #include "core/platform/Bundle.h"
+#include "gui/about/HelpBook.h"
 #include "gui/platform/Help.h"
 #include "gui/platform/Workspace.h"
 #include "ui_MainWindow.h"

@@ -3,13 +3,13 @@
 // offering to open them), the one alert shown when working with them fails, and the Accounts window.
 #include "gui/mainwindow/QVController.h"
 
-#include "gui/mailing/AccountsWindowController.h"
-#include "core/mailing/SenderAddresses.h"
 #include "core/mail/LocalMailApplication.h"
 #include "core/mail/MailApplication.h"
 #include "core/mail/MailPreferences.h"
-#include "gui/platform/Alert.h"
+#include "core/mailing/SenderAddresses.h"
 #include "core/platform/IgnoringExceptions.h"
+#include "gui/mailing/AccountsWindowController.h"
+#include "gui/platform/Alert.h"
 #include "gui/platform/PopUpButton.h"
 #include "gui/platform/Workspace.h"
 #include "ui_MainWindow.h"

@@ -2,14 +2,14 @@
 // fitted to the shared print settings, or exported to a text file chosen in the save panel.
 #include "gui/mainwindow/QVController.h"
 
+#include "core/platform/TextFile.h"
+#include "core/worksets/Report.h"
 #include "gui/extraction/ContainerView.h"
 #include "gui/mailing/MessageWindowController.h"
-#include "core/worksets/Report.h"
 #include "gui/platform/Alert.h"
 #include "gui/platform/FilePanel.h"
 #include "gui/platform/PageSetup.h"
 #include "gui/platform/Printing.h"
-#include "core/platform/TextFile.h"
 #include "ui_MainWindow.h"
 
 #include <QDateTime>

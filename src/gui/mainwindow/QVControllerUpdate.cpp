@@ -3,9 +3,9 @@
 // choice to skip a version, and the announcement opening by itself at the first idle second.
 #include "gui/mainwindow/QVController.h"
 
+#include "core/update/CheckForUpdates.h"
 #include "gui/about/AboutWindowController.h"
 #include "gui/platform/Alert.h"
-#include "core/update/CheckForUpdates.h"
 
 #include <QAction>
 #include <QSettings>

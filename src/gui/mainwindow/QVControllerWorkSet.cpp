@@ -3,18 +3,18 @@
 // keeping the last one from one run of the program to the next.
 #include "gui/mainwindow/QVController.h"
 
-#include "gui/crash/CrashRecovery.h"
-#include "gui/extraction/ContainerView.h"
-#include "gui/mailing/MessageWindowController.h"
-#include "core/worksets/WorkSet.h"
-#include "gui/platform/Alert.h"
 #include "core/platform/FileAttributes.h"
-#include "gui/platform/FilePanel.h"
-#include "gui/platform/PopUpButton.h"
-#include "gui/platform/RadioMatrix.h"
 #include "core/platform/StateFolder.h"
 #include "core/platform/SystemLog.h"
 #include "core/platform/TextFile.h"
+#include "core/worksets/WorkSet.h"
+#include "gui/crash/CrashRecovery.h"
+#include "gui/extraction/ContainerView.h"
+#include "gui/mailing/MessageWindowController.h"
+#include "gui/platform/Alert.h"
+#include "gui/platform/FilePanel.h"
+#include "gui/platform/PopUpButton.h"
+#include "gui/platform/RadioMatrix.h"
 #include "ui_MainWindow.h"
 
 #include <QAbstractButton>

@@ -1,13 +1,13 @@
 // The application loop: the application object, the files on the command line, the delegate.
 #include "gui/platform/ApplicationMain.h"
 
-#include "gui/platform/Application.h"
-#include "gui/platform/ApplicationDelegate.h"
 #include "core/platform/Bundle.h"
 #include "core/platform/CoreDumps.h"
-#include "gui/platform/SingleInstance.h"
 #include "core/platform/StringTable.h"
 #include "core/platform/TerminationSignals.h"
+#include "gui/platform/Application.h"
+#include "gui/platform/ApplicationDelegate.h"
+#include "gui/platform/SingleInstance.h"
 
 #include <QApplication>
 #include <QSettings>

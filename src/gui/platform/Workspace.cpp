@@ -2,11 +2,11 @@
 // through xdg-open.
 #include "gui/platform/Workspace.h"
 
-#include "gui/platform/Alert.h"
 #include "core/platform/Bundle.h"
 #include "core/platform/ChildProcess.h"
 #include "core/platform/IgnoringExceptions.h"
 #include "core/platform/SystemLog.h"
+#include "gui/platform/Alert.h"
 
 #include <QGuiApplication>
 #include <QPointer>

@@ -2,8 +2,8 @@
 // command with and without a new version, OK and the skip setting, and the web addresses it opens.
 #include "gui/about/AboutWindowController.h"
 
-#include "gui/mainwindow/QVController.h"
 #include "core/platform/Bundle.h"
+#include "gui/mainwindow/QVController.h"
 #include "gui/platform/Geometry.h"
 #include "gui/platform/Screen.h"
 #include "support/FakeXdgOpen.h"

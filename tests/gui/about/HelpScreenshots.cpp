@@ -1,9 +1,9 @@
 // The help book's screenshots: the real windows, loaded from their interface files and shown
 // offscreen, filled as a user fills them and grabbed into the PNG files of the book's images
 // folder (QV_SCREENSHOTS). scripts/help-screenshots runs it; it is not one of the tests.
+#include "core/platform/Bundle.h"
 #include "gui/extraction/ContainerView.h"
 #include "gui/mainwindow/QVController.h"
-#include "core/platform/Bundle.h"
 #include "gui/platform/Help.h"
 #include "gui/platform/HelpWindow.h"
 #include "support/Interface.h"

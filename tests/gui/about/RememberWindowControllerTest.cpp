@@ -4,8 +4,8 @@
 #include "gui/about/RememberWindowController.h"
 
 #include "core/mail/MailPreferences.h"
-#include "gui/mainwindow/QVController.h"
 #include "core/platform/Bundle.h"
+#include "gui/mainwindow/QVController.h"
 #include "gui/platform/Help.h"
 #include "gui/platform/HelpWindow.h"
 #include "support/Contrast.h"

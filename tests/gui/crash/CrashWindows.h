@@ -2,8 +2,8 @@
 // windows on screen, closing them, and running the application's loop until a window ends the program.
 #pragma once
 
-#include "gui/crash/ExceptionPanel.h"
 #include "core/crash/NTUtilities.h"
+#include "gui/crash/ExceptionPanel.h"
 
 #include <QApplication>
 #include <QTimer>

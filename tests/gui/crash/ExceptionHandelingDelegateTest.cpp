@@ -5,11 +5,11 @@
 #include "gui/crash/ExceptionHandelingDelegate.h"
 
 #include "CrashWindows.h"
+#include "core/platform/IgnoringExceptions.h"
+#include "core/worksets/WorkSet.h"
 #include "gui/crash/CrashRecovery.h"
 #include "gui/extraction/ContainerView.h"
 #include "gui/mainwindow/QVController.h"
-#include "core/worksets/WorkSet.h"
-#include "core/platform/IgnoringExceptions.h"
 #include "support/Files.h"
 #include "support/Interface.h"
 #include "support/PrintQString.h"

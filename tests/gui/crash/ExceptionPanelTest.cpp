@@ -4,8 +4,8 @@
 #include "gui/crash/ExceptionPanel.h"
 
 #include "CrashWindows.h"
-#include "gui/crash/CrashRecovery.h"
 #include "core/crash/NTUtilities.h"
+#include "gui/crash/CrashRecovery.h"
 #include "gui/mainwindow/QVController.h"
 #include "support/Interface.h"
 #include "support/MailFixtures.h"

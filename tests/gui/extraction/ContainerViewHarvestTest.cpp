@@ -1,9 +1,9 @@
 // Get Emails and Get Body on the real main window, offscreen, reading real Maildir stores through
 // the mail component: the text appended to either pane, the progress sheet, Stop, a Mail that
 // fails part way, messages another mail program moves meanwhile, and the user's mail left as it was.
+#include "core/mail/LocalMailApplication.h"
 #include "gui/extraction/ContainerView.h"
 #include "gui/extraction/ProgerssWindowController.h"
-#include "core/mail/LocalMailApplication.h"
 #include "gui/mainwindow/QVController.h"
 #include "support/HarvestMail.h"
 #include "support/Interface.h"

@@ -3,9 +3,9 @@
 // them are those of the text as given, wherever the display breaks fall. A text of several slices,
 // which goes in over several turns of the event loop, reads, scans, edits and undoes as a whole
 // from the moment it is set.
+#include "core/extraction/ScanUtf8.h"
 #include "gui/extraction/ContainerView.h"
 #include "gui/extraction/EmailTextView.h"
-#include "core/extraction/ScanUtf8.h"
 #include "gui/mainwindow/QVController.h"
 #include "support/Interface.h"
 #include "support/PrintQString.h"

@@ -5,8 +5,8 @@
 // waits for a password ends at once.
 #include "gui/mainwindow/QVController.h"
 
-#include "gui/platform/PopUpButton.h"
 #include "core/formats/PropertyList.h"
+#include "gui/platform/PopUpButton.h"
 #include "support/Dovecot.h"
 #include "support/Interface.h"
 #include "support/MailFixtures.h"

@@ -1,7 +1,7 @@
 // The filter: applying the filter pane's list to the main list in both modes, through the real
 // window's segmented control, and its refusals (an empty pane, a pane that needs cleaning).
-#include "gui/extraction/ContainerView.h"
 #include "core/worksets/FilterMatch.h"
+#include "gui/extraction/ContainerView.h"
 #include "gui/mainwindow/QVController.h"
 #include "gui/platform/SegmentedControl.h"
 #include "support/Interface.h"

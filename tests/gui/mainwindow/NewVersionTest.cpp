@@ -1,9 +1,9 @@
 // The new-version announcement: which offered versions are announced, the announcement's text and
 // attributes, and, in the program as it starts, the announcement opening by itself after the first
 // idle second, at most once.
+#include "core/formats/PropertyList.h"
 #include "gui/about/AboutWindowController.h"
 #include "gui/mainwindow/QVController.h"
-#include "core/formats/PropertyList.h"
 #include "support/HttpServer.h"
 #include "support/PrintQString.h"
 #include "support/UpdateFixtures.h"

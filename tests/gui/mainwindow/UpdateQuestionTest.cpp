@@ -1,9 +1,9 @@
 // The question at the first start whether Quorvik may look for new versions: asked once, before
 // the reminder and after the mail accounts' alert, one sheet at a time; not looking unless the
 // user says yes; the answer stored where the About window's check box keeps it.
+#include "core/formats/PropertyList.h"
 #include "core/mail/MailPreferences.h"
 #include "gui/mainwindow/QVController.h"
-#include "core/formats/PropertyList.h"
 #include "support/HttpServer.h"
 #include "support/Interface.h"
 #include "support/MailFixtures.h"

@@ -2,16 +2,16 @@
 // values of the twelve keys as the window shows them, files that are refused, the recent work
 // sets, and the work set kept when the program ends and restored when it starts, which replaces a
 // link at its place rather than follow it.
+#include "core/mail/MailPreferences.h"
+#include "core/platform/FileAttributes.h"
+#include "core/platform/TextFile.h"
+#include "core/worksets/WorkSet.h"
 #include "gui/crash/CrashRecovery.h"
 #include "gui/extraction/ContainerView.h"
 #include "gui/mailing/MessageWindowController.h"
-#include "core/mail/MailPreferences.h"
 #include "gui/mainwindow/QVController.h"
-#include "core/worksets/WorkSet.h"
-#include "core/platform/FileAttributes.h"
 #include "gui/platform/PopUpButton.h"
 #include "gui/platform/RadioMatrix.h"
-#include "core/platform/TextFile.h"
 #include "support/Files.h"
 #include "support/Interface.h"
 #include "support/MailFixtures.h"

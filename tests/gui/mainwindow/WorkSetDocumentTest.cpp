@@ -2,10 +2,10 @@
 // read; the title with the work set's name and its modified mark; Save and Save As…; the question
 // before modified work is replaced; Clear All as one undoable step; and work sets handed over while
 // a pane job or a sheet is up, applied once it has ended.
+#include "core/worksets/WorkSet.h"
 #include "gui/extraction/ContainerView.h"
 #include "gui/mailing/MessageWindowController.h"
 #include "gui/mainwindow/QVController.h"
-#include "core/worksets/WorkSet.h"
 #include "gui/platform/PopUpButton.h"
 #include "support/Files.h"
 #include "support/Interface.h"
