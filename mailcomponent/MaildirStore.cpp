@@ -205,7 +205,8 @@ QList<QByteArray> MaildirStore::flaggedInboxMessages() const
     return flagged;
 }
 
-std::optional<QByteArray> MaildirStore::readInboxMessage(const QByteArray& fileName, qint64 sizeLimit) const
+std::optional<QByteArray> MaildirStore::readInboxMessage(const QByteArray& fileName, qint64 sizeLimit,
+                                                         bool headerOnly) const
 {
     const QByteArray root = QFile::encodeName(root_);
     const auto open = [](const QByteArray& path) {
@@ -240,9 +241,22 @@ std::optional<QByteArray> MaildirStore::readInboxMessage(const QByteArray& fileN
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     QByteArray bytes(qsizetype(std::min<qint64>(info.st_size, sizeLimit)), Qt::Uninitialized);
+    // A header is read a few kilobytes at a time, up to the empty line that ends it (a line feed
+    // then a line feed or CR LF, as the message parser finds it).
+    constexpr qsizetype headerStep = 16 << 10;
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (headerOnly && done > 0) {
+            const QByteArrayView read(bytes.constData(), done);
+            const qsizetype from = std::max<qsizetype>(0, done - headerStep - 2);
+            const qsizetype lf = read.indexOf("\n\n", from), crlf = read.indexOf("\n\r\n", from);
+            if (lf >= 0 || crlf >= 0) {
+                done = lf >= 0 && (crlf < 0 || lf < crlf) ? lf + 2 : crlf + 3;
+                break;
+            }
+        }
+        const qsizetype want = headerOnly ? std::min(headerStep, bytes.size() - done) : bytes.size() - done;
+        const ssize_t got = ::read(fd, bytes.data() + done, size_t(want));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
