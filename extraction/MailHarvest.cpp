@@ -2,8 +2,8 @@
 // interface.
 #include "extraction/MailHarvest.h"
 
-#include "extraction/Workers.h"
 #include "mailcomponent/MailApplication.h"
+#include "platform/Workers.h"
 
 #include <algorithm>
 #include <exception>
@@ -23,7 +23,7 @@ void harvestMailSelection(platform::MailApplication& mail, MailHarvest what, con
     // Messages that can be read at once are read a batch at a time on every core, then handed on
     // in order as if read one by one: a failure surfaces at its own message, after the texts
     // before it, and a stop keeps what came before it.
-    Workers workers(0);
+    platform::Workers workers(0);
     const int batchSize = int(workers.count()) * 16;
     std::vector<QString> texts;
     std::vector<std::exception_ptr> failures;

@@ -4,8 +4,8 @@
 
 #include "extraction/AddressIndex.h"
 #include "extraction/ScanRules.h"
-#include "extraction/Workers.h"
 #include "platform/PlainText.h"
+#include "platform/Workers.h"
 
 #include <QStringDecoder>
 
@@ -22,6 +22,8 @@
 #endif
 
 namespace extraction {
+
+using platform::Workers;
 
 namespace {
 

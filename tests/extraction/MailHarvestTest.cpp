@@ -38,16 +38,17 @@ TEST_F(MailHarvestTest, TextsComeInMailboxOrderEachAnnouncedBeforeIt)
         QList<int> announced;
         extraction::harvestMailSelection(*mail, what,
                                          {.readingMessage = [&](int index) { announced.append(index); },
-                                          .gathered = [&](const QString& text) {
-                                              ASSERT_EQ(announced.size(), texts.size() + 1);
-                                              texts.append(text);
-                                          }});
+                                          .gathered =
+                                              [&](const QString& text) {
+                                                  ASSERT_EQ(announced.size(), texts.size() + 1);
+                                                  texts.append(text);
+                                              }});
         ASSERT_EQ(texts.size(), count);
         for (int i = 0; i < count; ++i) {
             ASSERT_EQ(announced[i], i);
-            ASSERT_EQ(texts[i], what == extraction::MailHarvest::Senders
-                          ? QStringLiteral("Person %1 <p%1@example.org>").arg(i)
-                          : QStringLiteral("body %1\n").arg(i));
+            ASSERT_EQ(texts[i],
+                      what == extraction::MailHarvest::Senders ? QStringLiteral("Person %1 <p%1@example.org>").arg(i)
+                                                               : QStringLiteral("body %1\n").arg(i));
         }
     }
 }
