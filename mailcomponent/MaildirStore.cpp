@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <dirent.h>
@@ -191,17 +192,19 @@ QList<QByteArray> MaildirStore::flaggedInboxMessages() const
     const auto names = regularFiles(QFile::encodeName(root_ + "/cur"));
     if (!names)
         throw MailScriptingError(QStringLiteral("The mailbox %1 cannot be opened: %2").arg(root_, errorText()));
-    QList<QByteArray> flagged;
+    // In delivery order, then by name; each name's time read once.
+    std::vector<std::pair<qint64, QByteArray>> byTime;
     for (const QByteArray& name : *names) {
         const qsizetype info = name.lastIndexOf(":2,");
-        const QByteArray flags = info < 0 ? QByteArray() : name.mid(info + 3);
+        const QByteArrayView flags = info < 0 ? QByteArrayView() : QByteArrayView(name).sliced(info + 3);
         if (flags.contains('F') && !flags.contains('T'))
-            flagged.append(name);
+            byTime.emplace_back(deliveryTime(name), name);
     }
-    std::sort(flagged.begin(), flagged.end(), [](const QByteArray& a, const QByteArray& b) {
-        const qint64 ta = deliveryTime(a), tb = deliveryTime(b);
-        return ta != tb ? ta < tb : a < b;
-    });
+    std::sort(byTime.begin(), byTime.end());
+    QList<QByteArray> flagged;
+    flagged.reserve(qsizetype(byTime.size()));
+    for (auto& [time, name] : byTime)
+        flagged.append(std::move(name));
     return flagged;
 }
 
