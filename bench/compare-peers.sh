@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Times the bulk paths beside the scan (filter, work-set file, drafts, Word documents, a pane's
-# Clean) against the short scripts that do the same, side by side in one run: each pair runs
+# Times the bulk paths beside the scan (filter, work-set file, mail reading, an mbox, drafts,
+# Word documents, a pane's Clean) against the short scripts that do the same, side by side in one run: each pair runs
 # alternately, best of RUNS, then once more under /usr/bin/time for its peak memory. The machine's
 # load is printed before and after. The inputs are written once into the build folder's peers/.
 # Usage: bench/compare-peers.sh [RUNS]   (environment: QV_BENCH_BUILD, the Release build folder;
@@ -85,9 +85,80 @@ with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
 EOF
 }
 
+# A Maildir of 100,000 flagged messages in the forms mail arrives in (plain, quoted-printable
+# Latin-1, base64 UTF-8, HTML only, multipart/alternative), with Mail's preferences naming it.
+make_maildir() {
+  python3 - "$1" "$2" <<'EOF'
+import base64, os, plistlib, sys
+root, n = sys.argv[1], int(sys.argv[2])
+store = os.path.join(root, "Maildir")
+for part in ("cur", "new", "tmp"):
+    os.makedirs(os.path.join(store, part), exist_ok=True)
+def message(i):
+    head = f"From: Person {i} <person{i}@example.test>\nSubject: message {i}\nMIME-Version: 1.0\n"
+    text = (f"Hello, this is message {i}. Write to contact{i}@example.test or to the list at "
+            "list@example.test for more.\nA second line of ordinary prose.\n")
+    kind = i % 5
+    if kind == 0:
+        return head + "Content-Type: text/plain; charset=utf-8\n\n" + text
+    if kind == 1:
+        return (head + "Content-Type: text/plain; charset=iso-8859-1\nContent-Transfer-Encoding: quoted-printable\n\n"
+                "Gr=FC=DFe, " + text)
+    if kind == 2:
+        return (head + "Content-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: base64\n\n"
+                + base64.b64encode(text.encode()).decode() + "\n")
+    if kind == 3:
+        return head + "Content-Type: text/html; charset=utf-8\n\n<html><body><p>" + text + "</p></body></html>\n"
+    return (head + "Content-Type: multipart/alternative; boundary=b\n\n--b\nContent-Type: text/plain; charset=utf-8\n\n"
+            + text + "--b\nContent-Type: text/html; charset=utf-8\n\n<p>" + text + "</p>\n--b--\n")
+for i in range(n):
+    flags = "FS" if i % 3 else "F"
+    with open(os.path.join(store, "cur", f"{1700000000 + i}.M{i}P1.bench:2,{flags}"), "w") as f:
+        f.write(message(i))
+os.makedirs(os.path.join(root, "config", "quorvik"), exist_ok=True)
+with open(os.path.join(root, "config", "quorvik", "Mail.plist"), "wb") as f:
+    plistlib.dump({"MailAccounts": [{"AccountName": "Bench", "AccountType": "MaildirAccount", "isActive": True,
+                                     "EmailAddresses": ["me@example.test"], "AccountPath": store}]}, f)
+EOF
+}
+
+# An mbox of 100,000 messages (about 280 MB) in the same forms, each a few kilobytes of prose with
+# a quoted ">From " line, as mail programs write them.
+make_mbox() {
+  python3 - "$1" "$2" <<'EOF'
+import base64, sys
+out, n = sys.argv[1], int(sys.argv[2])
+prose = "A line of ordinary prose about the meeting, the weather and the plans for next week.\n" * 25
+with open(out, "w", encoding="utf-8", newline="\n") as f:
+    for i in range(n):
+        text = (f"Hello, this is message {i}. Write to contact{i}@example.test or to the list at "
+                f"list@example.test for more.\n{prose}>From here on, the quoted line of an mbox.\n")
+        head = (f"From: Person {i} <person{i}@example.test>\nTo: list@example.test\nCc: cc{i % 977}@example.org\n"
+                f"Subject: message {i}\nDate: Mon, 1 Jan 2024 10:00:00 +0000\nMIME-Version: 1.0\n")
+        kind = i % 5
+        if kind == 0:
+            body = head + "Content-Type: text/plain; charset=utf-8\n\n" + text
+        elif kind == 1:
+            body = (head + "Content-Type: text/plain; charset=iso-8859-1\nContent-Transfer-Encoding: quoted-printable\n\n"
+                    "Gr=FC=DFe, " + text)
+        elif kind == 2:
+            body = (head + "Content-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: base64\n\n"
+                    + base64.encodebytes(text.encode()).decode())
+        elif kind == 3:
+            body = head + "Content-Type: text/html; charset=utf-8\n\n<html><body><p>" + text + "</p></body></html>\n"
+        else:
+            body = (head + "Content-Type: multipart/alternative; boundary=b\n\n--b\nContent-Type: text/plain; charset=utf-8\n\n"
+                    + text + "--b\nContent-Type: text/html; charset=utf-8\n\n<p>" + text[:200] + "</p>\n--b--\n")
+        quoted = body.replace("\n>From ", "\n>>From ").replace("\nFrom ", "\n>From ")
+        f.write(f"From person{i}@example.test Mon Jan  1 10:00:00 2024\n" + quoted + "\n")
+EOF
+}
+
 [ -f "$data/l1m.main" ] || make_lists 1000000 "$data/l1m"
 [ -f "$data/l4m.main" ] || make_lists 4000000 "$data/l4m"
 [ -f "$data/text.docx" ] || make_docx "$data/text.docx"
+[ -f "$data/mail/config/quorvik/Mail.plist" ] || make_maildir "$data/mail" 100000
+[ -f "$data/box.mbox" ] || make_mbox "$data/box.mbox" 100000
 
 # The peers.
 cat >"$data/docx2txt.py" <<'EOF'
@@ -102,6 +173,50 @@ for element in root.iter():
     elif element.tag == W + "tab": out.append("\t")
     elif element.tag in (W + "br", W + "cr", W + "p"): out.append("\n")
 sys.stdout.write("".join(out))
+EOF
+cat >"$data/senders.py" <<'EOF'
+# The senders of a Maildir's flagged messages with Python's mailbox, each message's header parsed
+# alone (email.parser, compat32), in delivery order.
+import sys, mailbox, email.parser, email.policy
+box = mailbox.Maildir(sys.argv[1], factory=None, create=False)
+parser = email.parser.BytesHeaderParser(policy=email.policy.compat32)
+out = []
+for key in sorted(box.keys()):
+    flags = box._lookup(key).rpartition(":2,")[2]
+    if "F" in flags and "T" not in flags:
+        with box.get_file(key) as f:
+            sender = parser.parse(f)["From"]
+        if sender:
+            out.append(str(sender))
+sys.stdout.write("\n".join(out) + "\n")
+EOF
+cat >"$data/bodies.py" <<'EOF'
+# The bodies of a Maildir's flagged messages with Python's mailbox and email (the default
+# policy): of each message its plain text, else its HTML, decoded.
+import sys, mailbox, email, email.policy
+box = mailbox.Maildir(sys.argv[1], factory=None, create=False)
+for key in sorted(box.keys()):
+    flags = box._lookup(key).rpartition(":2,")[2]
+    if "F" in flags and "T" not in flags:
+        with box.get_file(key) as f:
+            message = email.message_from_binary_file(f, policy=email.policy.default)
+        body = message.get_body(preferencelist=("plain", "html"))
+        if body is not None:
+            sys.stdout.write(body.get_content() + " ")
+EOF
+cat >"$data/mbox.py" <<'EOF'
+# The messages of an mbox with Python's mailbox.mbox and email (the default policy): each one's
+# address fields and its plain text, else its HTML.
+import sys, mailbox, email, email.policy
+box = mailbox.mbox(sys.argv[1], factory=lambda f: email.message_from_binary_file(f, policy=email.policy.default),
+                   create=False)
+for message in box:
+    for field in ("From", "To", "Cc", "Reply-To", "Sender"):
+        if message[field]:
+            sys.stdout.write(f"{field}: {message[field]}\n")
+    body = message.get_body(preferencelist=("plain", "html"))
+    if body is not None:
+        sys.stdout.write("\n" + body.get_content() + "\n")
 EOF
 cat >"$data/drafts.py" <<'EOF'
 # 2,000 drafts of 50 Bcc addresses each into a Maildir's Drafts folder, with Python's
@@ -180,6 +295,17 @@ row "--save-set 1M" "$bin/quorvik-extract" --save-set "$work/set.qvdc" "$data/l1
 
 echo "a .docx of $(megabytes "$data/text.docx") MB, 74 MB of XML; peer: python3 zipfile + ElementTree"
 row "docx" "$bin/quorvik-extract" "$data/text.docx" -- python3 "$data/docx2txt.py" "$data/text.docx"
+
+# The generated Maildir is the only mail account of these two rows.
+(
+  export XDG_CONFIG_HOME="$data/mail/config" XDG_DATA_HOME="$work/mail-data"
+  echo "--mail: $(ls "$data/mail/Maildir/cur" | wc -l) flagged messages, $(du -sm "$data/mail/Maildir" | cut -f1) MB on disk; peer: python3 mailbox + email"
+  row "--mail senders" "$bin/quorvik-extract" --mail senders -- python3 "$data/senders.py" "$data/mail/Maildir"
+  row "--mail bodies" "$bin/quorvik-extract" --mail bodies -- python3 "$data/bodies.py" "$data/mail/Maildir"
+)
+
+echo "an mbox of 100,000 messages, $(megabytes "$data/box.mbox") MB; peer: python3 mailbox.mbox + email"
+row "mbox as a document" "$bin/quorvik-extract" "$data/box.mbox" -- python3 "$data/mbox.py" "$data/box.mbox"
 
 # Drafts: the benchmark's own figure (best of its repetitions) beside Python's time for the same.
 drafts_of() {

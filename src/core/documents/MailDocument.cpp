@@ -3,6 +3,8 @@
 #include "core/documents/MailDocument.h"
 
 #include "core/mail/MessageText.h"
+#include "core/platform/IgnoringExceptions.h"
+#include "core/platform/Workers.h"
 
 #include <QIODevice>
 
@@ -11,49 +13,61 @@
 #include <algorithm>
 #include <exception>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
 namespace {
 
-// Appends the message's addresses and text; gives why its body was not read, or nothing.
-QString appendMessage(QString& text, QByteArray raw)
+struct ParsedMessage {
+    QString text;    // the addresses and text, or empty
+    QString refusal; // why the body was not read, or empty
+};
+
+// The message's addresses and text. Runs on any thread.
+ParsedMessage parsedMessage(QByteArray raw)
 {
+    const IgnoringExceptions muted;
     // The empty line before the next "From " line separates the messages.
     if (raw.endsWith("\n\n") || raw.endsWith("\r\n\r\n"))
         raw.chop(raw.endsWith("\r\n") ? 2 : 1);
-    QString message, refusal;
+    ParsedMessage parsed;
     try {
-        const ReceivedMessage parsed(raw);
-        refusal = parsed.refusal();
+        const ReceivedMessage message(raw);
+        parsed.refusal = message.refusal();
         const std::pair<const char*, const char*> fields[] = {{"From", vmime::fields::FROM},
                                                               {"To", vmime::fields::TO},
                                                               {"Cc", vmime::fields::CC},
                                                               {"Reply-To", vmime::fields::REPLY_TO},
                                                               {"Sender", vmime::fields::SENDER}};
         for (const auto& [label, field] : fields) {
-            const QString addresses = displayedAddresses(parsed.rawField(field));
+            const QString addresses = displayedAddresses(message.rawField(field));
             if (!addresses.isEmpty())
-                message += QLatin1StringView(label) + QLatin1StringView(": ") + addresses + u'\n';
+                parsed.text += QLatin1StringView(label) + QLatin1StringView(": ") + addresses + u'\n';
         }
-        const QString content = parsed.content();
+        const QString content = message.content();
         if (!content.isEmpty())
-            message += u'\n' + content;
+            parsed.text += u'\n' + content;
     } catch (const std::exception&) {
         // vmime refused the message: the others are still read.
         return {};
     }
+    return parsed;
+}
+
+// Appends a message's text, an empty line between messages.
+void appendMessage(QString& text, const QString& message)
+{
     if (message.isEmpty())
-        return refusal;
+        return;
     if (!text.isEmpty())
         text += u'\n';
     text += message;
     if (!text.endsWith(u'\n'))
         text += u'\n';
-    return refusal;
 }
 
-bool isSeparator(const QByteArray& line)
+bool isSeparator(QByteArrayView line)
 {
     return line.startsWith("From ");
 }
@@ -65,27 +79,75 @@ DocumentText readMailMessage(const QByteArray& raw)
     QString text;
     // A message saved from a mailbox may keep its "From " line.
     const QByteArray message = isSeparator(raw) ? raw.mid(raw.indexOf('\n') + 1) : raw;
-    const QString refusal = appendMessage(text, message.left(maximumMessageSize()));
-    if (!refusal.isEmpty())
-        return DocumentText::refused(refusal);
+    const ParsedMessage parsed = parsedMessage(message.left(maximumMessageSize()));
+    if (!parsed.refusal.isEmpty())
+        return DocumentText::refused(parsed.refusal);
+    appendMessage(text, parsed.text);
     return {text, QString()};
 }
 
 DocumentText readMailbox(QIODevice& device)
 {
-    // Lines are read in pieces, so that one endless line costs no more than a message; of a
-    // message larger than the limit only the first part is kept.
-    constexpr qint64 pieceSize = 1 << 16;
+    // The device is read in large blocks and cut into lines of at most pieceSize bytes, so that
+    // one endless line costs no more than a message; of a message larger than the limit only the
+    // first part is kept.
+    constexpr qsizetype pieceSize = (1 << 16) - 1;
+    constexpr qint64 blockSize = 4 << 20;
     const qint64 sizeLimit = maximumMessageSize();
+    QByteArray data;
+    qsizetype at = 0;
+    // The next line, or as much of it as a piece holds; empty at the end.
+    const auto nextPiece = [&]() -> QByteArrayView {
+        for (;;) {
+            const QByteArrayView rest = QByteArrayView(data).sliced(at);
+            const qsizetype lineFeed = rest.first(std::min(rest.size(), pieceSize)).indexOf('\n');
+            if (lineFeed < 0 && rest.size() < pieceSize) {
+                data.remove(0, at);
+                at = 0;
+                const QByteArray more = device.read(blockSize);
+                if (!more.isEmpty()) {
+                    data += more;
+                    continue;
+                }
+            }
+            const QByteArrayView piece = rest.first(lineFeed >= 0 ? lineFeed + 1 : std::min(rest.size(), pieceSize));
+            at += piece.size();
+            return piece;
+        }
+    };
+
+    // Messages are parsed a batch at a time on every core, their texts appended in order.
+    platform::Workers workers(0);
+    const std::size_t batchCount = workers.count() * 16;
+    constexpr qsizetype batchBytes = 64 << 20;
+    std::vector<QByteArray> batch;
+    std::vector<ParsedMessage> parsed;
+    qsizetype batched = 0;
     QString text;
+    const auto parseBatch = [&] {
+        parsed.assign(batch.size(), {});
+        workers.forEach(batch.size(),
+                        [&](std::size_t i, unsigned) { parsed[i] = parsedMessage(std::exchange(batch[i], {})); });
+        for (const ParsedMessage& message : parsed)
+            appendMessage(text, message.text);
+        batch.clear();
+        batched = 0;
+    };
+    const auto finish = [&](QByteArray& message) {
+        if (!message.trimmed().isEmpty()) {
+            batched += message.size();
+            batch.push_back(std::exchange(message, {}));
+            if (batch.size() >= batchCount || batched >= batchBytes)
+                parseBatch();
+        }
+        message.clear();
+    };
+
     QByteArray message;
     bool afterEmptyLine = true;
     bool atLineStart = true;
     bool inSeparator = false;
-    while (!device.atEnd()) {
-        QByteArray piece = device.readLine(pieceSize);
-        if (piece.isEmpty() && device.atEnd())
-            break;
+    for (QByteArrayView piece; !(piece = nextPiece()).isEmpty();) {
         const bool lineStart = std::exchange(atLineStart, piece.endsWith('\n'));
         if (!lineStart && inSeparator)
             continue;
@@ -93,28 +155,26 @@ DocumentText readMailbox(QIODevice& device)
         if (lineStart) {
             // A "From " line at the start or after an empty line begins the next message.
             if (afterEmptyLine && isSeparator(piece)) {
-                if (!message.trimmed().isEmpty())
-                    appendMessage(text, message);
-                message.clear();
+                finish(message);
                 afterEmptyLine = false;
                 inSeparator = true;
                 continue;
             }
-            const QByteArrayView content = QByteArrayView(piece).chopped(atLineStart ? 1 : 0);
+            const QByteArrayView content = piece.chopped(atLineStart ? 1 : 0);
             afterEmptyLine = atLineStart && (content.isEmpty() || content == "\r");
             qsizetype quotes = 0;
             while (quotes < piece.size() && piece[quotes] == '>')
                 ++quotes;
-            if (quotes > 0 && QByteArrayView(piece).sliced(quotes).startsWith("From "))
-                piece.remove(0, 1);
+            if (quotes > 0 && piece.sliced(quotes).startsWith("From "))
+                piece = piece.sliced(1);
         } else {
             afterEmptyLine = false;
         }
         if (message.size() < sizeLimit)
-            message += QByteArrayView(piece).first(std::min<qsizetype>(piece.size(), sizeLimit - message.size()));
+            message += piece.first(std::min<qsizetype>(piece.size(), sizeLimit - message.size()));
     }
-    if (!message.trimmed().isEmpty())
-        appendMessage(text, message);
+    finish(message);
+    parseBatch();
     return {text, QString()};
 }
 

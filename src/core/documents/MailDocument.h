@@ -16,7 +16,9 @@ namespace platform {
 DocumentText readMailMessage(const QByteArray& raw);
 
 // The messages of an mbox file (mboxo or mboxrd: a "From " line starts each message, ">From "
-// lines are unquoted; text before the first "From " line is read as a message), read in one pass from the device, one message in memory at a time.
+// lines are unquoted; text before the first "From " line is read as a message), read in one pass
+// from the device, a batch of messages in memory at a time, parsed on every core and joined in
+// mailbox order.
 // Of a message beyond the parser's bounds only the addresses are read. In both, a message larger
 // than maximumMessageSize() is read for its first part only.
 DocumentText readMailbox(QIODevice& device);

@@ -3,6 +3,11 @@
 #include "core/extraction/MailHarvest.h"
 
 #include "core/mail/MailApplication.h"
+#include "core/platform/Workers.h"
+
+#include <algorithm>
+#include <exception>
+#include <vector>
 
 namespace extraction {
 
@@ -12,15 +17,51 @@ void harvestMailSelection(platform::MailApplication& mail, MailHarvest what, con
     const int count = int(messages.size());
     if (steps.selectionCopied)
         steps.selectionCopied(count);
-    for (int i = 0; i < count; ++i) {
+    const auto read = [what](const platform::MailMessage& message) {
+        return what == MailHarvest::Senders ? message.sender() : message.content();
+    };
+    // Messages that can be read at once are read a batch at a time on every core, then handed on
+    // in order as if read one by one: a failure surfaces at its own message, after the texts
+    // before it, and a stop keeps what came before it.
+    platform::Workers workers(0);
+    const int batchSize = int(workers.count()) * 16;
+    std::vector<QString> texts;
+    std::vector<std::exception_ptr> failures;
+    for (int start = 0; start < count;) {
         if (steps.shouldStop && steps.shouldStop())
             return;
-        if (steps.readingMessage)
-            steps.readingMessage(i);
-        const platform::MailMessage& message = *messages[i];
-        const QString text = what == MailHarvest::Senders ? message.sender() : message.content();
-        if (steps.gathered)
-            steps.gathered(text);
+        int end = start;
+        while (end < count && end - start < batchSize && messages[end]->readableInParallel())
+            ++end;
+        if (end - start < 2) {
+            if (steps.readingMessage)
+                steps.readingMessage(start);
+            const QString text = read(*messages[start]);
+            if (steps.gathered)
+                steps.gathered(text);
+            start = std::max(end, start + 1);
+            continue;
+        }
+        texts.assign(size_t(end - start), QString());
+        failures.assign(size_t(end - start), nullptr);
+        workers.forEach(size_t(end - start), [&](std::size_t i, unsigned) {
+            try {
+                texts[i] = read(*messages[start + int(i)]);
+            } catch (...) {
+                failures[i] = std::current_exception();
+            }
+        });
+        for (int i = start; i < end; ++i) {
+            if (i > start && steps.shouldStop && steps.shouldStop())
+                return;
+            if (steps.readingMessage)
+                steps.readingMessage(i);
+            if (const std::exception_ptr failure = failures[size_t(i - start)])
+                std::rethrow_exception(failure);
+            if (steps.gathered)
+                steps.gathered(texts[size_t(i - start)]);
+        }
+        start = end;
     }
 }
 

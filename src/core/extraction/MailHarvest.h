@@ -23,7 +23,8 @@ struct MailHarvestSteps {
 };
 
 // Copies Mail's selection at once, then reads each message's sender or body in order until asked
-// to stop. Steps left empty are skipped. Throws platform::MailScriptingError when Mail fails.
+// to stop; messages that can be read in parallel are read in batches on every core, their texts
+// still handed on in order. Steps left empty are skipped. Throws platform::MailScriptingError when Mail fails.
 void harvestMailSelection(platform::MailApplication& mail, MailHarvest what, const MailHarvestSteps& steps);
 
 // Appends the text and one space to gathered; an empty text adds nothing.

@@ -4,8 +4,8 @@
 
 #include "core/extraction/AddressIndex.h"
 #include "core/extraction/ScanRules.h"
-#include "core/extraction/Workers.h"
 #include "core/formats/PlainText.h"
+#include "core/platform/Workers.h"
 
 #include <QStringDecoder>
 
@@ -22,6 +22,8 @@
 #endif
 
 namespace extraction {
+
+using platform::Workers;
 
 namespace {
 

@@ -59,38 +59,36 @@ auto readingAccount(const QString& account, Call&& call) -> decltype(call())
     }
 }
 
-// A message of a store, read when first asked about. One that another program has deleted since
-// the selection was taken, or that is no regular file, has neither sender nor content.
+// A message of a store, read each time it is asked about and not kept: its sender from its header
+// alone, its content from the whole message. One that another program has deleted since the
+// selection was taken, or that is no regular file, has neither sender nor content. Messages of
+// different files can be read on several threads at once.
 class LocalMailMessage : public MailMessage
 {
 public:
-    // The loader gives the message's bytes, or nothing when it has gone.
-    using Loader = std::function<std::optional<QByteArray>()>;
+    // The loader gives the message's bytes (with headerOnly, its header and the empty line after
+    // it), or nothing when it has gone.
+    using Loader = std::function<std::optional<QByteArray>(bool headerOnly)>;
     LocalMailMessage(QString account, Loader load) : account_(std::move(account)), load_(std::move(load)) {}
     QString sender() const override
     {
-        return readingAccount(account_, [&] { return read() ? message_->sender() : QString(); });
+        return readingAccount(account_, [&] {
+            std::optional<QByteArray> header = load_(true);
+            return header ? ReceivedMessage(std::move(*header)).sender() : QString();
+        });
     }
     QString content() const override
     {
-        return readingAccount(account_, [&] { return read() ? message_->content() : QString(); });
+        return readingAccount(account_, [&] {
+            std::optional<QByteArray> raw = load_(false);
+            return raw ? ReceivedMessage(std::move(*raw)).content() : QString();
+        });
     }
+    bool readableInParallel() const override { return true; }
 
 private:
-    bool read() const
-    {
-        if (!read_) {
-            if (std::optional<QByteArray> raw = load_())
-                message_.emplace(std::move(*raw));
-            read_ = true;
-        }
-        return message_.has_value();
-    }
-
     QString account_;
     Loader load_;
-    mutable bool read_ = false;
-    mutable std::optional<ReceivedMessage> message_;
 };
 
 // A flagged message of an IMAP inbox: its sender from the header fields alone, its content from
@@ -212,8 +210,10 @@ QList<std::shared_ptr<MailMessage>> LocalMailApplication::selection()
         const MaildirStore store(account.path);
         const QList<QByteArray> fileNames = readingAccount(account.name, [&] { return store.flaggedInboxMessages(); });
         for (const QByteArray& fileName : fileNames)
-            messages.append(std::make_shared<LocalMailMessage>(
-                account.name, [store, fileName, sizeLimit] { return store.readInboxMessage(fileName, sizeLimit); }));
+            messages.append(
+                std::make_shared<LocalMailMessage>(account.name, [store, fileName, sizeLimit](bool headerOnly) {
+                    return store.readInboxMessage(fileName, sizeLimit, headerOnly);
+                }));
     }
     return messages;
 }

@@ -50,6 +50,8 @@ public:
     virtual QString sender() const = 0;
     // The body as plain text.
     virtual QString content() const = 0;
+    // Whether sender() and content() of different messages may run on several threads at once.
+    virtual bool readableInParallel() const { return false; }
 };
 
 // A "to recipient", "cc recipient" or "bcc recipient". Its address may hold several addresses,

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <dirent.h>
@@ -191,21 +192,24 @@ QList<QByteArray> MaildirStore::flaggedInboxMessages() const
     const auto names = regularFiles(QFile::encodeName(root_ + "/cur"));
     if (!names)
         throw MailScriptingError(QStringLiteral("The mailbox %1 cannot be opened: %2").arg(root_, errorText()));
-    QList<QByteArray> flagged;
+    // In delivery order, then by name; each name's time read once.
+    std::vector<std::pair<qint64, QByteArray>> byTime;
     for (const QByteArray& name : *names) {
         const qsizetype info = name.lastIndexOf(":2,");
-        const QByteArray flags = info < 0 ? QByteArray() : name.mid(info + 3);
+        const QByteArrayView flags = info < 0 ? QByteArrayView() : QByteArrayView(name).sliced(info + 3);
         if (flags.contains('F') && !flags.contains('T'))
-            flagged.append(name);
+            byTime.emplace_back(deliveryTime(name), name);
     }
-    std::sort(flagged.begin(), flagged.end(), [](const QByteArray& a, const QByteArray& b) {
-        const qint64 ta = deliveryTime(a), tb = deliveryTime(b);
-        return ta != tb ? ta < tb : a < b;
-    });
+    std::sort(byTime.begin(), byTime.end());
+    QList<QByteArray> flagged;
+    flagged.reserve(qsizetype(byTime.size()));
+    for (auto& [time, name] : byTime)
+        flagged.append(std::move(name));
     return flagged;
 }
 
-std::optional<QByteArray> MaildirStore::readInboxMessage(const QByteArray& fileName, qint64 sizeLimit) const
+std::optional<QByteArray> MaildirStore::readInboxMessage(const QByteArray& fileName, qint64 sizeLimit,
+                                                         bool headerOnly) const
 {
     const QByteArray root = QFile::encodeName(root_);
     const auto open = [](const QByteArray& path) {
@@ -240,9 +244,22 @@ std::optional<QByteArray> MaildirStore::readInboxMessage(const QByteArray& fileN
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     QByteArray bytes(qsizetype(std::min<qint64>(info.st_size, sizeLimit)), Qt::Uninitialized);
+    // A header is read a few kilobytes at a time, up to the empty line that ends it (a line feed
+    // then a line feed or CR LF, as the message parser finds it).
+    constexpr qsizetype headerStep = 16 << 10;
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (headerOnly && done > 0) {
+            const QByteArrayView read(bytes.constData(), done);
+            const qsizetype from = std::max<qsizetype>(0, done - headerStep - 2);
+            const qsizetype lf = read.indexOf("\n\n", from), crlf = read.indexOf("\n\r\n", from);
+            if (lf >= 0 || crlf >= 0) {
+                done = lf >= 0 && (crlf < 0 || lf < crlf) ? lf + 2 : crlf + 3;
+                break;
+            }
+        }
+        const qsizetype want = headerOnly ? std::min(headerStep, bytes.size() - done) : bytes.size() - done;
+        const ssize_t got = ::read(fd, bytes.data() + done, size_t(want));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)

@@ -30,8 +30,10 @@ public:
     // The first `sizeLimit` bytes of the inbox message of that name; when another program has
     // renamed or moved it since (new flags, back to new/), the message of the same unique name.
     // Links are not followed and only regular files are read. Nothing when it has gone or is no
-    // regular file; throws MailScriptingError when it is there but cannot be read.
-    std::optional<QByteArray> readInboxMessage(const QByteArray& fileName, qint64 sizeLimit) const;
+    // regular file; throws MailScriptingError when it is there but cannot be read. With
+    // headerOnly, reading ends after the header's closing empty line.
+    std::optional<QByteArray> readInboxMessage(const QByteArray& fileName, qint64 sizeLimit,
+                                               bool headerOnly = false) const;
     // A draft for the Drafts mailbox of the store at root; delivering it sets its path, or its
     // error when it fails.
     struct Draft {

@@ -330,6 +330,10 @@ ReceivedMessage::ReceivedMessage(QByteArray raw)
 {
     // vmime throws and catches as part of its parsing (an unknown charset, a malformed field).
     const IgnoringExceptions muted;
+    // vmime makes its platform handler on first use; messages are parsed on several threads at
+    // once, so it is made once, before the first.
+    static const bool vmimeReady = (vmime::platform::getHandler(), true);
+    (void)vmimeReady;
     if (refusal_.isEmpty()) {
         message_->parse(raw_.toStdString());
         return;

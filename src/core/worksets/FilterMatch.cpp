@@ -4,7 +4,7 @@
 #include "core/worksets/FilterMatch.h"
 
 #include "core/extraction/AddressIndex.h"
-#include "core/extraction/Workers.h"
+#include "core/platform/Workers.h"
 
 #include <string_view>
 #include <vector>
@@ -23,7 +23,7 @@ std::size_t blocksOf(std::size_t count)
 }
 
 template <class Unit>
-std::vector<std::uint32_t> hashesOf(const Views<Unit>& list, extraction::Workers& workers)
+std::vector<std::uint32_t> hashesOf(const Views<Unit>& list, platform::Workers& workers)
 {
     std::vector<std::uint32_t> hashes(list.size());
     workers.forEach(blocksOf(list.size()), [&](std::size_t b, unsigned) {
@@ -38,7 +38,7 @@ template <class Unit>
 class SharedIndex
 {
 public:
-    SharedIndex(const Views<Unit>& list, extraction::Workers& workers)
+    SharedIndex(const Views<Unit>& list, platform::Workers& workers)
         : list_(list), hashes_(hashesOf(list, workers)), indexes_(list.size() < block ? 1 : workers.count())
     {
         workers.forEach(indexes_.size(), [&](std::size_t share, unsigned) {
@@ -76,7 +76,7 @@ private:
 template <class Unit>
 std::vector<std::size_t> filteredPositions(const Views<Unit>& mainList, const Views<Unit>& filterList, FilterMode mode)
 {
-    extraction::Workers workers(0);
+    platform::Workers workers(0);
     const Views<Unit>& indexed = mode == FilterMode::Remove ? filterList : mainList;
     const Views<Unit>& looked = mode == FilterMode::Remove ? mainList : filterList;
     const SharedIndex<Unit> index(indexed, workers);

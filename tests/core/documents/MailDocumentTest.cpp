@@ -100,6 +100,29 @@ TEST(MailDocument, SeparatesMessagesOnlyAtFromLinesAfterAnEmptyLine)
     }
 }
 
+// A mailbox of several megabytes is read in blocks and its messages parsed in batches: messages
+// and quoted lines that straddle a block, and thousands of messages, come out whole and in order.
+TEST(MailDocument, ALargeMailboxKeepsEveryMessageWholeAndInOrder)
+{
+    QByteArray mbox;
+    QString expected;
+    for (int i = 0; i < 6000; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray pad = QByteArray(i % 97 * 23, 'x');
+        mbox += "From p" + n + "@x.test Mon Jan  1 00:00:00 2024\nFrom: p" + n + "@x.test\n\nbody " + n + ' ' + pad +
+            "\n>From quoted " + n + "\n\n";
+        if (i > 0)
+            expected += u'\n';
+        expected += QStringLiteral("From: p%1@x.test\n\nbody %1 %2\nFrom quoted %1\n").arg(QString::number(i), pad);
+    }
+    ASSERT_GT(mbox.size(), 6 << 20);
+    QBuffer buffer(&mbox);
+    buffer.open(QIODevice::ReadOnly);
+    const platform::DocumentText result = platform::readMailbox(buffer);
+    EXPECT_EQ(result.error, QString());
+    EXPECT_EQ(result.text, expected);
+}
+
 // A message nested 5,000 levels deep (280 KB, the type written "multipart /mixed") would overrun
 // vmime's stack: a saved message is refused with the reason, and in a mailbox only its addresses
 // are read while the others are read whole.

@@ -1,6 +1,7 @@
 // The selection: the flagged messages in the inbox of each enabled account of real Maildir
 // stores, with their senders and plain-text contents as a user reads them.
 #include "core/mail/MailApplication.h"
+#include "core/mail/MessageText.h"
 
 #include "support/MailFixtures.h"
 #include "support/PrintQString.h"
@@ -108,6 +109,48 @@ TEST_F(SelectionTest, SendersAndContentsReadAsAUserReadsThem)
         // C1 control characters (U+0080-U+009F) are what Windows-1252 read as Latin-1 leaves.
         EXPECT_FALSE(
             QRegularExpression("[\\x{80}-\\x{9f}]").match(selection[i]->sender() + selection[i]->content()).hasMatch());
+    }
+}
+
+TEST_F(SelectionTest, SendersAreReadFromTheHeaderAloneWhereverItEnds)
+{
+    // The header is read a few kilobytes at a time up to its empty line: the sender must be the
+    // one the whole message gives, wherever that line falls.
+    const QByteArray received = "Received: from relay.example.net by mx.example.org; Mon, 1 Jan 2024 00:00:00\n";
+    const QByteArray longHeader = received.repeated(40000 / received.size());
+    // A header of exactly `size` bytes: head, then a field padding it, ending in eol.
+    const auto padded = [](const QByteArray& head, qsizetype size, const QByteArray& eol) {
+        return head + "X-Pad: " + QByteArray("p").repeated(size - head.size() - 7 - eol.size()) + eol;
+    };
+    const QByteArray lfHead = "From: Lf <lf@example.org>\n", crlfHead = "From: Crlf <crlf@example.org>\r\n";
+    const struct {
+        const char* name;
+        QByteArray message;
+        QString sender;
+    } cases[] = {
+        {"From after 40 KB of fields", longHeader + "From: Late <late@example.org>\n\nbody\n",
+         "Late <late@example.org>"},
+        {"CR LF lines", "From: Crlf <crlf@example.org>\r\nSubject: s\r\n\r\nFrom: body@example.org\r\n",
+         "Crlf <crlf@example.org>"},
+        // The empty line just after the first 16 KB read, and across it.
+        {"LF empty line after a read", padded(lfHead, 16384, "\n") + "\nFrom: body@example.org\n",
+         "Lf <lf@example.org>"},
+        {"CR LF empty line after a read", padded(crlfHead, 16384, "\r\n") + "\r\nbody\r\n", "Crlf <crlf@example.org>"},
+        {"CR LF empty line across a read", padded(crlfHead, 16385, "\r\n") + "\r\nbody\r\n", "Crlf <crlf@example.org>"},
+        {"no empty line", "Subject: s\nFrom: only@example.org\n", "only@example.org"},
+        {"From only in the body", "Subject: s\n\nFrom: body@example.org\n", ""},
+    };
+    const QString inbox = store("inbox");
+    int time = 1700000000;
+    for (const auto& c : cases)
+        mailtest::deliver(inbox, QStringLiteral("%1.M1P1.host").arg(++time), "F", c.message);
+    mailtest::writeMailPreferences({mailtest::maildirAccount("Local", inbox, {"me@example.org"})});
+    const auto selection = mail()->selection();
+    ASSERT_EQ(selection.size(), std::size(cases));
+    for (qsizetype i = 0; i < selection.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(selection[i]->sender(), cases[i].sender);
+        EXPECT_EQ(platform::ReceivedMessage(cases[i].message).sender(), cases[i].sender);
     }
 }
 

@@ -1,4 +1,4 @@
-// The threads of one job, shared by the scan and the filter: the calling thread and helpers from a
+// The threads of one job, shared by the scan, the filter, mail reading and the mailbox reader: the calling thread and helpers from a
 // thread pool, each taking the next item of the work in turn.
 #pragma once
 
@@ -11,7 +11,7 @@
 #include <latch>
 #include <memory>
 
-namespace extraction {
+namespace platform {
 
 // The threads of one job: the calling thread and helpers from a thread pool, which stay between the
 // job's phases. Without a number, one per core, from the application's pool.
@@ -77,4 +77,4 @@ private:
     unsigned count_ = 1;
 };
 
-} // namespace extraction
+} // namespace platform
