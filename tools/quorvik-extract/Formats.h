@@ -1,5 +1,6 @@
 // The parts of quorvik-extract that need large libraries (poppler, libzip, vmime, GnuTLS, libsecret,
-// libplist): the readers of documents, work sets and mail, and the writer of drafts. They live in a
+// libplist, c-ares): the readers of documents, work sets and mail, the writer of drafts and the
+// check of domains. They live in a
 // module that the tool loads when a command first needs one of them, so that a scan of plain text
 // starts as fast as a program on Qt Core alone.
 #pragma once
@@ -7,6 +8,7 @@
 #include "Batch.h"
 
 #include "core/documents/DocumentText.h"
+#include "core/extraction/DomainCheck.h"
 #include "core/extraction/MailHarvest.h"
 #include "core/extraction/ScanUtf8.h"
 
@@ -41,6 +43,8 @@ public:
                              const std::function<void(const QString& text)>& gathered) const = 0;
     // Makes one draft per batch through the mail component, after the window's sender check.
     virtual Outcome makeDrafts(const BatchOptions& options, const QStringList& batches) const = 0;
+    // Checks the addresses' domains for mail, with the program's settings of the check.
+    virtual extraction::DomainCheckResult checkDomains(const QStringList& addresses) const = 0;
 };
 
 // The module's parts, loaded on the first call. When the module cannot be loaded, the reason is

@@ -1,5 +1,5 @@
 // quorvik-extract's module of documents, work sets and mail: the tool's commands on the program's
-// own readers, work-set archive and mail component.
+// own readers, work-set archive, mail component and check of domains.
 #include "Formats.h"
 
 #include "core/documents/DocumentReader.h"
@@ -12,6 +12,7 @@
 #include "core/worksets/WorkSet.h"
 
 #include <QFile>
+#include <QSettings>
 
 namespace {
 
@@ -47,6 +48,14 @@ public:
         } catch (const platform::MailScriptingError& failure) {
             return failure.reason();
         }
+    }
+
+    extraction::DomainCheckResult checkDomains(const QStringList& addresses) const override
+    {
+        return extraction::checkDomains(
+            addresses,
+            extraction::DomainCheckSettings::read(QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                                                            QStringLiteral("quorvik"), QStringLiteral("quorvik"))));
     }
 
     Outcome makeDrafts(const BatchOptions& options, const QStringList& batches) const override

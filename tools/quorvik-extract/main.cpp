@@ -26,7 +26,7 @@
 namespace {
 
 constexpr const char* usage =
-    "usage: quorvik-extract [--bad FILE] [--filter FILE [--keep]] [--mail senders|bodies]\n"
+    "usage: quorvik-extract [--bad FILE] [--filter FILE [--keep]] [--check-domains] [--mail senders|bodies]\n"
     "         [--batch N [--drafts --mode to|cc|bcc [--to ADDRESS] --from ADDRESS --subject TEXT --message FILE]]\n"
     "         [--print-text] [--save-set FILE] [--stats] [FILE...]\n";
 
@@ -35,6 +35,7 @@ constexpr const char* help =
     "one per line; standard input when no FILE is given or FILE is -.\n"
     "  --bad FILE      write the rejected candidates to FILE\n"
     "  --filter FILE   remove the addresses found in FILE (--keep: keep only those)\n"
+    "  --check-domains move the addresses whose domain takes no mail (over DNS) to the bad list\n"
     "  --mail senders|bodies\n"
     "                  read the senders or the bodies of the flagged messages of the mail accounts\n"
     "                  instead of files\n"
@@ -55,6 +56,7 @@ struct Options {
     std::optional<QByteArray> filterFile;
     std::optional<QByteArray> saveSet;
     bool keep = false;
+    bool checkDomains = false;
     std::optional<extraction::MailHarvest> mail;
     bool printText = false;
     bool stats = false;
@@ -111,6 +113,8 @@ std::optional<Options> parseOptions(int argc, char* argv[], QString& problem)
                 takeValue(word);
             if (word && !(options.mail = mailHarvestNamed(*word)))
                 problem = QStringLiteral("--mail takes senders or bodies, not %1").arg(QString::fromLocal8Bit(*word));
+        } else if (arg == "--check-domains") {
+            options.checkDomains = true;
         } else if (arg == "--keep") {
             options.keep = true;
         } else if (arg == "--print-text") {
@@ -125,6 +129,8 @@ std::optional<Options> parseOptions(int argc, char* argv[], QString& problem)
         problem = QStringLiteral("--mail reads no files");
     if (problem.isEmpty() && options.printText && options.saveSet)
         problem = QStringLiteral("--print-text and --save-set cannot be given together");
+    if (problem.isEmpty() && options.printText && options.checkDomains)
+        problem = QStringLiteral("--print-text and --check-domains cannot be given together");
     if (problem.isEmpty())
         problem = batchOptionsProblem(options.batch);
     if (!problem.isEmpty())
@@ -281,6 +287,44 @@ bool readWhole(const std::vector<Input>& inputs)
     return whole;
 }
 
+// Why a domain takes no mail, as the removed addresses' lines give it.
+const char* reasonFor(extraction::DomainVerdict verdict)
+{
+    switch (verdict) {
+    case extraction::DomainVerdict::NoSuchDomain: return "no such domain";
+    case extraction::DomainVerdict::AcceptsNoMail: return "accepts no mail";
+    case extraction::DomainVerdict::NoMailServer: return "no mail server";
+    case extraction::DomainVerdict::HasMail:
+    case extraction::DomainVerdict::NotChecked: break;
+    }
+    return "";
+}
+
+// Checks the good list's domains: the addresses of domains without mail move to the end of the bad
+// list, which keeps its form (one entry a line).
+extraction::DomainCheckResult checkDomains(extraction::Utf8Lists& lists)
+{
+    extraction::DomainCheckResult result = extractFormats().checkDomains(lists.good.list());
+    if (result.removed.empty())
+        return result;
+    QStringList bad = lists.bad.list();
+    for (const extraction::RemovedAddress& removed : result.removed)
+        bad << removed.address;
+    lists.good = extraction::Utf8Lines::fromList(result.good);
+    lists.bad = extraction::Utf8Lines::fromList(bad);
+    return result;
+}
+
+// The check's counts, then each removed address with its reason ("address<TAB>reason").
+void printDomainStats(const extraction::DomainCheckResult& result, double checkMs)
+{
+    std::fprintf(stderr, "domains: %lld checked, %lld without mail, %lld could not be checked; %.1f ms\n",
+                 static_cast<long long>(result.domains), static_cast<long long>(result.withoutMail),
+                 static_cast<long long>(result.notChecked), checkMs);
+    for (const extraction::RemovedAddress& removed : result.removed)
+        std::fprintf(stderr, "%s\t%s\n", removed.address.toUtf8().constData(), reasonFor(removed.verdict));
+}
+
 int run(const Options& options)
 {
     auto phase = std::chrono::steady_clock::now();
@@ -329,6 +373,17 @@ int run(const Options& options)
     const double scanMs = millisecondsSince(phase);
 
     phase = std::chrono::steady_clock::now();
+    std::optional<extraction::DomainCheckResult> domains;
+    if (options.checkDomains) {
+        domains = checkDomains(lists);
+        if (!domains->failure.isEmpty()) {
+            printMessage(QStringLiteral("cannot check the domains: %1").arg(domains->failure));
+            ok = false;
+        }
+    }
+    const double checkMs = millisecondsSince(phase);
+
+    phase = std::chrono::steady_clock::now();
     ok = readWhole(inputs) && ok;
     if (!options.batch) {
         ok = writeStandardOutput(lists.good.lines) && ok;
@@ -360,6 +415,8 @@ int run(const Options& options)
                      "read: %.1f ms, scan: %.1f ms, output: %.1f ms\n",
                      options.mail ? std::size_t(1) : inputs.size(), totalBytes, form, lists.good.count, lists.bad.count,
                      readMs, scanMs, outputMs);
+        if (domains)
+            printDomainStats(*domains, checkMs);
     }
     return ok ? 0 : 2;
 }
