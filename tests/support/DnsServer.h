@@ -1,5 +1,5 @@
 // Test helper: a DNS server on 127.0.0.1 (Debian's python3-dnslib, UDP, a free port) answering
-// from fixed zones. Each name of the zones file's lines "name TYPE data" (the data as a zone file
+// from fixed zones, given on its standard input. Each name of the zones' lines "name TYPE data" (the data as a zone file
 // writes it) gets those records; a name listed as "name SERVFAIL" fails; "name SILENT" is never
 // answered; every other name is NXDOMAIN. Each question is written to standard error as
 // "name TYPE", one a line.
@@ -14,7 +14,7 @@ inline quint16 startDnsServer(QProcess& server, const QString& zones)
 import sys, socket
 from dnslib import DNSRecord, RR, QTYPE, RCODE
 zones = {}
-for line in sys.argv[1].splitlines():
+for line in sys.stdin.read().splitlines():
     parts = line.split(None, 2)
     if parts:
         zones.setdefault(parts[0].lower().rstrip('.') + '.', []).append(parts[1:])
@@ -40,7 +40,9 @@ while True:
                 reply.add_answer(*RR.fromZone(name + ' 60 IN ' + kind + ' ' + value))
     sock.sendto(reply.pack(), peer)
 )");
-    server.start("/usr/bin/python3", {"-c", script, zones});
+    server.start("/usr/bin/python3", {"-c", script});
+    server.write(zones.toUtf8());
+    server.closeWriteChannel();
     if (!server.waitForReadyRead(10000))
         return 0;
     return server.readLine().trimmed().toUShort();

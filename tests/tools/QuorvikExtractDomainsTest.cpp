@@ -19,13 +19,14 @@ class QuorvikExtractDomainsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        port = startDnsServer(server, QStringLiteral("has-mx.example MX 10 mx.has-mx.example.\n"
-                                                     "only-aaaa.example AAAA 2001:db8::1\n"
-                                                     "null-mx.example MX 0 .\n"
-                                                     "no-records.example TXT \"none\"\n"
-                                                     "servfail.example SERVFAIL\n"
-                                                     "silent.example SILENT\n"
-                                                     "xn--bcher-kva.example MX 10 mx.example.\n"));
+        port = startDnsServer(server,
+                              QStringLiteral("has-mx.example MX 10 mx.has-mx.example.\n"
+                                             "only-aaaa.example AAAA 2001:db8::1\n"
+                                             "null-mx.example MX 0 .\n"
+                                             "no-records.example TXT \"none\"\n"
+                                             "servfail.example SERVFAIL\n"
+                                             "silent.example SILENT\n"
+                                             "xn--bcher-kva.example MX 10 mx.example.\n"));
         ASSERT_NE(port, 0);
         QSettings settings;
         settings.setValue("checkDomainsServer", QStringLiteral("127.0.0.1:%1").arg(port));
@@ -51,7 +52,8 @@ TEST_F(QuorvikExtractDomainsTest, AddressesOfDomainsWithoutMailGoToTheBadList)
                                 "a@has-mx.example x..y@ab.test b@NULL-MX.example c@only-aaaa.example d@missing.example "
                                 "e@no-records.example f@servfail.example g@silent.example h@BÜCHER.example\n");
     EXPECT_EQ(run.exitCode, 0) << run.err.constData();
-    EXPECT_EQ(run.out, "a@has-mx.example\nc@only-aaaa.example\nf@servfail.example\ng@silent.example\nh@BÜCHER.example\n");
+    EXPECT_EQ(run.out,
+              "a@has-mx.example\nc@only-aaaa.example\nf@servfail.example\ng@silent.example\nh@BÜCHER.example\n");
     QFile badFile(bad);
     ASSERT_TRUE(badFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(badFile.readAll(), "x..y@ab.test\nb@NULL-MX.example\nd@missing.example\ne@no-records.example\n");

@@ -19,8 +19,8 @@ DomainCheckSettings DomainCheckSettings::read(const QSettings& settings)
 {
     DomainCheckSettings result;
     result.inFlight = qMax(1, settings.value(QStringLiteral("checkDomainsInFlight"), result.inFlight).toInt());
-    result.timeoutMs =
-        qMax(1, int(settings.value(QStringLiteral("checkDomainsTimeout"), result.timeoutMs / 1000.0).toDouble() * 1000));
+    result.timeoutMs = qMax(
+        1, int(settings.value(QStringLiteral("checkDomainsTimeout"), result.timeoutMs / 1000.0).toDouble() * 1000));
     result.server = settings.value(QStringLiteral("checkDomainsServer")).toString();
     return result;
 }
@@ -69,7 +69,7 @@ void addressAnswered(void* arg, int status, int /*timeouts*/, unsigned char* ans
         const bool found = ares_parse_a_reply(answer, length, nullptr, a, &count) == ARES_SUCCESS && count > 0;
         count = 1;
         lookup.hasAddress = lookup.hasAddress || found ||
-                            (ares_parse_aaaa_reply(answer, length, nullptr, aaaa, &count) == ARES_SUCCESS && count > 0);
+            (ares_parse_aaaa_reply(answer, length, nullptr, aaaa, &count) == ARES_SUCCESS && count > 0);
     } else if (status == ARES_ENOTFOUND) {
         lookup.addressNoSuchDomain = true;
     } else if (status != ARES_ENODATA) {

@@ -21,9 +21,9 @@ enum class DomainVerdict {
 };
 
 struct DomainCheckSettings {
-    int inFlight = 64;     // domains looked up at once
-    int timeoutMs = 5000;  // each query's time-out
-    QString server;        // host:port (an IPv6 host in brackets); empty for the system's resolvers
+    int inFlight = 64;    // domains looked up at once
+    int timeoutMs = 5000; // each query's time-out
+    QString server;       // host:port (an IPv6 host in brackets); empty for the system's resolvers
 
     // The settings checkDomainsInFlight, checkDomainsTimeout (seconds) and checkDomainsServer.
     static DomainCheckSettings read(const QSettings& settings);
@@ -36,11 +36,11 @@ struct RemovedAddress {
 };
 
 struct DomainCheckResult {
-    QStringList good;                   // the addresses kept, in their order
+    QStringList good;                    // the addresses kept, in their order
     std::vector<RemovedAddress> removed; // in the list's order
-    qsizetype domains = 0;              // distinct domains
-    qsizetype withoutMail = 0;          // domains whose addresses were removed
-    qsizetype notChecked = 0;           // domains kept because their lookup failed or was stopped
+    qsizetype domains = 0;               // distinct domains
+    qsizetype withoutMail = 0;           // domains whose addresses were removed
+    qsizetype notChecked = 0;            // domains kept because their lookup failed or was stopped
     bool stopped = false;
     QString failure; // why no lookup could be made (a server setting that is not host:port); nothing removed
 };

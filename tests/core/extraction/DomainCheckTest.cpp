@@ -47,10 +47,9 @@ protected:
 TEST_P(DomainCheckTest, AddressesOfDomainsWithoutMailAreRemovedWithTheReason)
 {
     const QStringList addresses{
-        "a@has-mx.example",    "b@only-a.example",    "c@only-aaaa.example", "d@null-mx.example",
-        "e@missing.example",   "f@no-records.example", "g@servfail.example", "h@silent.example",
-        "i@bücher.example",    "j@müller.example",     "Boss@HAS-MX.Example", "k@NULL-MX.EXAMPLE",
-        "l@BÜCHER.example",
+        "a@has-mx.example",     "b@only-a.example",   "c@only-aaaa.example", "d@null-mx.example", "e@missing.example",
+        "f@no-records.example", "g@servfail.example", "h@silent.example",    "i@bücher.example",  "j@müller.example",
+        "Boss@HAS-MX.Example",  "k@NULL-MX.EXAMPLE",  "l@BÜCHER.example",
     };
     QElapsedTimer clock;
     clock.start();
@@ -60,19 +59,20 @@ TEST_P(DomainCheckTest, AddressesOfDomainsWithoutMailAreRemovedWithTheReason)
 
     EXPECT_EQ(result.failure, QString());
     EXPECT_FALSE(result.stopped);
-    EXPECT_EQ(result.good, (QStringList{"a@has-mx.example", "b@only-a.example", "c@only-aaaa.example",
-                                        "g@servfail.example", "h@silent.example", "i@bücher.example",
-                                        "Boss@HAS-MX.Example", "l@BÜCHER.example"}));
+    EXPECT_EQ(result.good,
+              (QStringList{"a@has-mx.example", "b@only-a.example", "c@only-aaaa.example", "g@servfail.example",
+                           "h@silent.example", "i@bücher.example", "Boss@HAS-MX.Example", "l@BÜCHER.example"}));
     std::vector<std::pair<QString, DomainVerdict>> removed;
     for (const extraction::RemovedAddress& address : result.removed)
         removed.emplace_back(address.address, address.verdict);
-    EXPECT_EQ(removed, (std::vector<std::pair<QString, DomainVerdict>>{
-                           {"d@null-mx.example", DomainVerdict::AcceptsNoMail},
-                           {"e@missing.example", DomainVerdict::NoSuchDomain},
-                           {"f@no-records.example", DomainVerdict::NoMailServer},
-                           {"j@müller.example", DomainVerdict::NoSuchDomain},
-                           {"k@NULL-MX.EXAMPLE", DomainVerdict::AcceptsNoMail},
-                       }));
+    EXPECT_EQ(removed,
+              (std::vector<std::pair<QString, DomainVerdict>>{
+                  {"d@null-mx.example", DomainVerdict::AcceptsNoMail},
+                  {"e@missing.example", DomainVerdict::NoSuchDomain},
+                  {"f@no-records.example", DomainVerdict::NoMailServer},
+                  {"j@müller.example", DomainVerdict::NoSuchDomain},
+                  {"k@NULL-MX.EXAMPLE", DomainVerdict::AcceptsNoMail},
+              }));
     EXPECT_EQ(result.removed.back().domain, "NULL-MX.EXAMPLE");
     EXPECT_EQ(result.domains, 10);
     EXPECT_EQ(result.withoutMail, 4);
@@ -84,14 +84,25 @@ TEST_P(DomainCheckTest, AddressesOfDomainsWithoutMailAreRemovedWithTheReason)
     server.waitForFinished();
     QStringList questions = QString::fromUtf8(server.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
     questions.sort();
-    EXPECT_EQ(questions, (QStringList{
-                             "has-mx.example. MX",         "missing.example. MX",     "no-records.example. A",
-                             "no-records.example. AAAA",   "no-records.example. MX",  "null-mx.example. MX",
-                             "only-a.example. A",          "only-a.example. AAAA",    "only-a.example. MX",
-                             "only-aaaa.example. A",       "only-aaaa.example. AAAA", "only-aaaa.example. MX",
-                             "servfail.example. MX",       "silent.example. MX",      "xn--bcher-kva.example. MX",
-                             "xn--mller-kva.example. MX",
-                         }));
+    EXPECT_EQ(questions,
+              (QStringList{
+                  "has-mx.example. MX",
+                  "missing.example. MX",
+                  "no-records.example. A",
+                  "no-records.example. AAAA",
+                  "no-records.example. MX",
+                  "null-mx.example. MX",
+                  "only-a.example. A",
+                  "only-a.example. AAAA",
+                  "only-a.example. MX",
+                  "only-aaaa.example. A",
+                  "only-aaaa.example. AAAA",
+                  "only-aaaa.example. MX",
+                  "servfail.example. MX",
+                  "silent.example. MX",
+                  "xn--bcher-kva.example. MX",
+                  "xn--mller-kva.example. MX",
+              }));
 }
 
 TEST_P(DomainCheckTest, StopKeepsWhatWasFoundAndTheRestUnchecked)
