@@ -82,9 +82,7 @@ public:
         if (!senders.addresses().contains(message.sender))
             return {1, QStringLiteral("%1 is not an address of the mail accounts").arg(message.sender)};
         const BatchCreationResult result = createBatchMessages(*mail, message, batches);
-        QString account = senderAccountName(message.sender);
-        if (account.isEmpty())
-            account = message.sender;
+        const QString account = draftsAccountShown(message.sender);
         if (result.failure) {
             const QString missing = result.notCreated.size() == 1 ? QStringLiteral("batch %1 has none")
                                                                   : QStringLiteral("batches %1 have none");

@@ -136,3 +136,9 @@ QString senderAccountName(const QString& address)
 {
     return senderAccountRecord(address).value("AccountName").toString();
 }
+
+QString draftsAccountShown(const QString& address)
+{
+    const QString account = senderAccountName(address);
+    return account.isEmpty() ? address : account;
+}

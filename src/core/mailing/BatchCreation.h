@@ -53,3 +53,6 @@ QString batchRanges(const QList<qsizetype>& numbers);
 // The name of the enabled account whose Drafts mailbox receives the sender's messages, as Mail's
 // preferences file gives it; empty when no account holds the address.
 QString senderAccountName(const QString& address);
+// Where the user reads the sender's drafts go ("Home" in "Home ▸ Drafts"): that account's name, or
+// the address itself when no account holds it.
+QString draftsAccountShown(const QString& address);

@@ -100,9 +100,7 @@ void QVController::createMessagesEnded(const BatchCreationResult& result, const 
                                        const QStringList& batches)
 {
     progressWindowController()->stopLoad(this);
-    QString account = senderAccountName(sender);
-    if (account.isEmpty())
-        account = sender;
+    const QString account = draftsAccountShown(sender);
     // The status line counts what the store confirmed.
     if (auto* main = qobject_cast<QMainWindow*>(window()); main && result.created > 0)
         main->statusBar()->showMessage(qtTrId("draftsCreated", int(result.created)).arg(account));
@@ -154,11 +152,10 @@ bool QVController::confirmedToCreate(const QStringList& batches, const BatchMess
     if (!many && !withoutTo)
         return true;
 
-    const QString account = senderAccountName(message.sender);
     platform::Alert alert;
-    alert.setMessageText(qtTrId("confirmDrafts", int(batches.size()))
-                             .arg(QString::number(ui->mainContent_m->arrayOfEmails().size()),
-                                  account.isEmpty() ? message.sender : account));
+    alert.setMessageText(
+        qtTrId("confirmDrafts", int(batches.size()))
+            .arg(QString::number(ui->mainContent_m->arrayOfEmails().size()), draftsAccountShown(message.sender)));
     alert.setInformativeText(withoutTo ? qtTrId("confirmNoToAddress") : qtTrId("confirmDraftsInformative"));
     alert.addButtonWithTitle(qtTrId("createDrafts"));
     alert.addButtonWithTitle(qtTrId("cancel"));

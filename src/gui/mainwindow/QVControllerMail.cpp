@@ -92,19 +92,16 @@ bool QVController::isMailRunningWithAlert(bool showAlert)
 
 void QVController::mailnotRunningEnd(QObject*, int returnCode, void*)
 {
-    const bool sheetsWait = std::exchange(startUpSheetsAfterMailAlert_m, false);
-    if (returnCode != 0) {
-        if (sheetsWait)
-            showStartUpSheets();
+    // Open Accounts: the accounts are mended there, and saving them fills the sender pop-up.
+    if (returnCode == 0)
+        preferences(nullptr);
+    if (!std::exchange(startUpSheetsAfterMailAlert_m, false))
         return;
-    }
-    // Open Accounts: the accounts are mended there, and saving them fills the sender pop-up. The
-    // start-up's other sheets wait until that window is closed, so that one thing at a time asks
-    // for attention.
-    preferences(nullptr);
-    if (auto* accounts = qobject_cast<QDialog*>(accountsWindow_m->window()); accounts && sheetsWait)
+    // The start-up's other sheets wait until the Accounts window is closed, so that one thing at a
+    // time asks for attention.
+    if (auto* accounts = returnCode == 0 ? qobject_cast<QDialog*>(accountsWindow_m->window()) : nullptr)
         connect(accounts, &QDialog::finished, this, &QVController::showStartUpSheets, Qt::SingleShotConnection);
-    else if (sheetsWait)
+    else
         showStartUpSheets();
 }
 
