@@ -9,6 +9,7 @@
 #include "core/platform/IgnoringExceptions.h"
 #include "gui/mailing/PasswordPrompt.h"
 #include "gui/platform/Alert.h"
+#include "gui/platform/Screen.h"
 #include "ui_AccountsWindow.h"
 
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 
 namespace {
@@ -80,6 +82,18 @@ AccountsWindowController::AccountsWindowController(QWidget* mainWindow) : ui(std
 {
     auto* window = new QDialog(mainWindow);
     ui->setupUi(window);
+    // Under a large font the fields may need more room than the screen has: they scroll, so that
+    // Save and Cancel stay in reach. The window opens as large as they ask, within the screen.
+    auto* fields = new QWidget;
+    ui->windowLayout->removeItem(ui->mainLayout);
+    ui->mainLayout->setParent(nullptr);
+    fields->setLayout(ui->mainLayout);
+    auto* scroll = new QScrollArea(window);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    scroll->setWidget(fields);
+    ui->windowLayout->insertWidget(0, scroll);
     setWindow(window);
     setParent(window);
     ui->accountType->addItem(qtTrId("accounts.typeImap"), imapType);
@@ -128,6 +142,13 @@ void AccountsWindowController::showAccounts()
     ui->testResult->clear();
     ui->accountList->setCurrentRow(records_.isEmpty() ? -1 : 0);
     selectAccount(ui->accountList->currentRow());
+    if (!window()->isVisible()) {
+        // The screen's visible area less the window manager's frame, as the main window has it.
+        const platform::Rect screen = platform::visibleFrame(window());
+        const QWidget* main = window()->parentWidget();
+        const QSize decorations = main ? main->frameGeometry().size() - main->size() : QSize();
+        window()->resize(window()->sizeHint().boundedTo(QSize(int(screen.width), int(screen.height)) - decorations));
+    }
     showWindow(nullptr);
 }
 
