@@ -1,0 +1,15 @@
+// The report sheet of Check Domains: the addresses it took out of a pane's list, grouped by domain
+// with the reason the domain takes no mail, and how many domains could not be checked.
+#pragma once
+
+#include "core/extraction/DomainCheck.h"
+
+class QDialog;
+class QWidget;
+
+// Why a domain takes no mail, as the report gives it; empty for a domain that does or was not checked.
+QString domainVerdictText(extraction::DomainVerdict verdict);
+
+// Makes the report of the check, a dialog that is a child of the window and goes once closed, and
+// begins it as a sheet on that window.
+QDialog* beginDomainReport(const extraction::DomainCheckResult& result, QWidget* window);
