@@ -28,7 +28,8 @@ QDialog* beginDomainReport(const extraction::DomainCheckResult& result, QWidget*
     ui.setupUi(sheet);
 
     const int removed = int(result.removed.size());
-    ui.headline_m->setText(removed == 0 ? qtTrId("domainReport.nothingRemoved") : qtTrId("domainReport.removed", removed));
+    ui.headline_m->setText(removed == 0 ? qtTrId("domainReport.nothingRemoved")
+                                        : qtTrId("domainReport.removed", removed));
 
     // One row per domain, in the order the list first names it, its addresses beneath. Domains
     // differ in letter case only as the addresses spell them: the lookup was the same.
@@ -46,13 +47,15 @@ QDialog* beginDomainReport(const extraction::DomainCheckResult& result, QWidget*
     ui.removed_m->setHidden(removed == 0);
 
     const int notChecked = int(result.notChecked);
-    ui.notChecked_m->setText(result.stopped   ? qtTrId("domainReport.stopped", notChecked)
-                             : notChecked > 0 ? qtTrId("domainReport.notChecked", notChecked)
-                                              : QString());
+    ui.notChecked_m->setText(result.stopped       ? qtTrId("domainReport.stopped", notChecked)
+                                 : notChecked > 0 ? qtTrId("domainReport.notChecked", notChecked)
+                                                  : QString());
     ui.notChecked_m->setHidden(ui.notChecked_m->text().isEmpty());
 
-    // Return and Escape both close it.
-    ui.buttons_m->button(QDialogButtonBox::Ok)->setDefault(true);
+    // Return and Escape both close it; the focus starts on OK, not on a row of the list.
+    QPushButton* ok = ui.buttons_m->button(QDialogButtonBox::Ok);
+    ok->setDefault(true);
+    ok->setFocus();
     QObject::connect(ui.buttons_m, &QDialogButtonBox::accepted, sheet, &QDialog::accept);
     if (removed == 0)
         sheet->adjustSize();

@@ -143,9 +143,9 @@ protected:
 TEST_F(CheckDomainsTest, AddressesOfDomainsWithoutMailGoToTheBadListAndUndoBringsThemBack)
 {
     const QStringList addresses{
-        "a@has-mx.example",   "b@only-a.example",     "c@only-aaaa.example", "d@null-mx.example",
-        "e@missing.example",  "f@no-records.example", "g@servfail.example",  "h@silent.example",
-        "k@NULL-MX.EXAMPLE",  "m@missing.example",    "Boss@HAS-MX.Example",
+        "a@has-mx.example",  "b@only-a.example",     "c@only-aaaa.example", "d@null-mx.example",
+        "e@missing.example", "f@no-records.example", "g@servfail.example",  "h@silent.example",
+        "k@NULL-MX.EXAMPLE", "m@missing.example",    "Boss@HAS-MX.Example",
     };
     typeAndClean(main, addresses);
     const QString cleaned = main->contentString();
@@ -162,11 +162,12 @@ TEST_F(CheckDomainsTest, AddressesOfDomainsWithoutMailGoToTheBadListAndUndoBring
               "d@null-mx.example\ne@missing.example\nf@no-records.example\nk@NULL-MX.EXAMPLE\nm@missing.example\n");
 
     // Grouped by domain whatever its letter case, in the order the list first names it.
-    EXPECT_EQ(reported(report), (std::vector<ReportedDomain>{
-                                    {"null-mx.example", "accepts no mail", {"d@null-mx.example", "k@NULL-MX.EXAMPLE"}},
-                                    {"missing.example", "no such domain", {"e@missing.example", "m@missing.example"}},
-                                    {"no-records.example", "no mail server", {"f@no-records.example"}},
-                                }));
+    EXPECT_EQ(reported(report),
+              (std::vector<ReportedDomain>{
+                  {"null-mx.example", "accepts no mail", {"d@null-mx.example", "k@NULL-MX.EXAMPLE"}},
+                  {"missing.example", "no such domain", {"e@missing.example", "m@missing.example"}},
+                  {"no-records.example", "no mail server", {"f@no-records.example"}},
+              }));
     EXPECT_EQ(report->findChild<QLabel*>("headline_m")->text(), qtTrId("domainReport.removed", 5));
     // The server failure and the name never answered are kept, and counted.
     EXPECT_EQ(notCheckedText(report), qtTrId("domainReport.notChecked", 2));
