@@ -26,14 +26,8 @@
 
 namespace {
 
-const QString zones = QStringLiteral("has-mx.example MX 10 mx.has-mx.example.\n"
-                                     "only-a.example A 192.0.2.1\n"
-                                     "only-aaaa.example AAAA 2001:db8::1\n"
-                                     "null-mx.example MX 0 .\n"
-                                     "no-records.example TXT \"nothing for mail\"\n"
-                                     "servfail.example SERVFAIL\n"
-                                     "silent.example SILENT\n"
-                                     "silent2.example SILENT\n");
+// A second name that is never answered, for Stop.
+const QString zones = domainKindZones + "silent2.example SILENT\n";
 
 // A domain of the report: its name, the reason, its addresses.
 struct ReportedDomain {
