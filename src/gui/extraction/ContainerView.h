@@ -111,7 +111,7 @@ private:
     QStringList arrayOfbadEmails_m;
     bool contentIsDirty_m = false;
 
-    // The pane's one job at a time: a scan, a harvest or a check of domains. Declared last so that it goes first: a
-    // pane that goes while a job runs stops it and waits for it.
+    // The pane's one job at a time: a scan, a harvest or a check of domains. Declared last so that
+    // it goes first: a pane that goes while a job runs stops it and waits for it.
     platform::Job job_;
 };

@@ -8,6 +8,9 @@
 #include <QHeaderView>
 #include <QPushButton>
 
+namespace {
+
+// Why a domain takes no mail, as the report gives it.
 QString domainVerdictText(extraction::DomainVerdict verdict)
 {
     switch (verdict) {
@@ -19,6 +22,8 @@ QString domainVerdictText(extraction::DomainVerdict verdict)
     }
     return QString();
 }
+
+} // namespace
 
 QDialog* beginDomainReport(const extraction::DomainCheckResult& result, QWidget* window)
 {
@@ -57,8 +62,8 @@ QDialog* beginDomainReport(const extraction::DomainCheckResult& result, QWidget*
     ok->setDefault(true);
     ok->setFocus();
     QObject::connect(ui.buttons_m, &QDialogButtonBox::accepted, sheet, &QDialog::accept);
-    if (removed == 0)
-        sheet->adjustSize();
+    // As tall as the list, up to a screenful of rows, which then scroll.
+    sheet->adjustSize();
     platform::beginSheet(sheet, window);
     return sheet;
 }

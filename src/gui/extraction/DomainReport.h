@@ -7,9 +7,6 @@
 class QDialog;
 class QWidget;
 
-// Why a domain takes no mail, as the report gives it; empty for a domain that does or was not checked.
-QString domainVerdictText(extraction::DomainVerdict verdict);
-
 // Makes the report of the check, a dialog that is a child of the window and goes once closed, and
 // begins it as a sheet on that window.
 QDialog* beginDomainReport(const extraction::DomainCheckResult& result, QWidget* window);

@@ -29,7 +29,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -132,10 +131,10 @@ void QVController::connectActions()
     connect(ui->mainContent_m, &ContainerView::canCleanChanged, this, followPanes);
     connect(ui->removeContent_m, &ContainerView::canCleanChanged, this, followPanes);
     connect(ui->filterOpen_m, &QAbstractButton::toggled, this, followPanes);
-    // The menu bar and its menus take the focus while they are used by keyboard: the pane that
-    // had it before is the one the command acts on.
+    // The focus in the main window decides the pane; the menu bar, its menus and the sheets take
+    // it only while they are used, and the pane that had it before is the one the command acts on.
     connect(qApp, &QApplication::focusChanged, this, [this, followPanes](QWidget*, QWidget* now) {
-        if (!now || qobject_cast<QMenuBar*>(now) || qobject_cast<QMenu*>(now))
+        if (!now || now->window() != window() || qobject_cast<QMenuBar*>(now))
             return;
         filterPaneFocused_m = ui->removeContent_m->isAncestorOf(now);
         followPanes();
