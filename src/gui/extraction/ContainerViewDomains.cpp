@@ -55,5 +55,6 @@ void ContainerView::domainCheckEnded(const extraction::DomainCheckResult& result
         displayEmails();
         setContentIsDirty(false);
     }
-    beginDomainReport(result, host_m->sheetWindow());
+    // Its Save List… saves the whole bad list, as the report of Clean does.
+    beginDomainReport(result, host_m->sheetWindow(), [this] { beginSaveBadList(); });
 }

@@ -25,7 +25,8 @@ QString domainVerdictText(extraction::DomainVerdict verdict)
 
 } // namespace
 
-QDialog* beginDomainReport(const extraction::DomainCheckResult& result, QWidget* window)
+QDialog* beginDomainReport(const extraction::DomainCheckResult& result, QWidget* window,
+                           const std::function<void()>& saveList)
 {
     auto* sheet = new QDialog(window);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
@@ -62,6 +63,16 @@ QDialog* beginDomainReport(const extraction::DomainCheckResult& result, QWidget*
     ok->setDefault(true);
     ok->setFocus();
     QObject::connect(ui.buttons_m, &QDialogButtonBox::accepted, sheet, &QDialog::accept);
+    if (removed > 0) {
+        QPushButton* save = ui.buttons_m->addButton(qtTrId("saveList"), QDialogButtonBox::ActionRole);
+        save->setObjectName("saveList_m");
+        save->setAutoDefault(false);
+        QObject::connect(save, &QAbstractButton::clicked, sheet, [sheet, saveList] {
+            // Off the screen first, so that the save panel can take its place.
+            sheet->accept();
+            saveList();
+        });
+    }
     // As tall as the list, up to a screenful of rows, which then scroll.
     sheet->adjustSize();
     platform::beginSheet(sheet, window);

@@ -1,7 +1,7 @@
 // Addresses ▸ Check Domains in the real window against a real DNS server on 127.0.0.1: the
 // addresses of domains that take no mail leave the list for the bad candidates, the report sheet
-// groups them by domain with the reason and counts the domains that could not be checked, Stop
-// applies what was checked, Undo brings the list back in one step, the filter pane is checked
+// groups them by domain with the reason and counts the domains that could not be checked and saves
+// the bad list, Stop applies what was checked, Undo brings the list back in one step, the filter pane is checked
 // when it has the focus, and a server setting that is no server is reported.
 #include "gui/extraction/ContainerView.h"
 #include "gui/extraction/ProgerssWindowController.h"
@@ -13,11 +13,15 @@
 #include <QAction>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -188,6 +192,7 @@ TEST_F(CheckDomainsTest, WhenEveryDomainTakesMailNothingChangesAndTheReportSaysS
     EXPECT_FALSE(report->findChild<QTreeWidget*>("removed_m")->isVisible());
     EXPECT_EQ(report->findChild<QLabel*>("headline_m")->text(), qtTrId("domainReport.nothingRemoved"));
     EXPECT_EQ(notCheckedText(report), QString());
+    EXPECT_EQ(report->findChild<QPushButton*>("saveList_m"), nullptr) << "no list to save";
     closeReport(report, Qt::Key_Escape);
 
     // No edit was made: Undo undoes the Clean.
@@ -217,7 +222,20 @@ TEST_F(CheckDomainsTest, StopAppliesWhatWasCheckedAndEndsAtOnce)
     EXPECT_EQ(reported(report),
               (std::vector<ReportedDomain>{{"missing.example", "no such domain", {"e@missing.example"}}}));
     EXPECT_EQ(notCheckedText(report), qtTrId("domainReport.stopped", 2));
-    closeReport(report, Qt::Key_Escape);
+
+    // Save List… saves the bad list, which the address taken out has joined.
+    const QPointer<QDialog> closed = report;
+    report->findChild<QPushButton*>("saveList_m")->click();
+    QFileDialog* panel = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (panel = visibleSheet<QFileDialog>(ui.window.get())) != nullptr; }));
+    EXPECT_TRUE(!closed || !closed->isVisible()) << "the report makes way for the panel";
+    QTemporaryDir dir;
+    panel->selectFile(dir.filePath("bounced.txt"));
+    static_cast<QDialog*>(panel)->accept();
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(dir.filePath("bounced.txt")); }));
+    QFile saved(dir.filePath("bounced.txt"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), "e@missing.example\n");
 }
 
 TEST_F(CheckDomainsTest, TheFilterPaneIsCheckedWhileItHasTheFocus)
