@@ -1,8 +1,8 @@
 // Addresses ▸ Check Domains in the real window against a real DNS server on 127.0.0.1: the
-// addresses of domains that take no mail leave the list for the bad candidates, the report sheet
-// groups them by domain with the reason and counts the domains that could not be checked and saves
-// the bad list, Stop applies what was checked, Undo brings the list back in one step, the filter pane is checked
-// when it has the focus, and a server setting that is no server is reported.
+// addresses of domains that take no mail leave the list for the bad candidates; the report sheet
+// groups them by domain with the reason, counts the domains that could not be checked and saves
+// the bad list; Stop applies what was checked; Undo brings the list back in one step; the filter
+// pane is checked while it has the focus; a server setting that is no server is reported.
 #include "gui/extraction/ContainerView.h"
 #include "gui/extraction/ProgerssWindowController.h"
 #include "gui/mainwindow/QVController.h"
