@@ -22,6 +22,18 @@
     <message id="saveList"><source>saveList</source><translation>Liste sichern …</translation></message>
     <message id="listOfBadEmails" numerus="yes"><source>listOfBadEmails</source><translation><numerusform>%1 … und %Ln weitere.</numerusform><numerusform>%1 … und %Ln weitere.</numerusform></translation></message>
     <message id="badEmails"><source>badEmails</source><translation>Ungültige Adressen</translation></message>
+    <message id="checkingDomains"><source>checkingDomains</source><translation>Die Domains werden auf Mail geprüft…</translation></message>
+    <message id="checkDomainsFailed"><source>checkDomainsFailed</source><translation>Die Domains konnten nicht geprüft werden.</translation></message>
+    <message id="domainReport.title"><source>domainReport.title</source><translation>Domains prüfen</translation></message>
+    <message id="domainReport.removed" numerus="yes"><source>domainReport.removed</source><translation><numerusform>%Ln Adresse wurde aus der Liste genommen, weil ihre Domain keine Mail annimmt.</numerusform><numerusform>%Ln Adressen wurden aus der Liste genommen, weil ihre Domains keine Mail annehmen.</numerusform></translation></message>
+    <message id="domainReport.nothingRemoved"><source>domainReport.nothingRemoved</source><translation>Keine Adresse wurde aus der Liste genommen: Jede geprüfte Domain nimmt Mail an.</translation></message>
+    <message id="domainReport.domainColumn"><source>domainReport.domainColumn</source><translation>Domain und Adresse</translation></message>
+    <message id="domainReport.reasonColumn"><source>domainReport.reasonColumn</source><translation>Grund</translation></message>
+    <message id="domainReport.noSuchDomain"><source>domainReport.noSuchDomain</source><translation>Domain existiert nicht</translation></message>
+    <message id="domainReport.acceptsNoMail"><source>domainReport.acceptsNoMail</source><translation>nimmt keine Mail an</translation></message>
+    <message id="domainReport.noMailServer"><source>domainReport.noMailServer</source><translation>kein Mailserver</translation></message>
+    <message id="domainReport.notChecked" numerus="yes"><source>domainReport.notChecked</source><translation><numerusform>%Ln Domain konnte nicht geprüft werden (keine Antwort oder ein Fehler des DNS-Servers); ihre Adressen bleiben in der Liste.</numerusform><numerusform>%Ln Domains konnten nicht geprüft werden (keine Antwort oder ein Fehler des DNS-Servers); ihre Adressen bleiben in der Liste.</numerusform></translation></message>
+    <message id="domainReport.stopped" numerus="yes"><source>domainReport.stopped</source><translation><numerusform>Die Prüfung wurde angehalten: %Ln Domain wurde nicht geprüft, ihre Adressen bleiben in der Liste.</numerusform><numerusform>Die Prüfung wurde angehalten: %Ln Domains wurden nicht geprüft, ihre Adressen bleiben in der Liste.</numerusform></translation></message>
     <message id="saveFailedMessage"><source>saveFailedMessage</source><translation>Die Datei „%1“ konnte nicht gesichert werden.</translation></message>
     <message id="replaceFileMessage"><source>replaceFileMessage</source><translation>„%1“ gibt es schon. Möchten Sie sie ersetzen?</translation></message>
     <message id="replaceFileInformative"><source>replaceFileInformative</source><translation>Beim Ersetzen wird ihr Inhalt überschrieben.</translation></message>
@@ -134,6 +146,7 @@
     <message id="menu.clearMain"><source>menu.clearMain</source><translation>Liste &amp;leeren</translation></message>
     <message id="menu.cleanFilter"><source>menu.cleanFilter</source><translation>&amp;Filterliste bereinigen</translation></message>
     <message id="menu.clearFilter"><source>menu.clearFilter</source><translation>Filterliste lee&amp;ren</translation></message>
+    <message id="menu.checkDomains"><source>menu.checkDomains</source><translation>&amp;Domains prüfen</translation></message>
     <message id="menu.getEmailsMain"><source>menu.getEmailsMain</source><translation>&amp;Absender holen</translation></message>
     <message id="menu.getBodyMain"><source>menu.getBodyMain</source><translation>&amp;Text holen</translation></message>
     <message id="menu.getEmailsFilter"><source>menu.getEmailsFilter</source><translation>Absender in die Filterliste &amp;holen</translation></message>
@@ -390,5 +403,9 @@ Die übrigen Einstellungen sind gesichert, und das eingegebene Passwort gilt, bi
     <message id="Help"><source>Help</source><translation>Hilfe</translation></message>
     <message id="Open the Quorvik manual"><source>Open the Quorvik manual</source><translation>Das Handbuch von Quorvik öffnen</translation></message>
     <message id="Close"><source>Close</source><translation>Schließen</translation></message>
+    <message id="Check &amp;Domains"><source>Check &amp;Domains</source><translation>&amp;Domains prüfen</translation></message>
+    <message id="Check Domains"><source>Check Domains</source><translation>Domains prüfen</translation></message>
+    <message id="Domain and address"><source>Domain and address</source><translation>Domain und Adresse</translation></message>
+    <message id="Reason"><source>Reason</source><translation>Grund</translation></message>
 </context>
 </TS>

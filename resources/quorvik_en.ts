@@ -13,6 +13,18 @@
     <message id="saveList"><source>saveList</source><translation>Save List…</translation></message>
     <message id="listOfBadEmails" numerus="yes"><source>listOfBadEmails</source><translation><numerusform>%1…and %Ln more.</numerusform><numerusform>%1…and %Ln more.</numerusform></translation></message>
     <message id="badEmails"><source>badEmails</source><translation>Bad Addresses</translation></message>
+    <message id="checkingDomains"><source>checkingDomains</source><translation>Checking the domains for mail…</translation></message>
+    <message id="checkDomainsFailed"><source>checkDomainsFailed</source><translation>The domains could not be checked.</translation></message>
+    <message id="domainReport.title"><source>domainReport.title</source><translation>Check Domains</translation></message>
+    <message id="domainReport.removed" numerus="yes"><source>domainReport.removed</source><translation><numerusform>%Ln address was taken out of the list: its domain takes no mail.</numerusform><numerusform>%Ln addresses were taken out of the list: their domains take no mail.</numerusform></translation></message>
+    <message id="domainReport.nothingRemoved"><source>domainReport.nothingRemoved</source><translation>No address was taken out of the list: every domain checked takes mail.</translation></message>
+    <message id="domainReport.domainColumn"><source>domainReport.domainColumn</source><translation>Domain and address</translation></message>
+    <message id="domainReport.reasonColumn"><source>domainReport.reasonColumn</source><translation>Reason</translation></message>
+    <message id="domainReport.noSuchDomain"><source>domainReport.noSuchDomain</source><translation>no such domain</translation></message>
+    <message id="domainReport.acceptsNoMail"><source>domainReport.acceptsNoMail</source><translation>accepts no mail</translation></message>
+    <message id="domainReport.noMailServer"><source>domainReport.noMailServer</source><translation>no mail server</translation></message>
+    <message id="domainReport.notChecked" numerus="yes"><source>domainReport.notChecked</source><translation><numerusform>%Ln domain could not be checked (no answer, or a failure of the DNS server): its addresses were kept.</numerusform><numerusform>%Ln domains could not be checked (no answer, or a failure of the DNS server): their addresses were kept.</numerusform></translation></message>
+    <message id="domainReport.stopped" numerus="yes"><source>domainReport.stopped</source><translation><numerusform>The check was stopped: %Ln domain was not checked, and its addresses were kept.</numerusform><numerusform>The check was stopped: %Ln domains were not checked, and their addresses were kept.</numerusform></translation></message>
     <message id="saveFailedMessage"><source>saveFailedMessage</source><translation>The file “%1” could not be saved.</translation></message>
     <message id="replaceFileMessage"><source>replaceFileMessage</source><translation>“%1” already exists. Do you want to replace it?</translation></message>
     <message id="replaceFileInformative"><source>replaceFileInformative</source><translation>Replacing it will overwrite its contents.</translation></message>
@@ -133,6 +145,7 @@
     <message id="menu.clearMain"><source>menu.clearMain</source><translation>C&amp;lear List</translation></message>
     <message id="menu.cleanFilter"><source>menu.cleanFilter</source><translation>Clean &amp;Filter List</translation></message>
     <message id="menu.clearFilter"><source>menu.clearFilter</source><translation>Clea&amp;r Filter List</translation></message>
+    <message id="menu.checkDomains"><source>menu.checkDomains</source><translation>Check &amp;Domains</translation></message>
     <message id="menu.getEmailsMain"><source>menu.getEmailsMain</source><translation>Get &amp;Emails</translation></message>
     <message id="menu.getBodyMain"><source>menu.getBodyMain</source><translation>Get &amp;Body</translation></message>
     <message id="menu.getEmailsFilter"><source>menu.getEmailsFilter</source><translation>Get E&amp;mails into Filter List</translation></message>

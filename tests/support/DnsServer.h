@@ -8,6 +8,18 @@
 #include <QProcess>
 #include <QString>
 
+// Zones with each kind of answer the check of domains meets: an MX, only an A or an AAAA record, a
+// null MX, no record for mail, a server failure, no answer, an IDN domain in its A-label form.
+// Every other name is NXDOMAIN (missing.example).
+inline const QString domainKindZones = QStringLiteral("has-mx.example MX 10 mx.has-mx.example.\n"
+                                                      "only-a.example A 192.0.2.1\n"
+                                                      "only-aaaa.example AAAA 2001:db8::1\n"
+                                                      "null-mx.example MX 0 .\n"
+                                                      "no-records.example TXT \"nothing for mail\"\n"
+                                                      "servfail.example SERVFAIL\n"
+                                                      "silent.example SILENT\n"
+                                                      "xn--bcher-kva.example MX 10 mx.xn--bcher-kva.example.\n");
+
 inline quint16 startDnsServer(QProcess& server, const QString& zones)
 {
     const QString script = QStringLiteral(R"(

@@ -19,14 +19,7 @@ class QuorvikExtractDomainsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        port = startDnsServer(server,
-                              QStringLiteral("has-mx.example MX 10 mx.has-mx.example.\n"
-                                             "only-aaaa.example AAAA 2001:db8::1\n"
-                                             "null-mx.example MX 0 .\n"
-                                             "no-records.example TXT \"none\"\n"
-                                             "servfail.example SERVFAIL\n"
-                                             "silent.example SILENT\n"
-                                             "xn--bcher-kva.example MX 10 mx.example.\n"));
+        port = startDnsServer(server, domainKindZones);
         ASSERT_NE(port, 0);
         QSettings settings;
         settings.setValue("checkDomainsServer", QStringLiteral("127.0.0.1:%1").arg(port));

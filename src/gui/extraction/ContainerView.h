@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/documents/DocumentText.h"
+#include "core/extraction/DomainCheck.h"
 #include "core/extraction/MailHarvest.h"
 #include "core/extraction/ScanUtf8.h"
 #include "core/platform/Job.h"
@@ -48,7 +49,7 @@ public:
     QString contentString() const;
     QString emailInfoString() const;
     bool contentIsDirty() const { return contentIsDirty_m; }
-    // A scan or a harvest of the pane runs or waits for its completion.
+    // A scan, a harvest or a check of domains of the pane runs or waits for its completion.
     bool isRunningJob() const { return job_.isRunning(); }
     // Clean can start: the pane needs cleaning and no job of it is running or waiting for its
     // completion. The Clean button is enabled exactly then.
@@ -78,7 +79,16 @@ public:
     static platform::DocumentText getEmailsInThread(platform::JobControl& control);
     static platform::DocumentText getBodyContentInThread(platform::JobControl& control);
 
+    // Check Domains (extraction/ContainerViewDomains.cpp): the domains of the cleaned list looked
+    // up over DNS behind the progress sheet, with the settings of DomainCheckSettings::read(); the
+    // addresses of domains that take no mail leave the list for the bad candidates, in one
+    // undoable edit, and a sheet reports them. What was checked up to a Stop is applied.
+    void checkDomains(QObject* sender);
+    // The pane holds a cleaned list of addresses and no job of it runs.
+    bool canCheckDomains() const;
+
 signals:
+    // Sent whenever what the pane can do changes (Clean, Check Domains), with whether it can clean.
     void canCleanChanged(bool canClean);
 
 private:
@@ -92,6 +102,7 @@ private:
     bool startHarvest(const char* titleKey, platform::DocumentText (*worker)(platform::JobControl&));
     static platform::DocumentText harvestInThread(extraction::MailHarvest what, platform::JobControl& control);
     void harvestEnded(const platform::DocumentText& gathered);
+    void domainCheckEnded(const extraction::DomainCheckResult& result);
 
     PaneHost* host_m = nullptr;
     std::unique_ptr<Ui::ContainerView> ui;
@@ -100,7 +111,7 @@ private:
     QStringList arrayOfbadEmails_m;
     bool contentIsDirty_m = false;
 
-    // The pane's one job at a time: a scan or a harvest. Declared last so that it goes first: a
-    // pane that goes while a job runs stops it and waits for it.
+    // The pane's one job at a time: a scan, a harvest or a check of domains. Declared last so that
+    // it goes first: a pane that goes while a job runs stops it and waits for it.
     platform::Job job_;
 };

@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTimer>
@@ -117,16 +118,28 @@ void QVController::connectActions()
     });
     onAction(ui->actionClearFilter, [this] { ui->removeContent_m->clearContent(nullptr); });
 
+    onAction(ui->actionCheckDomains, [this] { domainCheckPane()->checkDomains(nullptr); });
+
     // Clean List is enabled exactly when the main pane's Clean button is; Clean Filter List when
-    // the filter pane's is and the pane is open.
-    auto followCleanButtons = [this] {
+    // the filter pane's is and the pane is open. Check Domains when the pane it acts on holds a
+    // cleaned list.
+    auto followPanes = [this] {
         ui->actionCleanMain->setEnabled(ui->mainContent_m->canClean());
         ui->actionCleanFilter->setEnabled(ui->filterOpen_m->isChecked() && ui->removeContent_m->canClean());
+        ui->actionCheckDomains->setEnabled(domainCheckPane()->canCheckDomains());
     };
-    connect(ui->mainContent_m, &ContainerView::canCleanChanged, this, followCleanButtons);
-    connect(ui->removeContent_m, &ContainerView::canCleanChanged, this, followCleanButtons);
-    connect(ui->filterOpen_m, &QAbstractButton::toggled, this, followCleanButtons);
-    followCleanButtons();
+    connect(ui->mainContent_m, &ContainerView::canCleanChanged, this, followPanes);
+    connect(ui->removeContent_m, &ContainerView::canCleanChanged, this, followPanes);
+    connect(ui->filterOpen_m, &QAbstractButton::toggled, this, followPanes);
+    // The focus in the main window decides the pane; the menu bar, its menus and the sheets take
+    // it only while they are used, and the pane that had it before is the one the command acts on.
+    connect(qApp, &QApplication::focusChanged, this, [this, followPanes](QWidget*, QWidget* now) {
+        if (!now || now->window() != window() || qobject_cast<QMenuBar*>(now))
+            return;
+        filterPaneFocused_m = ui->removeContent_m->isAncestorOf(now);
+        followPanes();
+    });
+    followPanes();
 
     // The Edit commands act on whichever text field has the keyboard focus; Undo and Redo first on
     // the window's own step (Clear All) while it is the last change.
@@ -202,6 +215,11 @@ void QVController::showReminderIfDue()
 bool QVController::ignoreException() const
 {
     return platform::IgnoringExceptions::active();
+}
+
+ContainerView* QVController::domainCheckPane() const
+{
+    return ui->filterOpen_m->isChecked() && filterPaneFocused_m ? ui->removeContent_m : ui->mainContent_m;
 }
 
 ProgerssWindowController* QVController::progressWindowController() const

@@ -204,6 +204,9 @@ public:
 
 private:
     void connectActions();
+    // The pane Check Domains acts on: the filter pane while it is open and was the last to have
+    // the keyboard focus, else the main pane.
+    ContainerView* domainCheckPane() const;
     // The sheets of the start-up, one at a time, after the mail accounts' alert when that is up:
     // the question whether to look for new versions while it is unanswered, then the reminder
     // when it is due.
@@ -264,6 +267,7 @@ private:
     QTimer* handOverPoll_m = nullptr;
     bool creationConfirmed_m = false;
     bool startUpSheetsAfterMailAlert_m = false;
+    bool filterPaneFocused_m = false;
     QAction* aboutMenu_m = nullptr;
 #if QV_UPDATE_CHECK
     CheckForUpdates* checkForUpDates_m = nullptr;

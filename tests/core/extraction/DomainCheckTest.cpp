@@ -14,21 +14,12 @@ namespace {
 
 using extraction::DomainVerdict;
 
-const QString zones = QStringLiteral("has-mx.example MX 10 mx.has-mx.example.\n"
-                                     "only-a.example A 192.0.2.1\n"
-                                     "only-aaaa.example AAAA 2001:db8::1\n"
-                                     "null-mx.example MX 0 .\n"
-                                     "no-records.example TXT \"nothing for mail\"\n"
-                                     "servfail.example SERVFAIL\n"
-                                     "silent.example SILENT\n"
-                                     "xn--bcher-kva.example MX 10 mx.xn--bcher-kva.example.\n");
-
 class DomainCheckTest : public ::testing::TestWithParam<int>
 {
 protected:
     void SetUp() override
     {
-        port = startDnsServer(server, zones);
+        port = startDnsServer(server, domainKindZones);
         ASSERT_NE(port, 0) << server.readAllStandardError().constData();
         settings.server = QStringLiteral("127.0.0.1:%1").arg(port);
         settings.timeoutMs = 500;

@@ -6,14 +6,17 @@
 #include "gui/mainwindow/QVController.h"
 #include "gui/platform/Help.h"
 #include "gui/platform/HelpWindow.h"
+#include "support/DnsServer.h"
 #include "support/Interface.h"
 #include "support/MailFixtures.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -80,6 +83,31 @@ TEST(HelpScreenshots, TakeTheBooksPictures)
     filter->content()->setPlainText(filterText);
     cleanPane(filter);
     shoot(window, "filter.png");
+
+    // Check Domains over a local DNS server that knows the list's domains.
+    QProcess dns;
+    const quint16 port = startDnsServer(dns,
+                                        "example.org MX 10 mail.example.org.\n"
+                                        "example.com A 192.0.2.10\n"
+                                        "lakeside.example MX 0 .\n"
+                                        "parked.example TXT \"for sale\"\n"
+                                        "slow.example SILENT\n");
+    ASSERT_NE(port, 0);
+    QSettings().setValue("checkDomainsServer", QStringLiteral("127.0.0.1:%1").arg(port));
+    QSettings().setValue("checkDomainsTimeout", 0.5);
+    main->content()->setPlainText("anna.berg@example.org, li.wei@example.com, info@lakeside.example, "
+                                  "tom@old-club.example, bookings@lakeside.example, kim@parked.example, "
+                                  "sofia.k@example.org, jo@old-club.example, lee@slow.example");
+    cleanPane(main);
+    window->activateWindow();
+    main->content()->setFocus();
+    window->findChild<QAction*>("actionCheckDomains")->trigger();
+    QDialog* domains = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (domains = window->findChild<QDialog*>("domainReport_m")) != nullptr; }));
+    shoot(domains, "domain-report.png");
+    domains->accept();
+    dns.kill();
+    dns.waitForFinished();
 
     ui.controller->messageWindow(nullptr);
     auto* message = window->findChild<QDialog*>("messageWindow_m");

@@ -1,6 +1,6 @@
 // The menus follow what can be done: the Edit commands what the focused widget can do with its
 // text (nothing for a pop-up), Clean List the main pane's Clean button, Clean Filter List the
-// filter pane's, and only while that pane is open.
+// filter pane's, and only while that pane is open; Check Domains a cleaned list in the pane it acts on.
 #include "gui/extraction/ContainerView.h"
 #include "gui/mainwindow/QVController.h"
 #include "support/Interface.h"
@@ -130,6 +130,44 @@ TEST_F(MenuStateTest, CleanCommandsFollowTheCleanButtonsAndTheFilterPane)
     EXPECT_TRUE(cleanFilter->isEnabled());
     filterOpen->click();
     EXPECT_FALSE(cleanFilter->isEnabled());
+}
+
+TEST_F(MenuStateTest, CheckDomainsFollowsTheCleanedListOfThePaneItActsOn)
+{
+    ContainerView* main = ui.controller->mainContent();
+    ContainerView* filter = ui.controller->removeContent();
+    QAction* checkDomains = action("actionCheckDomains");
+    auto* filterOpen = ui.window->findChild<QToolButton*>("filterOpen_m");
+    auto focus = [&](ContainerView* pane) {
+        // Offscreen, no window manager hands the activation back to the window when a sheet goes.
+        ui.window->activateWindow();
+        pane->content()->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return pane->content()->hasFocus(); }));
+    };
+
+    EXPECT_FALSE(checkDomains->isEnabled()) << "an empty pane";
+    main->content()->insertPlainText("ab@cd.test");
+    EXPECT_FALSE(checkDomains->isEnabled()) << "a pane that needs cleaning";
+    action("actionCleanMain")->trigger();
+    EXPECT_FALSE(checkDomains->isEnabled()) << "while the pane's scan runs";
+    ASSERT_TRUE(waitUntil([&] { return !main->contentIsDirty() && !main->isRunningJob(); }));
+    EXPECT_TRUE(checkDomains->isEnabled()) << "a cleaned list";
+
+    filterOpen->click();
+    focus(filter);
+    EXPECT_FALSE(checkDomains->isEnabled()) << "the focused filter pane is empty";
+    filter->content()->insertPlainText("xy@ab.test");
+    action("actionCleanFilter")->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !filter->contentIsDirty() && !filter->isRunningJob(); }));
+    focus(filter);
+    EXPECT_TRUE(checkDomains->isEnabled());
+    filter->content()->insertPlainText(" more");
+    EXPECT_FALSE(checkDomains->isEnabled()) << "the focused filter pane needs cleaning";
+    focus(main);
+    EXPECT_TRUE(checkDomains->isEnabled()) << "the main pane has the focus";
+    focus(filter);
+    filterOpen->click();
+    EXPECT_TRUE(checkDomains->isEnabled()) << "the filter pane is closed";
 }
 
 } // namespace
