@@ -242,12 +242,12 @@ BinaryPlistWriter::Ref BinaryPlistWriter::dictionary()
 
 void BinaryPlistWriter::append(Ref array, Ref item)
 {
-    containers_[std::size_t(objects_[array].container)].values.push_back(item);
+    containers_[std::size_t(objects_[array].container)].values.push_back(std::uint32_t(item));
 }
 
 void BinaryPlistWriter::reserve(Ref array, std::size_t items)
 {
-    std::vector<Ref>& values = containers_[std::size_t(objects_[array].container)].values;
+    std::vector<std::uint32_t>& values = containers_[std::size_t(objects_[array].container)].values;
     values.reserve(values.size() + items);
 }
 
@@ -264,12 +264,12 @@ void BinaryPlistWriter::set(Ref dictionary, const QString& key, Ref value)
     Container& container = containers_[std::size_t(objects_[dictionary].container)];
     for (std::size_t i = 0; i < container.keys.size(); ++i) {
         if (container.keys[i] == keyRef) {
-            container.values[i] = value;
+            container.values[i] = std::uint32_t(value);
             return;
         }
     }
-    container.keys.push_back(keyRef);
-    container.values.push_back(value);
+    container.keys.push_back(std::uint32_t(keyRef));
+    container.values.push_back(std::uint32_t(value));
 }
 
 QByteArray BinaryPlistWriter::data(Ref top) const
@@ -357,8 +357,8 @@ void BinaryPlistWriter::write(Ref top, const std::function<bool(QByteArrayView)>
         }
         const Container& container = containers_[std::size_t(objects_[ref].container)];
         appendMarker(buffer, container.isDictionary ? 0xd : 0xa, container.values.size());
-        for (const std::vector<Ref>* refs : {&container.keys, &container.values}) {
-            for (Ref item : *refs) {
+        for (const std::vector<std::uint32_t>* refs : {&container.keys, &container.values}) {
+            for (const std::uint32_t item : *refs) {
                 appendUnsigned(buffer, item, refSize);
                 if (buffer.size() >= bufferSize)
                     flush();

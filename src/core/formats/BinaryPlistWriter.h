@@ -69,8 +69,9 @@ private:
     };
     struct Container {
         bool isDictionary = false;
-        std::vector<Ref> keys;   // a dictionary's
-        std::vector<Ref> values; // an array's items, a dictionary's values
+        // The items' Refs, in 32 bits, which number the objects of any list that fits in memory.
+        std::vector<std::uint32_t> keys;   // a dictionary's
+        std::vector<std::uint32_t> values; // an array's items, a dictionary's values
     };
     // Adds the scalar whose bytes were appended to scalars_ from start on.
     Ref addScalar(std::size_t start);
