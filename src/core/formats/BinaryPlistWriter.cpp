@@ -6,6 +6,7 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <limits>
 
 namespace platform {
 namespace {
@@ -43,11 +44,67 @@ void appendMarker(QByteArray& out, int type, std::size_t count)
     }
 }
 
+std::size_t markerSize(std::size_t count)
+{
+    return count < 15 ? 1 : 2 + std::size_t(widthOf(count));
+}
+
+// How many UTF-16 units the UTF-8 bytes make: one for each byte that starts a character, two for a
+// four-byte form; and whether all of them are ASCII.
+std::size_t unitsOf(std::string_view text, bool& ascii)
+{
+    std::size_t units = 0;
+    unsigned char any = 0;
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        units += (b & 0xC0) != 0x80;
+        units += b >= 0xF0;
+        any |= b;
+    }
+    ascii = any < 0x80;
+    return units;
+}
+
+// Writes the UTF-16 units of the UTF-8 bytes from out on, big-endian, and returns the end: a
+// four-byte form gives a pair of surrogates, the three-byte form of a surrogate code point (as
+// WTF-8 stores a lone surrogate) that code unit. At most two bytes for each byte read.
+char* putUtf16(const unsigned char* p, const unsigned char* end, char* out)
+{
+    const auto put = [&out](char32_t unit) {
+        *out++ = char(unit >> 8);
+        *out++ = char(unit & 0xff);
+    };
+    while (p < end) {
+        const unsigned char lead = *p++;
+        char32_t c = lead;
+        int more = 0;
+        if (lead >= 0xF0) {
+            c = lead & 0x07;
+            more = 3;
+        } else if (lead >= 0xE0) {
+            c = lead & 0x0F;
+            more = 2;
+        } else if (lead >= 0xC0) {
+            c = lead & 0x1F;
+            more = 1;
+        }
+        for (; more > 0 && p < end; --more)
+            c = (c << 6) | (*p++ & 0x3F);
+        if (c >= 0x10000) {
+            put(0xD800 + ((c - 0x10000) >> 10));
+            put(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            put(c);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addScalar(std::size_t start)
 {
-    objects_.push_back({start, std::uint32_t(std::size_t(scalars_.size()) - start), -1});
+    objects_.push_back({start, std::uint32_t(std::size_t(scalars_.size()) - start), scalar});
     return objects_.size() - 1;
 }
 
@@ -119,16 +176,8 @@ BinaryPlistWriter::Ref BinaryPlistWriter::string(QStringView text, Uniqueness un
 BinaryPlistWriter::Ref BinaryPlistWriter::utf8String(std::string_view text, Uniqueness uniqueness)
 {
     const std::size_t start = std::size_t(scalars_.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* const end = p + text.size();
-    // A UTF-16 unit for each byte that starts a character, two for a four-byte form.
-    std::size_t units = 0;
     bool ascii = true;
-    for (const unsigned char* q = p; q < end; ++q) {
-        units += (*q & 0xC0) != 0x80;
-        units += *q >= 0xF0;
-        ascii = ascii && *q < 0x80;
-    }
+    const std::size_t units = unitsOf(text, ascii);
     if (ascii) {
         appendMarker(scalars_, 0x5, text.size());
         scalars_.append(text.data(), qsizetype(text.size()));
@@ -137,35 +186,25 @@ BinaryPlistWriter::Ref BinaryPlistWriter::utf8String(std::string_view text, Uniq
     appendMarker(scalars_, 0x6, units);
     const qsizetype at = scalars_.size();
     scalars_.resize(at + qsizetype(2 * units));
-    char* out = scalars_.data() + at;
-    const auto put = [&out](char32_t unit) {
-        *out++ = char(unit >> 8);
-        *out++ = char(unit & 0xff);
-    };
-    while (p < end) {
-        const unsigned char lead = *p++;
-        char32_t c = lead;
-        int more = 0;
-        if (lead >= 0xF0) {
-            c = lead & 0x07;
-            more = 3;
-        } else if (lead >= 0xE0) {
-            c = lead & 0x0F;
-            more = 2;
-        } else if (lead >= 0xC0) {
-            c = lead & 0x1F;
-            more = 1;
-        }
-        for (; more > 0 && p < end; --more)
-            c = (c << 6) | (*p++ & 0x3F);
-        if (c >= 0x10000) {
-            put(0xD800 + ((c - 0x10000) >> 10));
-            put(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            put(c);
-        }
-    }
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    putUtf16(p, p + text.size(), scalars_.data() + at);
     return internString(start, uniqueness);
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::utf8StringInPlace(std::string_view text)
+{
+    // An object's size has 32 bits, and so has the length of a string in place: a longer one is copied.
+    if (text.size() > (std::numeric_limits<std::uint32_t>::max() - 16) / 2)
+        return utf8String(text, Uniqueness::known);
+    bool ascii = true;
+    const std::size_t units = unitsOf(text, ascii);
+    // Told from ASCII by their count: bytes that are not UTF-8 could make as many units.
+    if (!ascii && units == text.size())
+        return utf8String(text, Uniqueness::known);
+    inPlace_.push_back({text.data(), std::uint32_t(text.size()), std::uint32_t(units)});
+    objects_.push_back(
+        {inPlace_.size() - 1, std::uint32_t(markerSize(units) + (ascii ? units : 2 * units)), stringInPlace});
+    return objects_.size() - 1;
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::integer(int64_t value)
@@ -203,19 +242,20 @@ BinaryPlistWriter::Ref BinaryPlistWriter::dictionary()
 
 void BinaryPlistWriter::append(Ref array, Ref item)
 {
-    containers_[std::size_t(objects_[array].container)].values.push_back(item);
+    containers_[std::size_t(objects_[array].container)].values.push_back(std::uint32_t(item));
 }
 
 void BinaryPlistWriter::reserve(Ref array, std::size_t items)
 {
-    std::vector<Ref>& values = containers_[std::size_t(objects_[array].container)].values;
+    std::vector<std::uint32_t>& values = containers_[std::size_t(objects_[array].container)].values;
     values.reserve(values.size() + items);
 }
 
-void BinaryPlistWriter::reserveObjects(std::size_t objects, std::size_t bytes)
+void BinaryPlistWriter::reserveObjects(std::size_t objects, std::size_t bytes, std::size_t stringsInPlace)
 {
     objects_.reserve(objects_.size() + objects);
     scalars_.reserve(scalars_.size() + qsizetype(bytes));
+    inPlace_.reserve(inPlace_.size() + stringsInPlace);
 }
 
 void BinaryPlistWriter::set(Ref dictionary, const QString& key, Ref value)
@@ -224,12 +264,12 @@ void BinaryPlistWriter::set(Ref dictionary, const QString& key, Ref value)
     Container& container = containers_[std::size_t(objects_[dictionary].container)];
     for (std::size_t i = 0; i < container.keys.size(); ++i) {
         if (container.keys[i] == keyRef) {
-            container.values[i] = value;
+            container.values[i] = std::uint32_t(value);
             return;
         }
     }
-    container.keys.push_back(keyRef);
-    container.values.push_back(value);
+    container.keys.push_back(std::uint32_t(keyRef));
+    container.values.push_back(std::uint32_t(value));
 }
 
 QByteArray BinaryPlistWriter::data(Ref top) const
@@ -246,8 +286,8 @@ QByteArray BinaryPlistWriter::data(Ref top) const
 void BinaryPlistWriter::write(Ref top, const std::function<bool(QByteArrayView)>& write) const
 {
     const int refSize = widthOf(objects_.size());
-    // What is not a scalar (containers, the offset table, the trailer) goes through this buffer;
-    // runs of scalars are handed over where they lie.
+    // Small pieces (containers, strings in place, short runs of scalars, the offset table, the
+    // trailer) are gathered in this buffer; long runs of scalars are handed over where they lie.
     constexpr qsizetype bufferSize = 1 << 20;
     QByteArray buffer("bplist00");
     buffer.reserve(bufferSize + 64);
@@ -258,31 +298,67 @@ void BinaryPlistWriter::write(Ref top, const std::function<bool(QByteArrayView)>
         offset += uint64_t(buffer.size());
         buffer.clear();
     };
+    const auto put = [&](const char* bytes, std::size_t size) {
+        if (qsizetype(size) < bufferSize / 16) {
+            buffer.append(bytes, qsizetype(size));
+            if (buffer.size() >= bufferSize)
+                flush();
+            return;
+        }
+        flush();
+        writing = writing && write(QByteArrayView(bytes, qsizetype(size)));
+        offset += size;
+    };
+    // A string in place: its UTF-16 form is made in the buffer a piece at a time, each piece ending
+    // before the first byte of a character.
+    const auto putInPlace = [&](const InPlace& string) {
+        const bool ascii = string.units == string.bytes;
+        appendMarker(buffer, ascii ? 0x5 : 0x6, string.units);
+        if (ascii) {
+            put(string.utf8, string.bytes);
+            return;
+        }
+        const auto* p = reinterpret_cast<const unsigned char*>(string.utf8);
+        const auto* const end = p + string.bytes;
+        while (p < end && writing) {
+            const unsigned char* cut = end - p > bufferSize / 2 ? p + bufferSize / 2 : end;
+            for (int step = 0; step < 3 && cut < end && (*cut & 0xC0) == 0x80; ++step)
+                --cut;
+            const qsizetype at = buffer.size();
+            buffer.resize(at + 2 * (cut - p));
+            buffer.truncate(putUtf16(p, cut, buffer.data() + at) - buffer.constData());
+            p = cut;
+            if (buffer.size() >= bufferSize)
+                flush();
+        }
+    };
     // How many bytes each object takes: the offset table is made from them after the objects.
     const auto sizeOf = [&](const Object& object) {
         if (object.container < 0)
             return uint64_t(object.size);
         const Container& container = containers_[std::size_t(object.container)];
-        QByteArray marker;
-        appendMarker(marker, 0, container.values.size());
-        return uint64_t(marker.size()) + uint64_t(container.keys.size() + container.values.size()) * uint64_t(refSize);
+        return uint64_t(markerSize(container.values.size())) +
+            uint64_t(container.keys.size() + container.values.size()) * uint64_t(refSize);
     };
     for (Ref ref = 0; ref < objects_.size() && writing;) {
-        if (objects_[ref].container < 0) {
-            flush();
-            // The scalars from here to the next container lie one after the other.
+        if (objects_[ref].container == scalar) {
+            // The scalars from here to the next other object lie one after the other.
             const std::size_t start = objects_[ref].start;
             std::size_t end = start;
-            for (; ref < objects_.size() && objects_[ref].container < 0; ++ref)
+            for (; ref < objects_.size() && objects_[ref].container == scalar; ++ref)
                 end = objects_[ref].start + objects_[ref].size;
-            writing = writing && write(QByteArrayView(scalars_.constData() + start, qsizetype(end - start)));
-            offset += end - start;
+            put(scalars_.constData() + start, end - start);
+            continue;
+        }
+        if (objects_[ref].container == stringInPlace) {
+            putInPlace(inPlace_[objects_[ref].start]);
+            ++ref;
             continue;
         }
         const Container& container = containers_[std::size_t(objects_[ref].container)];
         appendMarker(buffer, container.isDictionary ? 0xd : 0xa, container.values.size());
-        for (const std::vector<Ref>* refs : {&container.keys, &container.values}) {
-            for (Ref item : *refs) {
+        for (const std::vector<std::uint32_t>* refs : {&container.keys, &container.values}) {
+            for (const std::uint32_t item : *refs) {
                 appendUnsigned(buffer, item, refSize);
                 if (buffer.size() >= bufferSize)
                     flush();

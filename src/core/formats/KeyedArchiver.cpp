@@ -85,11 +85,9 @@ struct KeyedArchiver::Archive {
         return stringUids[ref];
     }
 
-    // A string that differs from every other one of the archive: written and appended as it is.
-    uint64_t distinctStringReference(std::string_view utf8)
-    {
-        return append(writer.utf8String(utf8, BinaryPlistWriter::Uniqueness::known));
-    }
+    // A string that differs from every other one of the archive and stays where it is: appended,
+    // and written from there.
+    uint64_t distinctStringReference(std::string_view utf8) { return append(writer.utf8StringInPlace(utf8)); }
 
     // The UID of an array record of count elements, the UID of element i given by uidAt(i). The
     // array's own record comes first, then its elements, then its class.
@@ -158,10 +156,11 @@ void KeyedArchiver::encodeObject(const QVariant& object, const QString& key)
     archive_->writer.set(archive_->top, key, archive_->writer.uid(archive_->reference(object)));
 }
 
-void KeyedArchiver::encodeString(std::string_view utf8, const QString& key)
+void KeyedArchiver::encodeString(std::string_view utf8, const QString& key, Distinct distinct)
 {
-    archive_->writer.set(archive_->top, key,
-                         archive_->writer.uid(archive_->stringReference(archive_->writer.utf8String(utf8))));
+    const uint64_t uid = distinct == Distinct::known ? archive_->distinctStringReference(utf8)
+                                                     : archive_->stringReference(archive_->writer.utf8String(utf8));
+    archive_->writer.set(archive_->top, key, archive_->writer.uid(uid));
 }
 
 void KeyedArchiver::encodeStrings(std::size_t count, const std::function<std::string_view(std::size_t)>& stringAt,
@@ -174,11 +173,14 @@ void KeyedArchiver::encodeStrings(std::size_t count, const std::function<std::st
     archive_->writer.set(archive_->top, key, archive_->writer.uid(uid));
 }
 
-void KeyedArchiver::reserve(std::size_t strings, std::size_t utf8Bytes)
+void KeyedArchiver::reserveDistinct(std::size_t strings)
 {
-    // Each string and its UID: a marker and a count, at most two bytes of UTF-16 for each byte of
-    // UTF-8, then a marker and up to 8 bytes.
-    archive_->writer.reserveObjects(2 * strings, 2 * utf8Bytes + 20 * strings);
+    // Each string, in place, and the UID of its element of the array: a marker and up to 8 bytes;
+    // the strings in $objects too. Beside them, room for the few objects of the arrays' records and
+    // of the other keys, so that the tables never grow to twice their size for them.
+    constexpr std::size_t others = 64;
+    archive_->writer.reserveObjects(2 * strings + others, 9 * strings + others, strings);
+    archive_->writer.reserve(archive_->objects, strings + others);
 }
 
 void KeyedArchiver::encodeBool(bool value, const QString& key)

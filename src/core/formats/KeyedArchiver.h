@@ -25,17 +25,18 @@ public:
     // Keys are written to $top in the order they are encoded; encoding a key again replaces it.
     void encodeObject(const QVariant& object, const QString& key);
 
-    // The same as encodeObject() of the string, or of the array of count strings stringAt(i) gives,
-    // each given as UTF-8 (a lone surrogate in the three-byte form of its code point, as WTF-8 has
-    // it), without a QVariant or a QString for each. Distinct::known: the caller knows that each of
-    // the array's strings differs from every other string of the archive, encoded before or after,
-    // which are then written without looking for an equal one.
+    // The same as encodeObject() of the string, or of the array of count strings stringAt(i) gives
+    // (asked for in order), each given as UTF-8 (a lone surrogate in the three-byte form of its code
+    // point, as WTF-8 has it), without a QVariant or a QString for each. Distinct::known: the caller
+    // knows that each of these strings differs from every other string of the archive, encoded
+    // before or after, and that its bytes stay where they are, unchanged, until the encoding is
+    // finished; they are then neither looked up nor copied, but written from where they are.
     enum class Distinct { lookedUp, known };
-    void encodeString(std::string_view utf8, const QString& key);
+    void encodeString(std::string_view utf8, const QString& key, Distinct distinct = Distinct::lookedUp);
     void encodeStrings(std::size_t count, const std::function<std::string_view(std::size_t)>& stringAt,
                        const QString& key, Distinct distinct = Distinct::lookedUp);
-    // Room for this many more strings of this many bytes of UTF-8 in all, written without growing.
-    void reserve(std::size_t strings, std::size_t utf8Bytes);
+    // Room for this many more strings encoded as Distinct::known, in arrays, without growing.
+    void reserveDistinct(std::size_t strings);
     void encodeBool(bool value, const QString& key);
     void encodeInt(int value, const QString& key);
 

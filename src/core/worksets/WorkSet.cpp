@@ -87,18 +87,27 @@ QByteArray archiveWorkSet(const WorkSet& set)
 
 QString writeCleanedWorkSet(const QByteArray& nativePath, const extraction::Utf8Lines& addresses)
 {
-    const std::vector<std::string_view> entries = addresses.entries();
     const std::string_view text(addresses.lines.constData(), std::size_t(addresses.lines.size()));
     platform::KeyedArchiver archiver;
     encode(archiver, cleanedWorkSet({}), [&](platform::KeyedArchiver& archiver) {
-        archiver.reserve(entries.size() + 1, 2 * text.size());
-        archiver.encodeString(text, mainContentKey);
         // Each address is one of the scan's distinct lines, with an at sign and without a line
         // feed: no other string of a cleaned set is the same (the text holds line feeds, the others
-        // are empty or the archive's own names).
+        // are empty or the archive's own names). So both are written from the lines' own bytes.
+        archiver.reserveDistinct(addresses.count);
+        archiver.encodeString(text, mainContentKey,
+                              text.empty() ? platform::KeyedArchiver::Distinct::lookedUp
+                                           : platform::KeyedArchiver::Distinct::known);
+        // The lines one after the other, as the archiver asks for them.
+        std::size_t next = 0;
         archiver.encodeStrings(
-            entries.size(), [&entries](std::size_t i) { return entries[i]; }, mainContentArrayKey,
-            platform::KeyedArchiver::Distinct::known);
+            addresses.count,
+            [&text, &next](std::size_t) {
+                const std::size_t end = text.find('\n', next);
+                const std::string_view line = text.substr(next, end - next);
+                next = end + 1;
+                return line;
+            },
+            mainContentArrayKey, platform::KeyedArchiver::Distinct::known);
     });
     return platform::writeFilePieces(
         nativePath, [&archiver](const std::function<bool(QByteArrayView)>& write) { archiver.finishEncoding(write); });

@@ -179,15 +179,25 @@ TEST(WorkSetTest, CleanedSetHoldsTheListAsThePaneShowsIt)
 }
 
 // The command-line tool writes a cleaned set from the scan's UTF-8 lines, in pieces: the same
-// bytes as from the list, for ASCII and other addresses, a lone surrogate, one address and none.
+// bytes as from the list, for ASCII and other addresses, a lone surrogate, one address and none,
+// and lists whose text is converted, or written straight from the lines, in several pieces (a
+// piece may end inside a character).
 TEST(WorkSetTest, CleanedSetFromLinesIsTheSameFile)
 {
     const QString lone = QString(QChar(0xDC01)) + QStringLiteral("@x.test");
+    const auto many = [](int count, const char* pattern) {
+        QStringList addresses;
+        for (int i = 0; i < count; ++i)
+            addresses << QString::fromUtf8(pattern).arg(i);
+        return addresses;
+    };
     const QStringList cases[] = {
         {},
         {"a@b.test"},
         {"a@b.test", "c@d.test", "e@f.test"},
         {QString::fromUtf8("zoë@ab.test"), "li@ab.test", QString::fromUtf8("😀@x.test"), lone},
+        many(60000, "a%1@b.test"),
+        many(60000, "😀€ë%1@b.test"),
     };
     const QTemporaryDir folder;
     const QByteArray path = QFile::encodeName(folder.filePath("cleaned.qvdc"));
@@ -195,7 +205,8 @@ TEST(WorkSetTest, CleanedSetFromLinesIsTheSameFile)
         ASSERT_EQ(writeCleanedWorkSet(path, extraction::Utf8Lines::fromList(addresses)), QString());
         QFile file(QString::fromLocal8Bit(path));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), archiveWorkSet(cleanedWorkSet(addresses))) << addresses.join(' ').toStdString();
+        EXPECT_EQ(file.readAll(), archiveWorkSet(cleanedWorkSet(addresses)))
+            << addresses.size() << " addresses from " << addresses.value(0).toStdString();
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -54,6 +55,38 @@ TEST(FilterMatchTest, MatchesTheNestedScanInBothModes)
             filterLines(extraction::Utf8Lines::fromList(c.main), extraction::Utf8Lines::fromList(c.filter), c.mode);
         EXPECT_EQ(lines.list(), c.expected) << c.name;
         EXPECT_EQ(lines.count, std::size_t(c.expected.size())) << c.name;
+    }
+}
+
+// Lists long enough to be matched on several threads, in blocks and in pieces of lines, give what
+// matching one entry at a time gives: the filter list holds half of the main list in another order,
+// addresses of its own, and repeats.
+TEST(FilterMatchTest, LongListsMatchAsShortOnes)
+{
+    QStringList main, filter;
+    for (int i = 0; i < 200'000; ++i) {
+        main << u"person%1@example.test"_s.arg(i);
+        filter << (i % 2 ? u"person%1@example.test"_s.arg(200'000 - i) : u"other%1@ex\u00e4mple.test"_s.arg(i));
+        if (i % 1000 == 0)
+            filter << u"person%1@example.test"_s.arg(i / 2);
+    }
+    const QSet<QString> inMain(main.begin(), main.end()), inFilter(filter.begin(), filter.end());
+    QStringList removed, kept;
+    QSet<QString> keptOnce;
+    for (const QString& address : main)
+        if (!inFilter.contains(address))
+            removed << address;
+    for (const QString& address : filter)
+        if (inMain.contains(address) && !keptOnce.contains(address)) {
+            keptOnce.insert(address);
+            kept << address;
+        }
+    for (const auto& [mode, expected] : {std::pair(FilterMode::Remove, removed), std::pair(FilterMode::Keep, kept)}) {
+        EXPECT_EQ(filterAddresses(main, filter, mode), expected);
+        const extraction::Utf8Lines lines =
+            filterLines(extraction::Utf8Lines::fromList(main), extraction::Utf8Lines::fromList(filter), mode);
+        EXPECT_EQ(lines.list(), expected);
+        EXPECT_EQ(lines.count, std::size_t(expected.size()));
     }
 }
 
