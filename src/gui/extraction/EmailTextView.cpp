@@ -221,8 +221,9 @@ void EmailTextView::insertSlice(qsizetype length)
     // linesPerParagraph: all but every last line of a paragraph end in a line separator instead
     // of a line feed. It looks the same, and toPlainText() gives line feeds for both, but a list
     // of hundreds of thousands of addresses appears some thirty times faster.
-    // A carriage return, alone or before a line feed, ends a line as a line feed does, so it is
-    // shown the same way.
+    // A carriage return, alone or before a line feed, and a paragraph separator end a line as a
+    // line feed does, so they are shown the same way (the separator too would otherwise make a
+    // paragraph of each line).
     // A paragraph longer than a display block is cut after a space once the block has that
     // length, or anywhere but inside a surrogate pair at twice that length; the cuts are display
     // breaks, which the plain text does not have.
@@ -254,7 +255,7 @@ void EmailTextView::insertSlice(qsizetype length)
         QChar c = text[i];
         frameMark = frameMark || isFrameMark(c);
         bool blockEnds = false;
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar::ParagraphSeparator) {
             if (c == QLatin1Char('\r') && i + 1 < pendingText_.size() && text[i + 1] == QLatin1Char('\n'))
                 ++i;
             c = ++lines % linesPerParagraph != 0 && out - blockStart < blockLength ? QChar(QChar::LineSeparator)

@@ -32,10 +32,11 @@ QString repeated(const QString& piece, qsizetype length)
     return text;
 }
 
-// The text as the pane's plain text gives it: every line end and line separator a line feed.
+// The text as the pane's plain text gives it: every line end and separator a line feed.
 QString plain(QString text)
 {
     text.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
+    text.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
@@ -75,8 +76,8 @@ const LongText longTexts[] = {
     {"space at the block's length",
      QString(blockLength - 1, QLatin1Char('y')) + " " + QString(blockLength - 1, QLatin1Char('z')) + " "},
     {"among short lines and line ends",
-     "first@ab.test\r\nsecond\r" + repeated("a@b.test, long ", 4 * blockLength) + "\n\nlast\u2028line\n" +
-         repeated("word ", 2 * blockLength)},
+     "first@ab.test\r\nsecond\r" + repeated("a@b.test, long ", 4 * blockLength) +
+         "\n\nlast\u2028line\u2029of\u2029paragraphs\n" + repeated("word ", 2 * blockLength)},
 };
 
 class LongParagraphTest : public ::testing::TestWithParam<LongText>
