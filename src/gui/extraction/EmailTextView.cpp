@@ -179,6 +179,10 @@ void EmailTextView::showText(const QString& text)
     pendingContinuation_ = false;
     shownText_ = text; // until a slice finds a frame mark
     insertSlice(sliceLength_k);
+    // The copy of the text takes the room the display text will need at most, once the first
+    // slice has replaced what was there, so that the slices do not make it grow again and again.
+    if (isShowingText())
+        mirror_.reserve(text.size() + text.size() / displayBlockLength_k + 2);
     const QSignalBlocker blocker(this);
     moveCursor(QTextCursor::Start);
 }
@@ -459,25 +463,34 @@ void EmailTextView::MirroredText::replace(qsizetype position, qsizetype removed,
     gapEnd_ += end - gapStart_;
     gapStart_ = position;
 
-    // A new buffer when the gap is too small, or far larger than the text: half as much again as
-    // the text needs, which pages that the gap never reaches do not take up.
-    constexpr qsizetype minimumGap = 4096;
-    constexpr qsizetype largeBuffer = qsizetype(1) << 20;
+    // A new buffer when the gap is too small, or when the text shrank to far less than the buffer:
+    // half as much again as the text needs.
     const qsizetype length = size() + inserted.size();
-    if (gapEnd_ - gapStart_ < inserted.size() || buffer_.size() > 4 * length + minimumGap) {
-        QString buffer(length + length / 2 + minimumGap, Qt::Uninitialized);
-        const qsizetype tail = buffer_.size() - gapEnd_;
-        std::copy(buffer_.constData(), buffer_.constData() + gapStart_, buffer.data());
-        std::copy(buffer_.constData() + gapEnd_, buffer_.constData() + buffer_.size(),
-                  buffer.data() + buffer.size() - tail);
-        gapEnd_ = buffer.size() - tail;
-        std::swap(buffer_, buffer);
-        // Giving the pages of megabytes back to the system takes milliseconds: not on this thread.
-        if (buffer.size() >= largeBuffer)
-            QThreadPool::globalInstance()->start([buffer = std::move(buffer)] {});
-    }
+    if (gapEnd_ - gapStart_ < inserted.size() ||
+        (removed > inserted.size() && buffer_.size() > 4 * length + minimumGap))
+        reallocate(length + length / 2 + minimumGap);
     std::copy(inserted.begin(), inserted.end(), buffer_.data() + gapStart_);
     gapStart_ += inserted.size();
+}
+
+void EmailTextView::MirroredText::reserve(qsizetype length)
+{
+    if (buffer_.size() < length + minimumGap)
+        reallocate(length + minimumGap);
+}
+
+void EmailTextView::MirroredText::reallocate(qsizetype capacity)
+{
+    QString buffer(capacity, Qt::Uninitialized);
+    const qsizetype tail = buffer_.size() - gapEnd_;
+    std::copy(buffer_.constData(), buffer_.constData() + gapStart_, buffer.data());
+    std::copy(buffer_.constData() + gapEnd_, buffer_.constData() + buffer_.size(), buffer.data() + capacity - tail);
+    gapEnd_ = capacity - tail;
+    std::swap(buffer_, buffer);
+    // Giving the pages of megabytes back to the system takes milliseconds: not on this thread.
+    constexpr qsizetype largeBuffer = qsizetype(1) << 20;
+    if (buffer.size() >= largeBuffer)
+        QThreadPool::globalInstance()->start([buffer = std::move(buffer)] {});
 }
 
 QStringView EmailTextView::MirroredText::text(QString& holder)

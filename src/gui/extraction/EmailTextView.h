@@ -99,11 +99,15 @@ private:
         qsizetype size() const { return buffer_.size() - (gapEnd_ - gapStart_); }
         // Replaces removed units at position by inserted.
         void replace(qsizetype position, qsizetype removed, QStringView inserted);
+        // Makes room for a text of length units.
+        void reserve(qsizetype length);
         // The text in one piece, the gap moved to whichever end is nearer; holder shares it.
         QStringView text(QString& holder);
 
     private:
+        static constexpr qsizetype minimumGap = 4096;
         void moveGap(qsizetype to);
+        void reallocate(qsizetype capacity);
         QString buffer_;
         qsizetype gapStart_ = 0;
         qsizetype gapEnd_ = 0;
