@@ -41,6 +41,7 @@ int main(int argc, char* argv[])
     // The three in turn, best of runs each, so that all see the same machine.
     double scanMs = 1e300, paneScanMs = 1e300, toolMs = 1e300, cleanMs = 1e300, editedCleanMs = 1e300;
     qsizetype good = 0, bad = 0;
+    bool sameLists = true; // every Clean found the scanner's lists
     QElapsedTimer timer;
     for (int run = 0; run < runs; ++run) {
         timer.start();
@@ -50,6 +51,7 @@ int main(int argc, char* argv[])
         scanMs = std::min(scanMs, timer.nsecsElapsed() / 1e6);
         good = lists.good().size();
         bad = lists.bad().size();
+        const QString badText = lists.bad().join(QLatin1Char('\n')) + QLatin1Char('\n');
 
         timer.restart();
         const extraction::ScannedLists everyCore = extraction::scanTextOnEveryCore(text, {}, {});
@@ -77,6 +79,8 @@ int main(int argc, char* argv[])
             QApplication::processEvents(); // the list is drawn
             double& best = edited ? editedCleanMs : cleanMs;
             best = std::min(best, timer.nsecsElapsed() / 1e6);
+            sameLists =
+                sameLists && pane->arrayOfEmails() == lists.good() && pane->listOfBadEmailsShowAll(true) == badText;
         }
     }
 
@@ -87,6 +91,8 @@ int main(int argc, char* argv[])
     std::printf("the tool's scan (UTF-8, every core): %7.1f ms\n", toolMs);
     std::printf("clean to displayed list:             %7.1f ms = %.2f x the scanner alone (goal: at most 2)\n", cleanMs,
                 cleanMs / scanMs);
-    std::printf("the same after a key typed:          %7.1f ms = %.2f x\n", editedCleanMs, editedCleanMs / scanMs);
-    return 0;
+    std::printf("the same after a key typed:          %7.1f ms = %.2f x (goal: at most 1.5)\n", editedCleanMs,
+                editedCleanMs / scanMs);
+    std::printf("the pane's lists: %s\n", sameLists ? "those of the scanner alone" : "NOT those of the scanner alone");
+    return sameLists ? 0 : 1;
 }

@@ -42,29 +42,30 @@ void ContainerView::clean(QObject*)
     arrayOfEmails_m.clear();
     arrayOfbadEmails_m.clear();
 
-    // The worker reads its own copy of the text, taken here before it starts: the text the program
-    // set, while the document holds it unchanged, else the document's raw text. Either is scanned as
-    // it is: the plain text differs from both only in word breaks (a line feed for a carriage
-    // return, alone or before a line feed, and for a separator; a space for a no-break space), and
-    // candidates lie between word breaks, whichever they are.
-    const QString& shown = ui->content_m->shownText();
-    QString text = shown.isNull() ? ui->content_m->rawText() : shown;
+    // The worker shares the view's text, taken here before it starts: the text the program set,
+    // while it goes in and the document holds it unchanged, else the view's copy of the document's
+    // raw text. Either is scanned as it is: the plain text differs from both only in word breaks (a
+    // line feed for a carriage return, alone or before a line feed, and for a separator; a space for
+    // a no-break space), and candidates lie between word breaks, whichever they are.
+    EmailTextView::ScanText text = ui->content_m->textToScan();
     ProgerssWindowController* progress = host_m->progressWindowController();
     progress->setupProgressSheetWithTitle(qtTrId("extractingEmails"));
-    progress->setProgressMaxValue(int(text.size()), true);
+    progress->setProgressMaxValue(int(text.text.size()), true);
     progress->beginSheetForJob(job_, host_m->sheetWindow(), true);
 
     job_.runThenCallback(
         [text = std::move(text)](platform::JobControl& control) mutable {
-            // Freeing the copy, unless the view still holds the text it was given, is the work's
-            // last act before it hands the lists over.
-            return extractEmailsInThread(std::exchange(text, QString()), control);
+            extraction::ScannedLists lists = extractEmailsInThread(text.text, control);
+            // Letting go of the text is the work's last act before it hands the lists over, so that
+            // the view, changing its text to the list, does not copy it first.
+            text = {};
+            return lists;
         },
         [this](extraction::ScannedLists lists) { prcossesingEnded(std::move(lists)); });
     updateCleanButton();
 }
 
-extraction::ScannedLists ContainerView::extractEmailsInThread(const QString& text, platform::JobControl& control)
+extraction::ScannedLists ContainerView::extractEmailsInThread(QStringView text, platform::JobControl& control)
 {
     return extraction::scanTextOnEveryCore(
         text, [&control] { return control.stopRequested(); },

@@ -65,7 +65,7 @@ public:
 
     // The scan of the text, run on the job's thread and the cores' pool with the rules of
     // extraction/AddressScanner.h; the lists found up to a Stop.
-    static extraction::ScannedLists extractEmailsInThread(const QString& text, platform::JobControl& control);
+    static extraction::ScannedLists extractEmailsInThread(QStringView text, platform::JobControl& control);
 
     // The completion of a scan, on the UI thread: the lists shown, the sheet closed, the report.
     void prcossesingEnded(extraction::ScannedLists lists);

@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QSignalBlocker>
 #include <QTextDocument>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <algorithm>
@@ -75,9 +76,19 @@ EmailTextView::EmailTextView(QWidget* parent) : QPlainTextEdit(parent)
              block.isValid() && block.position() <= position + added; block = block.next())
             madeBlocks_.append(block);
     });
-    connect(document(), &QTextDocument::contentsChange, this, [this] {
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int removed, int) {
         if (!insertingSlice_)
             shownText_ = QString();
+        // A change that reaches the end may count the last block's separator, which the raw text
+        // does not have: what was added is told by the length the document has now.
+        const qsizetype before = mirror_.size();
+        const qsizetype at = std::min<qsizetype>(position, before);
+        const qsizetype gone = std::min<qsizetype>(removed, before - at);
+        const qsizetype added = document()->characterCount() - 1 - (before - gone);
+        QTextCursor cursor(document());
+        cursor.setPosition(int(at));
+        cursor.setPosition(int(at + added), QTextCursor::KeepAnchor);
+        mirror_.replace(at, gone, cursor.selectedText());
     });
     sliceTimer_.setInterval(0);
     connect(&sliceTimer_, &QTimer::timeout, this, [this] { insertSlice(sliceLength_k); });
@@ -168,19 +179,38 @@ void EmailTextView::showText(const QString& text)
     pendingContinuation_ = false;
     shownText_ = text; // until a slice finds a frame mark
     insertSlice(sliceLength_k);
+    // The copy of the text takes the room the display text will need at most, once the first
+    // slice has replaced what was there, so that the slices do not make it grow again and again.
+    if (isShowingText())
+        mirror_.reserve(text.size() + text.size() / displayBlockLength_k + 2);
     const QSignalBlocker blocker(this);
     moveCursor(QTextCursor::Start);
 }
 
-const QString& EmailTextView::shownText()
+EmailTextView::ScanText EmailTextView::textToScan()
 {
+    ScanText scan;
     // The slices look for frame marks as they go in; the part not yet in is looked at now.
     if (isShowingText()) {
         const QStringView rest = QStringView(pendingText_).sliced(pendingRead_);
-        if (std::any_of(rest.begin(), rest.end(), isFrameMark))
-            shownText_ = QString();
+        if (!shownText_.isNull() && std::none_of(rest.begin(), rest.end(), isFrameMark)) {
+            scan.holder = shownText_;
+            scan.text = scan.holder;
+            return scan;
+        }
+        finishShowingText();
     }
-    return shownText_;
+    // A display break after a space is read as a second word break; one inside a word would cut it.
+    scan.text = mirror_.text(scan.holder);
+    const QList<int> separators = continuationSeparators(0, int(scan.text.size()));
+    if (std::any_of(separators.begin(), separators.end(),
+                    [&](int separator) { return separator == 0 || scan.text[separator - 1] != QLatin1Char(' '); })) {
+        QString text = scan.text.toString();
+        removeAt(text, separators, 0);
+        scan.holder = std::move(text);
+        scan.text = scan.holder;
+    }
+    return scan;
 }
 
 void EmailTextView::finishShowingText()
@@ -195,8 +225,9 @@ void EmailTextView::insertSlice(qsizetype length)
     // linesPerParagraph: all but every last line of a paragraph end in a line separator instead
     // of a line feed. It looks the same, and toPlainText() gives line feeds for both, but a list
     // of hundreds of thousands of addresses appears some thirty times faster.
-    // A carriage return, alone or before a line feed, ends a line as a line feed does, so it is
-    // shown the same way.
+    // A carriage return, alone or before a line feed, and a paragraph separator end a line as a
+    // line feed does, so they are shown the same way (the separator too would otherwise make a
+    // paragraph of each line).
     // A paragraph longer than a display block is cut after a space once the block has that
     // length, or anywhere but inside a surrogate pair at twice that length; the cuts are display
     // breaks, which the plain text does not have.
@@ -228,7 +259,7 @@ void EmailTextView::insertSlice(qsizetype length)
         QChar c = text[i];
         frameMark = frameMark || isFrameMark(c);
         bool blockEnds = false;
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar::ParagraphSeparator) {
             if (c == QLatin1Char('\r') && i + 1 < pendingText_.size() && text[i + 1] == QLatin1Char('\n'))
                 ++i;
             c = ++lines % linesPerParagraph != 0 && out - blockStart < blockLength ? QChar(QChar::LineSeparator)
@@ -295,8 +326,10 @@ void EmailTextView::insertSlice(qsizetype length)
         setReadOnly(readOnlyBefore_);
         sliceTimer_.stop();
     }
-    if (last)
+    if (last) {
         pendingText_ = QString();
+        shownText_ = QString();
+    }
     cursor.endEditBlock();
     insertingSlice_ = false;
 }
@@ -402,4 +435,68 @@ void EmailTextView::userEdit(Edit edit)
     }
     if (joined)
         cursor.endEditBlock();
+}
+
+void EmailTextView::MirroredText::moveGap(qsizetype to)
+{
+    if (to == gapStart_)
+        return;
+    QChar* data = buffer_.data();
+    if (to < gapStart_) {
+        std::move_backward(data + to, data + gapStart_, data + gapEnd_);
+        gapEnd_ -= gapStart_ - to;
+    } else {
+        std::move(data + gapEnd_, data + gapEnd_ + (to - gapStart_), data + gapStart_);
+        gapEnd_ += to - gapStart_;
+    }
+    gapStart_ = to;
+}
+
+void EmailTextView::MirroredText::replace(qsizetype position, qsizetype removed, QStringView inserted)
+{
+    // The gap is moved to the removed units, which it then takes in: none of them is moved.
+    const qsizetype end = position + removed;
+    if (gapStart_ < position)
+        moveGap(position);
+    else if (gapStart_ > end)
+        moveGap(end);
+    gapEnd_ += end - gapStart_;
+    gapStart_ = position;
+
+    // A new buffer when the gap is too small, or when the text shrank to far less than the buffer:
+    // half as much again as the text needs.
+    const qsizetype length = size() + inserted.size();
+    if (gapEnd_ - gapStart_ < inserted.size() ||
+        (removed > inserted.size() && buffer_.size() > 4 * length + minimumGap))
+        reallocate(length + length / 2 + minimumGap);
+    std::copy(inserted.begin(), inserted.end(), buffer_.data() + gapStart_);
+    gapStart_ += inserted.size();
+}
+
+void EmailTextView::MirroredText::reserve(qsizetype length)
+{
+    if (buffer_.size() < length + minimumGap)
+        reallocate(length + minimumGap);
+}
+
+void EmailTextView::MirroredText::reallocate(qsizetype capacity)
+{
+    QString buffer(capacity, Qt::Uninitialized);
+    const qsizetype tail = buffer_.size() - gapEnd_;
+    std::copy(buffer_.constData(), buffer_.constData() + gapStart_, buffer.data());
+    std::copy(buffer_.constData() + gapEnd_, buffer_.constData() + buffer_.size(), buffer.data() + capacity - tail);
+    gapEnd_ = capacity - tail;
+    std::swap(buffer_, buffer);
+    // Giving the pages of megabytes back to the system takes milliseconds: not on this thread.
+    constexpr qsizetype largeBuffer = qsizetype(1) << 20;
+    if (buffer.size() >= largeBuffer)
+        QThreadPool::globalInstance()->start([buffer = std::move(buffer)] {});
+}
+
+QStringView EmailTextView::MirroredText::text(QString& holder)
+{
+    const qsizetype length = size();
+    moveGap(gapStart_ <= length - gapStart_ ? 0 : length);
+    holder = buffer_;
+    return gapStart_ == 0 ? QStringView(holder).sliced(gapEnd_) : QStringView(holder).first(length);
 }

@@ -1,7 +1,8 @@
 // A content pane's text view: the platform's plain-text view, except that files dropped on it are
 // handed to the pane to import instead of being pasted as their addresses, that a very long
 // paragraph is shown as several display blocks, which its plain text joins again, and that a long
-// text the program sets goes in over several turns of the event loop.
+// text the program sets goes in over several turns of the event loop. The view keeps a copy of the
+// document's text for the scan, changed with each change of the document.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -38,10 +39,17 @@ public:
     // click, drag or context menu in the view first puts the rest in at once.
     void showText(const QString& text);
     bool isShowingText() const { return !pendingText_.isNull(); }
-    // The text showText() was last given, while the document holds it unchanged; null once
-    // anything else changed the document, or when the text holds a frame mark (U+FDD0, U+FDD1),
-    // which the document makes a line end. Implicitly shared: a copy of the text that takes none.
-    const QString& shownText();
+    // The text a scan of the view reads, and the string that holds its characters: while a text
+    // showText() was given is going in and the document holds it unchanged, that text (unless a
+    // part not yet in holds a frame mark, U+FDD0 or U+FDD1, which the document makes a line end);
+    // else the document's raw text, which the view keeps up to date with each change (both shared,
+    // not copied), or, when a display break falls inside a word, a copy of it without display
+    // breaks. Each finds what a scan of the plain text finds.
+    struct ScanText {
+        QString holder;
+        QStringView text;
+    };
+    ScanText textToScan();
     // Puts the rest of the text showText() is putting in at once.
     void finishShowingText();
 
@@ -80,6 +88,29 @@ private:
     bool pendingContinuation_ = false;
     bool readOnlyBefore_ = false;
     QTimer sliceTimer_;
-    QString shownText_;
+    QString shownText_;           // pendingText_ while the document holds it unchanged and no frame mark went in
     bool insertingSlice_ = false; // the document's changes are showText()'s own
+
+    // The document's raw text, changed as the document changes: a buffer with a gap at the last
+    // change, so that a change costs its length and the distance from the one before, not the text's.
+    class MirroredText
+    {
+    public:
+        qsizetype size() const { return buffer_.size() - (gapEnd_ - gapStart_); }
+        // Replaces removed units at position by inserted.
+        void replace(qsizetype position, qsizetype removed, QStringView inserted);
+        // Makes room for a text of length units.
+        void reserve(qsizetype length);
+        // The text in one piece, the gap moved to whichever end is nearer; holder shares it.
+        QStringView text(QString& holder);
+
+    private:
+        static constexpr qsizetype minimumGap = 4096;
+        void moveGap(qsizetype to);
+        void reallocate(qsizetype capacity);
+        QString buffer_;
+        qsizetype gapStart_ = 0;
+        qsizetype gapEnd_ = 0;
+    };
+    MirroredText mirror_;
 };

@@ -140,7 +140,11 @@ TEST_F(ContainerViewTest, CleanShowsProgressAndReplacesTheText)
     clean->click();
     EXPECT_TRUE(progressSheet->isVisible());
     EXPECT_EQ(progressSheet->findChild<QLabel*>("title_m")->text(), qtTrId("extractingEmails"));
-    EXPECT_EQ(progressSheet->findChild<QProgressBar*>("progressIndicator_m")->maximum(), text.size());
+    // The scan reads the document's raw text, which has a display break after every space at
+    // which a long paragraph is cut.
+    EXPECT_EQ(progressSheet->findChild<QProgressBar*>("progressIndicator_m")->maximum(),
+              pane->content()->document()->characterCount() - 1);
+    EXPECT_GT(pane->content()->document()->blockCount(), 1);
     EXPECT_TRUE(progressSheet->findChild<QLabel*>("comments_m")->isVisible()) << "the progress text shows";
 
     ASSERT_TRUE(waitUntil([&] { return !pane->contentIsDirty(); }));

@@ -2,7 +2,7 @@
 // copies and drops, and the text after typing, Enter, paste, deletions and undo and redo inside
 // them are those of the text as given, wherever the display breaks fall. A text of several slices,
 // which goes in over several turns of the event loop, reads, scans, edits and undoes as a whole
-// from the moment it is set.
+// from the moment it is set. After each change, the text a Clean scans is the document's.
 #include "core/extraction/ScanUtf8.h"
 #include "gui/extraction/ContainerView.h"
 #include "gui/extraction/EmailTextView.h"
@@ -32,10 +32,11 @@ QString repeated(const QString& piece, qsizetype length)
     return text;
 }
 
-// The text as the pane's plain text gives it: every line end and line separator a line feed.
+// The text as the pane's plain text gives it: every line end and separator a line feed.
 QString plain(QString text)
 {
     text.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
+    text.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
@@ -46,6 +47,18 @@ qsizetype firstDifference(const QString& a, const QString& b)
 {
     const auto [inA, inB] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
     return inA == a.end() && inB == b.end() ? -1 : inA - a.begin();
+}
+
+// The text a Clean scans is the document's raw text as it stands, whole, or without its display
+// breaks when one falls inside a word. The view keeps a copy up to date with each change, which is
+// what this compares after each.
+void expectScanTextOfDocument(QPlainTextEdit* view)
+{
+    auto* emailView = qobject_cast<EmailTextView*>(view);
+    const QString scanned = emailView->textToScan().text.toString();
+    const QString raw = view->document()->toRawText();
+    EXPECT_TRUE(firstDifference(scanned, raw) == -1 || firstDifference(scanned, emailView->rawText()) == -1)
+        << "the text to scan differs from the document's: " << scanned.size() << " units beside " << raw.size();
 }
 
 struct LongText {
@@ -63,8 +76,8 @@ const LongText longTexts[] = {
     {"space at the block's length",
      QString(blockLength - 1, QLatin1Char('y')) + " " + QString(blockLength - 1, QLatin1Char('z')) + " "},
     {"among short lines and line ends",
-     "first@ab.test\r\nsecond\r" + repeated("a@b.test, long ", 4 * blockLength) + "\n\nlast\u2028line\n" +
-         repeated("word ", 2 * blockLength)},
+     "first@ab.test\r\nsecond\r" + repeated("a@b.test, long ", 4 * blockLength) +
+         "\n\nlast\u2028line\u2029of\u2029paragraphs\n" + repeated("word ", 2 * blockLength)},
 };
 
 class LongParagraphTest : public ::testing::TestWithParam<LongText>
@@ -205,14 +218,19 @@ TEST_P(LongParagraphTest, EditsInsideTheParagraphsKeepThePlainTextAndUndoRestore
         edit.run(view);
         edit.model(expected, at);
         ASSERT_EQ(firstDifference(pane->contentString(), expected), -1);
+        expectScanTextOfDocument(view);
     }
     const QString edited = expected;
 
-    while (document()->availableUndoSteps() > undoSteps)
+    while (document()->availableUndoSteps() > undoSteps) {
         view->undo();
+        expectScanTextOfDocument(view);
+    }
     EXPECT_EQ(firstDifference(pane->contentString(), original), -1) << "undo brings back the text as it was set";
-    while (document()->isRedoAvailable() && pane->contentString() != edited)
+    while (document()->isRedoAvailable() && pane->contentString() != edited) {
         view->redo();
+        expectScanTextOfDocument(view);
+    }
     EXPECT_EQ(firstDifference(pane->contentString(), edited), -1) << "and redo the edits";
 }
 
@@ -294,6 +312,15 @@ TEST_F(TextShownInSlicesTest, CleanRightAfterTheSetScansTheWholeText)
     cleanPane(pane);
     EXPECT_TRUE(pane->arrayOfEmails() == reference.good);
     EXPECT_TRUE(pane->arrayOfEmails().contains("last@b.test"));
+
+    // Undo brings the text back in place of the list; typed into at its start, it cleans the same.
+    view->undo();
+    expectScanTextOfDocument(view);
+    view->moveCursor(QTextCursor::Start);
+    QTest::keyClick(view, Qt::Key_Space);
+    expectScanTextOfDocument(view);
+    cleanPane(pane);
+    EXPECT_TRUE(pane->arrayOfEmails() == reference.good);
 }
 
 TEST_F(TextShownInSlicesTest, EditsDuringTheSetActOnTheWholeTextAndUndoTakesThemBackAlone)
@@ -324,13 +351,17 @@ TEST_F(TextShownInSlicesTest, EditsDuringTheSetActOnTheWholeTextAndUndoTakesThem
         edit.keys(view);
         const QString edited = edit.expected(plain(text));
         EXPECT_EQ(firstDifference(pane->contentString(), edited), -1);
+        expectScanTextOfDocument(view);
         view->undo();
         EXPECT_EQ(firstDifference(pane->contentString(), plain(text)), -1);
+        expectScanTextOfDocument(view);
         view->undo();
         EXPECT_EQ(firstDifference(pane->contentString(), before), -1);
+        expectScanTextOfDocument(view);
         view->redo();
         view->redo();
         EXPECT_EQ(firstDifference(pane->contentString(), edited), -1);
+        expectScanTextOfDocument(view);
         EXPECT_FALSE(view->isShowingText());
         EXPECT_FALSE(view->isReadOnly());
         pane->setString(before);
@@ -375,8 +406,10 @@ TEST_F(TextShownInSlicesTest, ASecondSetDuringTheFirstFollowsIt)
         EXPECT_EQ(firstDifference(pane->contentString(), plain(next)), -1);
         ASSERT_TRUE(allIn());
         EXPECT_EQ(firstDifference(pane->contentString(), plain(next)), -1);
+        expectScanTextOfDocument(view);
         view->undo();
         EXPECT_EQ(firstDifference(pane->contentString(), plain(text)), -1) << "undo brings back the first set whole";
+        expectScanTextOfDocument(view);
         view->undo();
         EXPECT_EQ(firstDifference(pane->contentString(), before), -1);
         view->redo();
