@@ -196,6 +196,27 @@ private:
     bool skipped_ = false;
 };
 
+// The encodings expat does not know itself (it reads UTF-8, UTF-16, ISO 8859-1 and ASCII), as Qt
+// decodes them, for those of one byte a character: windows-1252 and the like. A byte that is not
+// a character of its own there (a lead byte of a wider encoding) is refused where it appears.
+int singleByteEncoding(void*, const char* name, XML_Encoding* encoding)
+{
+    QStringDecoder decoder(name, QStringDecoder::Flag::Stateless);
+    if (!decoder.isValid())
+        return XML_STATUS_ERROR;
+    for (int byte = 0; byte < 256; ++byte) {
+        const char c = char(byte);
+        const QString decoded = decoder.decode(QByteArrayView(&c, 1));
+        const bool one = decoded.size() == 1 && !decoded.front().isSurrogate() && !decoder.hasError();
+        encoding->map[byte] = one ? decoded.front().unicode() : -1;
+        decoder.resetState();
+    }
+    encoding->data = nullptr;
+    encoding->convert = nullptr;
+    encoding->release = nullptr;
+    return XML_STATUS_OK;
+}
+
 // Entities that expand to more than this many times the bytes of the part, once the part and its
 // expansions pass expat's threshold (8 MiB), are refused: a few bytes of nested entity definitions
 // (a "billion laughs") would otherwise fill memory. Office documents declare no entities at all.
@@ -207,7 +228,7 @@ constexpr float largestEntityAmplification = 2.0F;
 template <typename PartReader>
 QString readXmlPart(PartReader& reader, ZipArchive& zip, const QString& part)
 {
-    const std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser(XML_ParserCreate("UTF-8"), XML_ParserFree);
+    const std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser(XML_ParserCreate(nullptr), XML_ParserFree);
     if (!parser)
         throw std::bad_alloc();
     struct Parse {
@@ -236,6 +257,7 @@ QString readXmlPart(PartReader& reader, ZipArchive& zip, const QString& part)
         }
     } parse(reader, parser.get());
     XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser.get(), largestEntityAmplification);
+    XML_SetUnknownEncodingHandler(parser.get(), singleByteEncoding, nullptr);
     XML_SetUserData(parser.get(), &parse);
     XML_SetElementHandler(
         parser.get(),

@@ -103,7 +103,8 @@ TEST(OfficeDocument, ReadsFieldsLinksTablesAndAlternativeContentOnce)
 }
 
 // The XML as any writer may write it: references, CDATA, other prefixes and namespaces declared
-// anywhere, line ends, and text that goes on past the blocks in which the part is unpacked.
+// anywhere, line ends, text that goes on past the blocks in which the part is unpacked, and
+// encodings other than UTF-8.
 TEST(OfficeDocument, ReadsTheXmlOfAnyWriter)
 {
     const QString wordNs = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
@@ -138,21 +139,36 @@ TEST(OfficeDocument, ReadsTheXmlOfAnyWriter)
         EXPECT_EQ(result.text, c.text);
     }
 
-    // A part of 3 MB whose characters of two to four bytes fall across the unpacked blocks.
+    // A part of 3 MB whose characters of two to four bytes fall across the unpacked blocks, and
+    // parts in encodings other than UTF-8.
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("long.docx"));
     runPython(R"(
 import sys, zipfile
 W = "http://schemas.openxmlformats.org/wordprocessingml/2006/main"
-text = "é€\U0001F600 " * 100000
-with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
-    z.writestr('word/document.xml', f"<w:document xmlns:w='{W}'><w:body><w:p><w:r><w:t>{text}</w:t></w:r></w:p>"
-               "</w:body></w:document>")
+def part(text, encoding):
+    return (f"<?xml version='1.0' encoding='{encoding}'?><w:document xmlns:w='{W}'><w:body><w:p><w:r><w:t>{text}"
+            "</w:t></w:r></w:p></w:body></w:document>").encode(encoding)
+for name, text, encoding in (("long", "é€\U0001F600 " * 100000, "utf-8"), ("utf16", "wide €", "utf-16"),
+                             ("cp1252", "caf\u00e9 \u201cquoted\u201d \u20ac", "windows-1252")):
+    with zipfile.ZipFile(f"{sys.argv[1]}/{name}.docx", 'w', zipfile.ZIP_DEFLATED) as z:
+        z.writestr('word/document.xml', part(text, encoding))
 )",
-              {}, {path});
-    const DocumentText result = readDocx(readFile(path));
-    EXPECT_EQ(result.error, QString());
-    EXPECT_EQ(result.text, u"é€\U0001F600 "_qs.repeated(100000) + u'\n');
+              {}, {folder.path()});
+    const struct {
+        const char* name;
+        QString text;
+    } parts[] = {
+        {"long", u"é€\U0001F600 "_qs.repeated(100000) + u'\n'},
+        {"utf16", u"wide €\n"_qs},
+        {"cp1252", u"café “quoted” €\n"_qs},
+    };
+    for (const auto& c : parts) {
+        SCOPED_TRACE(c.name);
+        const DocumentText result =
+            readDocx(readFile(folder.filePath(QString::fromLatin1(c.name) + QStringLiteral(".docx"))));
+        EXPECT_EQ(result.error, QString());
+        EXPECT_TRUE(result.text == c.text) << qPrintable(result.text.left(100));
+    }
 }
 
 TEST(OfficeDocument, RefusesEncryptedDamagedAndHostileFiles)
