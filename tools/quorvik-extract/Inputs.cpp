@@ -160,8 +160,9 @@ void readDocument(Input& input, const QString& extension, bool keepText)
             add(piece);
         }
     });
-    input.mapping.reset();
+    // The file's bytes are let go before the mapping they may refer to.
     input.bytes = QByteArray();
+    input.mapping.reset();
     if (!input.error.isEmpty())
         return;
     if (scan) {
