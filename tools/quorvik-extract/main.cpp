@@ -160,9 +160,10 @@ double millisecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The scan of the inputs' texts as one joined text: straight on UTF-8 on every core, unless a text
-// has no exact UTF-8 form. form tells which way the texts were scanned.
-extraction::Utf8Lists scanTexts(std::span<Input> inputs, const char*& form)
+// The scan of a run of inputs' texts as one joined text: straight on UTF-8 on every core, unless a
+// text has no exact UTF-8 form. form, "UTF-8" before the first run, tells which way the texts were
+// scanned: "decoded" once a run was, else "converted to UTF-8" once a text was.
+extraction::Utf8Lists scanRun(std::span<Input> inputs, const char*& form)
 {
     const auto bytesOf = [](const Input& input) {
         return std::string_view(input.bytes.constData(), std::size_t(input.bytes.size()));
@@ -179,14 +180,14 @@ extraction::Utf8Lists scanTexts(std::span<Input> inputs, const char*& form)
         }
         plainTexts.push_back(std::move(*text));
     }
-    form = "UTF-8";
     // A converted text no longer needs its file's bytes.
     const auto scanTexts = [&] {
         std::vector<std::string_view> texts;
         for (std::size_t i = 0; i < plainTexts.size(); ++i) {
             texts.push_back(plainTexts[i].text());
             if (plainTexts[i].isConverted()) {
-                form = "converted to UTF-8";
+                if (std::string_view(form) != "decoded")
+                    form = "converted to UTF-8";
                 inputs[i].bytes = QByteArray();
                 inputs[i].mapping.reset();
             }
@@ -228,13 +229,13 @@ extraction::Utf8Lists scanInputs(std::vector<Input>& inputs, const char*& form)
         if (!at->lists)
             continue;
         if (run != at)
-            append(scanTexts(std::span(run, at), form));
+            append(scanRun(std::span(run, at), form));
         append(std::move(*at->lists));
         at->lists.reset();
         run = at + 1;
     }
     if (run != inputs.end() || !joined)
-        append(scanTexts(std::span(run, inputs.end()), form));
+        append(scanRun(std::span(run, inputs.end()), form));
     return std::move(*joined);
 }
 
@@ -397,7 +398,7 @@ int run(const Options& options)
     extraction::Utf8Lists lists = mailLists ? std::move(*mailLists) : scanInputs(inputs, form);
     release(inputs);
     if (options.filterFile) {
-        const char* filterForm = "";
+        const char* filterForm = "UTF-8";
         const extraction::Utf8Lists filter = scanInputs(filterInput, filterForm);
         release(filterInput);
         if (!readWhole(filterInput))
