@@ -240,7 +240,7 @@ EOF
 # seconds, best
 source "$root/bench/timing.sh"
 
-# Peak resident memory of one run, in MB.
+# Peak resident memory of one run, in MB (MiB).
 peak() {
   /usr/bin/time -f %M -o "$work/time" "$@" >/dev/null
   awk '{ printf "%.0f", $1 / 1024 }' "$work/time"
@@ -274,7 +274,8 @@ row() {
   done
   local q p
   q=$(best "${qt[@]}") p=$(best "${pt[@]}")
-  printf '%-34s %9ss %5s MB %9ss %5s MB' "$label" "$q" "$(peak "${qv[@]}")" "$p" "$(peak "${peer[@]}")"
+  row_peak=$(peak "${qv[@]}") row_best=$q
+  printf '%-34s %9ss %5s MB %9ss %5s MB' "$label" "$q" "$row_peak" "$p" "$(peak "${peer[@]}")"
   [ -n "$baseline" ] && printf ' %9ss %5s MB' "$(best "${bt[@]}")" "$(peak "${base[@]}")"
   awk -v q="$q" -v p="$p" 'BEGIN { printf " %10.2f\n", q / p }'
 }
@@ -293,8 +294,11 @@ echo "--save-set of 1M addresses: file $(megabytes "$work/set.qvdc") MB (in $tmp
 row "--save-set 1M" "$bin/quorvik-extract" --save-set "$work/set.qvdc" "$data/l1m.main" -- \
   "$bin/quorvik-extract" "$data/l1m.main"
 
-echo "a .docx of $(megabytes "$data/text.docx") MB, 74 MB of XML; peer: python3 zipfile + ElementTree"
+xml=$(python3 -c 'import sys, zipfile; print(sum(i.file_size for i in zipfile.ZipFile(sys.argv[1]).infolist()))' \
+  "$data/text.docx")
+echo "a .docx of $(megabytes "$data/text.docx") MB, $((xml / 1000000)) MB of XML; peer: python3 zipfile + ElementTree"
 row "docx" "$bin/quorvik-extract" "$data/text.docx" -- python3 "$data/docx2txt.py" "$data/text.docx"
+awk -v x="$xml" -v s="$row_best" 'BEGIN { printf "  quorvik: %.0f MB of XML per second\n", x / 1e6 / s }'
 
 # The generated Maildir is the only mail account of these two rows.
 (
@@ -306,6 +310,7 @@ row "docx" "$bin/quorvik-extract" "$data/text.docx" -- python3 "$data/docx2txt.p
 
 echo "an mbox of 100,000 messages, $(megabytes "$data/box.mbox") MB; peer: python3 mailbox.mbox + email"
 row "mbox as a document" "$bin/quorvik-extract" "$data/box.mbox" -- python3 "$data/mbox.py" "$data/box.mbox"
+awk -v m="$row_peak" -v f="$(stat -c %s "$data/box.mbox")" 'BEGIN { printf "  quorvik: peak %.2f x the file\n", m * 1048576 / f }'
 
 # Drafts: the benchmark's own figure (best of its repetitions) beside Python's time for the same.
 drafts_of() {

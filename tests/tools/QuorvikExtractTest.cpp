@@ -367,6 +367,38 @@ TEST_F(QuorvikExtract, PrintsTheImportedTextJoinedAsImportsAre)
     EXPECT_EQ(QString::fromUtf8(run.out), QString::fromUtf8(" caf\u00e9\nnext plain"));
 }
 
+// A mailbox is scanned a batch of messages at a time as it is read, never held as one text: the
+// lists, good and bad, are still those of the imported text, with the other inputs before, between
+// and after it (plain text, UTF-16, a second copy of the mailbox), repeats across them included.
+TEST_F(QuorvikExtract, ScansAMailboxAsItIsReadAsTheImportedText)
+{
+    QByteArray mbox;
+    for (int i = 0; i < 1500; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        mbox += "From x Mon Jan  1 00:00:00 2024\nFrom: p" + QByteArray::number(i % 300) +
+            "@mb.test\nTo: list@mb.test\n\n" + "body of q" + n + "@mb.test, before.txt@mb.test and bad" +
+            QByteArray::number(i % 7) + "..x@mb.test\n\n";
+    }
+    QStringEncoder toUtf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    const QStringList inputs = {
+        file("before.txt", "first@mb.test p7@mb.test bad3..x@mb.test before.txt@mb.test\n"),
+        file("box.mbox", mbox),
+        file("wide.txt", toUtf16(u"wide@mb.test q1499@mb.test o'brien@mb.test"_qs)),
+        file("again.mbox", mbox),
+        file("after.txt", "q10@mb.test last@mb.test"),
+    };
+    const Outcome text = extract(QStringList{"--print-text"} + inputs);
+    ASSERT_EQ(text.exitCode, 0);
+    const Outcome ofText = extract({"--bad", dir.filePath("text.bad"), file("imported.txt", text.out)});
+    const Outcome run = extract(QStringList{"--bad", dir.filePath("run.bad")} + inputs);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(run.out == ofText.out);
+    EXPECT_EQ(run.out.count('\n'), 1 + 300 + 1 + 1500 + 1 + 2);
+    EXPECT_TRUE(readFile(dir.filePath("run.bad")) == readFile(dir.filePath("text.bad")));
+    EXPECT_EQ(readFile(dir.filePath("run.bad")).count('\n'), 7 + 1);
+}
+
 // File names are the system's bytes, whatever their encoding: a Latin-1 name is opened, and the
 // bad list written, under exactly the name given.
 TEST_F(QuorvikExtract, OpensFileNamesThatAreNotUtf8)

@@ -30,8 +30,11 @@ public:
 
     virtual ~ExtractFormats() = default;
 
-    // A document's text as the import reads it; extension as in the file name, without the dot.
-    virtual platform::DocumentText readDocument(const QByteArray& bytes, const QString& extension) const = 0;
+    // Hands over a document's text as the import reads it, a part at a time where the reader gives
+    // it so (platform::readDocumentBytes); extension as in the file name, without the dot. The
+    // reason when the document is refused.
+    virtual QString readDocument(const QByteArray& bytes, const QString& extension,
+                                 const platform::TextPieces& pieces) const = 0;
     // The main pane's text of the work set the bytes hold.
     virtual platform::DocumentText readWorkSet(const QByteArray& bytes) const = 0;
     // Writes the work set of a main pane cleaned into these addresses; the reason when it fails.

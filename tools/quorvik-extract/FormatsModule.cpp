@@ -19,9 +19,10 @@ namespace {
 class Formats final : public ExtractFormats
 {
 public:
-    platform::DocumentText readDocument(const QByteArray& bytes, const QString& extension) const override
+    QString readDocument(const QByteArray& bytes, const QString& extension,
+                         const platform::TextPieces& pieces) const override
     {
-        return platform::readDocumentBytes(bytes, extension);
+        return platform::readDocumentBytes(bytes, extension, pieces);
     }
 
     platform::DocumentText readWorkSet(const QByteArray& bytes) const override

@@ -95,7 +95,8 @@ QString systemReason(int error)
 // The file's bytes, mapped when it is a regular file.
 Input readBytes(const QByteArray& path)
 {
-    Input input{path, {}, {}, {}};
+    Input input;
+    input.path = path;
     const bool standardInput = path == "-";
     const int fd = standardInput ? STDIN_FILENO : ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -132,9 +133,55 @@ QString extensionOf(const QByteArray& path)
     return dot < 0 ? QString() : QString::fromLatin1(name.mid(dot + 1).toLower());
 }
 
+// A document's text: as UTF-8 when it comes in one piece or is to be kept, else as the lists of
+// its pieces, each scanned as it comes.
+void readDocument(Input& input, const QString& extension, bool keepText)
+{
+    QString first;
+    std::optional<extraction::BatchedUtf8Scan> scan;
+    std::size_t scanned = 0;
+    const auto add = [&](QStringView piece) {
+        addPlainText(*scan, piece);
+        ++scanned;
+    };
+    QByteArray text;
+    input.error = extractFormats().readDocument(input.bytes, extension, [&](QString piece) {
+        if (piece.isEmpty())
+            return;
+        if (keepText) {
+            text += piece.toUtf8();
+        } else if (!scan && first.isEmpty()) {
+            first = std::move(piece);
+        } else {
+            if (!scan) {
+                scan.emplace();
+                add(std::exchange(first, QString()));
+            }
+            add(piece);
+        }
+    });
+    // The file's bytes are let go before the mapping they may refer to.
+    input.bytes = QByteArray();
+    input.mapping.reset();
+    if (!input.error.isEmpty())
+        return;
+    if (scan) {
+        // The scan puts a space after each piece, which the text does not hold.
+        input.scannedBytes = scan->bytesAdded() - scanned;
+        input.lists = scan->finish();
+    } else {
+        input.bytes = keepText ? std::move(text) : first.toUtf8();
+    }
+}
+
 } // namespace
 
-Input readInput(const QByteArray& path)
+void addPlainText(extraction::BatchedUtf8Scan& scan, QStringView text)
+{
+    scan.add(scan.bytesAdded() == 0 && text.startsWith(QChar::ByteOrderMark) ? text.sliced(1) : text);
+}
+
+Input readInput(const QByteArray& path, bool keepText)
 {
     Input input = readBytes(path);
     // Documents are read as the import reads them; their text goes on as UTF-8. Plain text and
@@ -143,8 +190,11 @@ Input readInput(const QByteArray& path)
     const bool workSet = extension == "qvdc";
     if (!input.error.isEmpty() || extension == "txt" || !(workSet || platform::isReadableDocumentExtension(extension)))
         return input;
-    const platform::DocumentText document =
-        workSet ? extractFormats().readWorkSet(input.bytes) : extractFormats().readDocument(input.bytes, extension);
+    if (!workSet) {
+        readDocument(input, extension, keepText);
+        return input;
+    }
+    const platform::DocumentText document = extractFormats().readWorkSet(input.bytes);
     input.mapping.reset();
     input.bytes = document.ok() ? document.text.toUtf8() : QByteArray();
     input.error = document.error;

@@ -21,6 +21,7 @@
 #include <malloc.h>
 #include <new>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace {
@@ -142,7 +143,7 @@ std::optional<Options> parseOptions(int argc, char* argv[], QString& problem)
 
 // The pane's scan over the decoded texts, for inputs of which one has no exact UTF-8 form: the lists
 // of one scan of the joined text, since the space joining two texts is a word break.
-extraction::Utf8Lists scanDecoded(std::vector<Input>& inputs)
+extraction::Utf8Lists scanDecoded(std::span<Input> inputs)
 {
     extraction::AddressLists lists;
     for (Input& input : inputs) {
@@ -159,9 +160,10 @@ double millisecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The scan of the inputs as one joined text: straight on UTF-8 on every core, unless a text has no
-// exact UTF-8 form. form tells which way the texts were scanned.
-extraction::Utf8Lists scanInputs(std::vector<Input>& inputs, const char*& form)
+// The scan of a run of inputs' texts as one joined text: straight on UTF-8 on every core, unless a
+// text has no exact UTF-8 form. form, "UTF-8" before the first run, tells which way the texts were
+// scanned: "decoded" once a run was, else "converted to UTF-8" once a text was.
+extraction::Utf8Lists scanRun(std::span<Input> inputs, const char*& form)
 {
     const auto bytesOf = [](const Input& input) {
         return std::string_view(input.bytes.constData(), std::size_t(input.bytes.size()));
@@ -178,14 +180,14 @@ extraction::Utf8Lists scanInputs(std::vector<Input>& inputs, const char*& form)
         }
         plainTexts.push_back(std::move(*text));
     }
-    form = "UTF-8";
     // A converted text no longer needs its file's bytes.
     const auto scanTexts = [&] {
         std::vector<std::string_view> texts;
         for (std::size_t i = 0; i < plainTexts.size(); ++i) {
             texts.push_back(plainTexts[i].text());
             if (plainTexts[i].isConverted()) {
-                form = "converted to UTF-8";
+                if (std::string_view(form) != "decoded")
+                    form = "converted to UTF-8";
                 inputs[i].bytes = QByteArray();
                 inputs[i].mapping.reset();
             }
@@ -202,6 +204,39 @@ extraction::Utf8Lists scanInputs(std::vector<Input>& inputs, const char*& form)
         lists = scanTexts();
     }
     return std::move(*lists);
+}
+
+// The scan of the inputs as one joined text. Those scanned as they were read bring their lists; the
+// runs of the others between them are scanned as one text each. Since the space joining two inputs
+// is a word break, the lists of each part, each without what came before, joined in order, are
+// those of the whole.
+extraction::Utf8Lists scanInputs(std::vector<Input>& inputs, const char*& form)
+{
+    std::optional<extraction::Utf8Lists> joined;
+    const auto append = [&](extraction::Utf8Lists lists) {
+        if (!joined) {
+            joined = std::move(lists);
+            return;
+        }
+        for (auto [into, from] : {std::pair{&joined->good, &lists.good}, std::pair{&joined->bad, &lists.bad}}) {
+            const extraction::Utf8Lines added = filterLines(*from, *into, FilterMode::Remove);
+            into->lines += added.lines;
+            into->count += added.count;
+        }
+    };
+    auto run = inputs.begin();
+    for (auto at = inputs.begin(); at != inputs.end(); ++at) {
+        if (!at->lists)
+            continue;
+        if (run != at)
+            append(scanRun(std::span(run, at), form));
+        append(std::move(*at->lists));
+        at->lists.reset();
+        run = at + 1;
+    }
+    if (run != inputs.end() || !joined)
+        append(scanRun(std::span(run, inputs.end()), form));
+    return std::move(*joined);
 }
 
 // The imported text itself: the inputs joined as consecutive imports join them, each text that is
@@ -232,12 +267,9 @@ bool readMail(extraction::MailHarvest what, bool printText, std::vector<Input>& 
         if (printText) {
             joined += text.toUtf8();
             joined += ' ';
-        } else if (scan.bytesAdded() == 0 && text.startsWith(QChar::ByteOrderMark)) {
-            // The joined text is taken as a plain-text file: the byte-order mark at its start is
-            // not text.
-            scan.add(QStringView(text).sliced(1));
         } else {
-            scan.add(text);
+            // The joined text is taken as a plain-text file.
+            addPlainText(scan, text);
         }
     });
     if (!failure.isEmpty()) {
@@ -246,7 +278,10 @@ bool readMail(extraction::MailHarvest what, bool printText, std::vector<Input>& 
     }
     if (printText) {
         totalBytes += std::size_t(joined.size());
-        inputs.push_back({"the mail accounts' flagged messages", std::move(joined), {}, {}});
+        Input mail;
+        mail.path = "the mail accounts' flagged messages";
+        mail.bytes = std::move(joined);
+        inputs.push_back(std::move(mail));
     } else {
         totalBytes += scan.bytesAdded();
         lists = scan.finish();
@@ -255,19 +290,19 @@ bool readMail(extraction::MailHarvest what, bool printText, std::vector<Input>& 
 }
 
 // Reads the files into inputs, as cat does: one that cannot be read is left out, with the reason on
-// standard error. False when one could not be read.
-bool readAll(const QByteArrayList& paths, std::vector<Input>& inputs, std::size_t& totalBytes)
+// standard error; keepText as for readInput(). False when one could not be read.
+bool readAll(const QByteArrayList& paths, std::vector<Input>& inputs, std::size_t& totalBytes, bool keepText)
 {
     bool allRead = true;
     for (const QByteArray& path : paths) {
-        Input input = readInput(path);
+        Input input = readInput(path, keepText);
         if (!input.error.isEmpty()) {
             std::fprintf(stderr, "quorvik-extract: cannot read %s: %s\n", input.displayName().constData(),
                          input.error.toLocal8Bit().constData());
             allRead = false;
             continue;
         }
-        totalBytes += std::size_t(input.bytes.size());
+        totalBytes += input.lists ? input.scannedBytes : std::size_t(input.bytes.size());
         inputs.push_back(std::move(input));
     }
     return allRead;
@@ -337,11 +372,11 @@ int run(const Options& options)
         if (!readMail(*options.mail, options.printText, inputs, mailLists, totalBytes))
             return 2;
     } else {
-        ok = readAll(options.files, inputs, totalBytes);
+        ok = readAll(options.files, inputs, totalBytes, options.printText);
     }
     // Without its second source the list cannot be filtered: nothing is printed.
     std::vector<Input> filterInput;
-    if (options.filterFile && !readAll({*options.filterFile}, filterInput, totalBytes))
+    if (options.filterFile && !readAll({*options.filterFile}, filterInput, totalBytes, false))
         return 2;
     const double readMs = millisecondsSince(phase);
 
@@ -363,7 +398,7 @@ int run(const Options& options)
     extraction::Utf8Lists lists = mailLists ? std::move(*mailLists) : scanInputs(inputs, form);
     release(inputs);
     if (options.filterFile) {
-        const char* filterForm = "";
+        const char* filterForm = "UTF-8";
         const extraction::Utf8Lists filter = scanInputs(filterInput, filterForm);
         release(filterInput);
         if (!readWhole(filterInput))

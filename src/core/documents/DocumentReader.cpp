@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <type_traits>
+
 namespace platform {
 
 namespace {
@@ -30,24 +32,42 @@ DocumentText readWordOrRtf(const QByteArray& bytes)
     return looksLikeRtf(bytes) ? readRtf(bytes) : readWordDocument(bytes);
 }
 
-DocumentText readMailboxBytes(const QByteArray& bytes)
+void readMailboxBytes(const QByteArray& bytes, const TextPieces& pieces)
 {
     QByteArray view = QByteArray::fromRawData(bytes.constData(), bytes.size());
     QBuffer buffer(&view);
     buffer.open(QIODevice::ReadOnly);
-    return readMailbox(buffer);
+    readMailbox(buffer, pieces);
+}
+
+// Reads with a reader of the table: one that gives its text in pieces hands them over itself (and
+// refuses nothing), the others' whole text is one piece.
+template <typename Reader>
+QString readInPieces(Reader& reader, const QByteArray& bytes, const TextPieces& pieces)
+{
+    if constexpr (std::is_invocable_v<Reader&, const QByteArray&, const TextPieces&>) {
+        reader(bytes, pieces);
+        return QString();
+    } else {
+        DocumentText document = reader(bytes);
+        if (document.ok())
+            pieces(std::move(document.text));
+        return document.error;
+    }
 }
 
 struct DocumentKind {
     const char* label;
-    DocumentText (*read)(const QByteArray& bytes);
+    QString (*read)(const QByteArray& bytes, const TextPieces& pieces);
     QStringList extensions;
 };
 
 const QList<DocumentKind>& documentKinds()
 {
 #define QV_DOCUMENT_KIND(label, reader, ...)                                                                           \
-    {label, [](const QByteArray& bytes) { return reader(bytes); }, {__VA_ARGS__}},
+    {label,                                                                                                            \
+     [](const QByteArray& bytes, const TextPieces& pieces) { return readInPieces(reader, bytes, pieces); },            \
+     {__VA_ARGS__}},
     static const QList<DocumentKind> kinds{QV_DOCUMENT_KINDS(QV_DOCUMENT_KIND)};
 #undef QV_DOCUMENT_KIND
     return kinds;
@@ -75,14 +95,23 @@ QString unsupported()
 
 DocumentText readDocumentBytes(const QByteArray& bytes, const QString& extension)
 {
+    QString text;
+    const QString refusal = readDocumentBytes(bytes, extension, [&](QString piece) { text += piece; });
+    if (!refusal.isEmpty())
+        return DocumentText::refused(refusal);
+    return {text, QString()};
+}
+
+QString readDocumentBytes(const QByteArray& bytes, const QString& extension, const TextPieces& pieces)
+{
     // The readers' libraries throw and catch as part of their work: what they refuse is a value.
     const IgnoringExceptions muted;
     const QString lower = extension.toLower();
     for (const DocumentKind& kind : documentKinds()) {
         if (kind.extensions.contains(lower))
-            return kind.read(bytes);
+            return kind.read(bytes, pieces);
     }
-    return DocumentText::refused(unsupported());
+    return unsupported();
 }
 
 DocumentText readDocument(const QString& path)

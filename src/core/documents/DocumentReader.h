@@ -37,6 +37,11 @@ DocumentText readDocument(const QString& path);
 // The same for bytes already read; extension as it appears in the file name, without the dot.
 DocumentText readDocumentBytes(const QByteArray& bytes, const QString& extension);
 
+// The same, handing the text over a part at a time where its reader gives it so (a mailbox: a
+// batch of messages at a time), so that the whole text of a large document is never held; the
+// reason when the document is refused, in which case nothing was handed over.
+QString readDocumentBytes(const QByteArray& bytes, const QString& extension, const TextPieces& pieces);
+
 // The extensions readDocument() takes, in lower case, without the full stop.
 inline QStringList documentExtensions()
 {

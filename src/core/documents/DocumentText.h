@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <span>
 
 namespace platform {
@@ -14,6 +15,11 @@ struct DocumentText {
     bool ok() const { return error.isEmpty(); }
     static DocumentText refused(const QString& reason) { return {QString(), reason}; }
 };
+
+// Where a reader that gives a document's text a part at a time hands each part, in order: the
+// parts joined are the text, and each but the last ends with a line break, so that a part can be
+// scanned on its own.
+using TextPieces = std::function<void(QString piece)>;
 
 // The parts of a word-processor document (body, footnotes, headers and footers, endnotes, text
 // boxes) joined in that order, each part after the body beginning on a line of its own.

@@ -55,12 +55,13 @@ ParsedMessage parsedMessage(QByteArray raw)
     return parsed;
 }
 
-// Appends a message's text, an empty line between messages.
-void appendMessage(QString& text, const QString& message)
+// Appends a message's text, an empty line between messages; started tells whether a message came
+// before (in an earlier piece of the text too).
+void appendMessage(QString& text, const QString& message, bool& started)
 {
     if (message.isEmpty())
         return;
-    if (!text.isEmpty())
+    if (std::exchange(started, true))
         text += u'\n';
     text += message;
     if (!text.endsWith(u'\n'))
@@ -82,11 +83,19 @@ DocumentText readMailMessage(const QByteArray& raw)
     const ParsedMessage parsed = parsedMessage(message.left(maximumMessageSize()));
     if (!parsed.refusal.isEmpty())
         return DocumentText::refused(parsed.refusal);
-    appendMessage(text, parsed.text);
+    bool started = false;
+    appendMessage(text, parsed.text, started);
     return {text, QString()};
 }
 
 DocumentText readMailbox(QIODevice& device)
+{
+    QString text;
+    readMailbox(device, [&](QString piece) { text += piece; });
+    return {text, QString()};
+}
+
+void readMailbox(QIODevice& device, const TextPieces& pieces)
 {
     // The device is read in large blocks and cut into lines of at most pieceSize bytes, so that
     // one endless line costs no more than a message; of a message larger than the limit only the
@@ -116,20 +125,24 @@ DocumentText readMailbox(QIODevice& device)
         }
     };
 
-    // Messages are parsed a batch at a time on every core, their texts appended in order.
+    // Messages are parsed a batch at a time on every core, their texts handed over in order, a
+    // batch each.
     platform::Workers workers(0);
     const std::size_t batchCount = workers.count() * 16;
     constexpr qsizetype batchBytes = 64 << 20;
     std::vector<QByteArray> batch;
     std::vector<ParsedMessage> parsed;
     qsizetype batched = 0;
-    QString text;
+    bool started = false;
     const auto parseBatch = [&] {
         parsed.assign(batch.size(), {});
         workers.forEach(batch.size(),
                         [&](std::size_t i, unsigned) { parsed[i] = parsedMessage(std::exchange(batch[i], {})); });
+        QString text;
         for (const ParsedMessage& message : parsed)
-            appendMessage(text, message.text);
+            appendMessage(text, message.text, started);
+        if (!text.isEmpty())
+            pieces(std::move(text));
         batch.clear();
         batched = 0;
     };
@@ -175,7 +188,6 @@ DocumentText readMailbox(QIODevice& device)
     }
     finish(message);
     parseBatch();
-    return {text, QString()};
 }
 
 } // namespace platform

@@ -22,5 +22,7 @@ DocumentText readMailMessage(const QByteArray& raw);
 // Of a message beyond the parser's bounds only the addresses are read. In both, a message larger
 // than maximumMessageSize() is read for its first part only.
 DocumentText readMailbox(QIODevice& device);
+// The same, handing the text over a batch of messages at a time instead of holding it all.
+void readMailbox(QIODevice& device, const TextPieces& pieces);
 
 } // namespace platform

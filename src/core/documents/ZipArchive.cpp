@@ -4,6 +4,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace platform {
 
@@ -54,57 +55,50 @@ bool ZipArchive::contains(const QString& name) const
 
 std::optional<QByteArray> ZipArchive::entry(const QString& name, QString* error)
 {
-    if (!archive_) {
-        *error = error_;
+    QByteArray bytes;
+    *error = readEntry(name, [&](QByteArrayView block) {
+        bytes.append(block);
+        return QString();
+    });
+    if (!error->isEmpty())
         return std::nullopt;
-    }
+    return bytes;
+}
+
+QString ZipArchive::readEntry(const QString& name, const std::function<QString(QByteArrayView block)>& consume)
+{
+    if (!archive_)
+        return error_;
     const zip_int64_t index = zip_name_locate(archive_, name.toUtf8().constData(), 0);
-    if (index < 0) {
-        *error = QStringLiteral("The document is incomplete: it has no %1.").arg(name);
-        return std::nullopt;
-    }
+    if (index < 0)
+        return QStringLiteral("The document is incomplete: it has no %1.").arg(name);
     zip_stat_t info;
     zip_stat_init(&info);
-    if (zip_stat_index(archive_, zip_uint64_t(index), 0, &info) != 0) {
-        *error = damaged("cannot be read");
-        return std::nullopt;
-    }
-    if ((info.valid & ZIP_STAT_ENCRYPTION_METHOD) && info.encryption_method != ZIP_EM_NONE) {
-        *error = QStringLiteral("The document is encrypted (protected by a password) and cannot be read.");
-        return std::nullopt;
-    }
-    const auto tooLarge = [&] {
-        *error =
-            QStringLiteral("The document unpacks to far more than its size (it may be a zip bomb) and is not read.");
-        return std::nullopt;
-    };
+    if (zip_stat_index(archive_, zip_uint64_t(index), 0, &info) != 0)
+        return damaged("cannot be read");
+    if ((info.valid & ZIP_STAT_ENCRYPTION_METHOD) && info.encryption_method != ZIP_EM_NONE)
+        return QStringLiteral("The document is encrypted (protected by a password) and cannot be read.");
+    const QString tooLarge =
+        QStringLiteral("The document unpacks to far more than its size (it may be a zip bomb) and is not read.");
     // The stated size is only a hint: the limit is kept on what is actually unpacked.
     if ((info.valid & ZIP_STAT_SIZE) && qint64(std::min<zip_uint64_t>(info.size, INT64_MAX)) > expansionLeft_)
-        return tooLarge();
+        return tooLarge;
     zip_file_t* file = zip_fopen_index(archive_, zip_uint64_t(index), 0);
-    if (!file) {
-        *error = damaged("cannot be read");
-        return std::nullopt;
-    }
-    QByteArray bytes;
-    if (info.valid & ZIP_STAT_SIZE)
-        bytes.reserve(qsizetype(info.size));
-    char buffer[1 << 16];
+    if (!file)
+        return damaged("cannot be read");
+    const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> closing(file, zip_fclose);
+    std::vector<char> buffer(1 << 18);
     zip_int64_t read = 0;
-    while ((read = zip_fread(file, buffer, sizeof buffer)) > 0) {
-        if (read > expansionLeft_) {
-            zip_fclose(file);
-            return tooLarge();
-        }
+    while ((read = zip_fread(file, buffer.data(), buffer.size())) > 0) {
+        if (read > expansionLeft_)
+            return tooLarge;
         expansionLeft_ -= read;
-        bytes.append(buffer, qsizetype(read));
+        if (QString stopped = consume(QByteArrayView(buffer.data(), qsizetype(read))); !stopped.isEmpty())
+            return stopped;
     }
-    zip_fclose(file);
-    if (read < 0) {
-        *error = damaged("holds a damaged entry");
-        return std::nullopt;
-    }
-    return bytes;
+    if (read < 0)
+        return damaged("holds a damaged entry");
+    return QString();
 }
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,6 +27,10 @@ public:
     bool contains(const QString& name) const;
     // The entry's bytes, or nullopt with the reason (missing, encrypted, damaged, too large).
     std::optional<QByteArray> entry(const QString& name, QString* error);
+    // Hands the entry's bytes to consume a block at a time as they are unpacked, so that a large
+    // entry is never held whole; the reason when it cannot be read, or the one consume gives (a
+    // text not empty) to stop. Empty when all of it was read.
+    QString readEntry(const QString& name, const std::function<QString(QByteArrayView block)>& consume);
 
 private:
     zip* archive_ = nullptr;

@@ -101,7 +101,8 @@ TEST(MailDocument, SeparatesMessagesOnlyAtFromLinesAfterAnEmptyLine)
 }
 
 // A mailbox of several megabytes is read in blocks and its messages parsed in batches: messages
-// and quoted lines that straddle a block, and thousands of messages, come out whole and in order.
+// and quoted lines that straddle a block, and thousands of messages, come out whole and in order,
+// whether joined or handed over batch by batch.
 TEST(MailDocument, ALargeMailboxKeepsEveryMessageWholeAndInOrder)
 {
     QByteArray mbox;
@@ -121,6 +122,15 @@ TEST(MailDocument, ALargeMailboxKeepsEveryMessageWholeAndInOrder)
     const platform::DocumentText result = platform::readMailbox(buffer);
     EXPECT_EQ(result.error, QString());
     EXPECT_EQ(result.text, expected);
+
+    // Handed over a batch at a time, each piece ending at a line break, the pieces join to the text.
+    QStringList pieces;
+    EXPECT_EQ(platform::readDocumentBytes(mbox, QStringLiteral("MBOX"), [&](QString piece) { pieces << piece; }),
+              QString());
+    EXPECT_GT(pieces.size(), 1);
+    for (const QString& piece : pieces)
+        EXPECT_TRUE(piece.endsWith(u'\n'));
+    EXPECT_EQ(pieces.join(QString()), expected);
 }
 
 // A message nested 5,000 levels deep (280 KB, the type written "multipart /mixed") would overrun
