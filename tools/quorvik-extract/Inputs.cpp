@@ -134,15 +134,21 @@ QString extensionOf(const QByteArray& path)
 
 } // namespace
 
+bool readsAsPlainText(const QByteArray& path)
+{
+    const QString extension = extensionOf(path);
+    return extension == "txt" || !(extension == "qvdc" || platform::isReadableDocumentExtension(extension));
+}
+
 Input readInput(const QByteArray& path)
 {
     Input input = readBytes(path);
     // Documents are read as the import reads them; their text goes on as UTF-8. Plain text and
     // files of other names stay as they are.
+    if (!input.error.isEmpty() || readsAsPlainText(path))
+        return input;
     const QString extension = extensionOf(path);
     const bool workSet = extension == "qvdc";
-    if (!input.error.isEmpty() || extension == "txt" || !(workSet || platform::isReadableDocumentExtension(extension)))
-        return input;
     const platform::DocumentText document =
         workSet ? extractFormats().readWorkSet(input.bytes) : extractFormats().readDocument(input.bytes, extension);
     input.mapping.reset();

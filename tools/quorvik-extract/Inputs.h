@@ -24,6 +24,9 @@ struct Input {
 // main pane's text.
 Input readInput(const QByteArray& path);
 
+// Whether readInput() takes the file as plain text (standard input, "-", among them).
+bool readsAsPlainText(const QByteArray& path);
+
 // Writes "quorvik-extract: " and the text, as one line, to standard error.
 void printMessage(const QString& text);
 
