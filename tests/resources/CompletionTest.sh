@@ -1,6 +1,6 @@
 #!/bin/bash
 # Loads the bash completion of quorvik-extract and checks what Tab offers after each command line:
-# options, the values of --mode and --mail, and file names (one with a space stays whole).
+# options, the values of --mode, --mail and --encoding, and file names (one with a space stays whole).
 # Usage: CompletionTest.sh COMPLETION_SCRIPT
 set -u
 source "$1" || exit 1
@@ -31,11 +31,12 @@ check()
 }
 
 check '--mode' --mo
-check '--mail|--message|--mode' --m
+check '--mail|--merge|--message|--mode' --m
 check '--print-text' --pr
 check 'bcc|cc|to' --mode ''
 check 'bcc' --mode b
 check 'bodies|senders' --mail ''
+check 'iso-8859-1|utf-8' --partial --encoding ''
 check 'senders' --batch 5 --mail s
 check 'jan list.txt|june.pdf' j
 check 'known.txt' --filter k

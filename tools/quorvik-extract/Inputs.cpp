@@ -181,15 +181,21 @@ void addPlainText(extraction::BatchedUtf8Scan& scan, QStringView text)
     scan.add(scan.bytesAdded() == 0 && text.startsWith(QChar::ByteOrderMark) ? text.sliced(1) : text);
 }
 
+bool readsAsPlainText(const QByteArray& path)
+{
+    const QString extension = extensionOf(path);
+    return extension == "txt" || !(extension == "qvdc" || platform::isReadableDocumentExtension(extension));
+}
+
 Input readInput(const QByteArray& path, bool keepText)
 {
     Input input = readBytes(path);
     // Documents are read as the import reads them; their text goes on as UTF-8. Plain text and
     // files of other names stay as they are.
+    if (!input.error.isEmpty() || readsAsPlainText(path))
+        return input;
     const QString extension = extensionOf(path);
     const bool workSet = extension == "qvdc";
-    if (!input.error.isEmpty() || extension == "txt" || !(workSet || platform::isReadableDocumentExtension(extension)))
-        return input;
     if (!workSet) {
         readDocument(input, extension, keepText);
         return input;

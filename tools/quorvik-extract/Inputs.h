@@ -38,6 +38,9 @@ Input readInput(const QByteArray& path, bool keepText);
 // at the very start is not text.
 void addPlainText(extraction::BatchedUtf8Scan& scan, QStringView text);
 
+// Whether readInput() takes the file as plain text (standard input, "-", among them).
+bool readsAsPlainText(const QByteArray& path);
+
 // Writes "quorvik-extract: " and the text, as one line, to standard error.
 void printMessage(const QString& text);
 

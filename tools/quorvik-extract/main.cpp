@@ -4,6 +4,7 @@
 #include "Batch.h"
 #include "Formats.h"
 #include "Inputs.h"
+#include "Partial.h"
 
 #include "core/extraction/AddressScanner.h"
 #include "core/extraction/ScanUtf8.h"
@@ -29,7 +30,10 @@ namespace {
 constexpr const char* usage =
     "usage: quorvik-extract [--bad FILE] [--filter FILE [--keep]] [--check-domains] [--mail senders|bodies]\n"
     "         [--batch N [--drafts --mode to|cc|bcc [--to ADDRESS] --from ADDRESS --subject TEXT --message FILE]]\n"
-    "         [--print-text] [--save-set FILE] [--stats] [FILE...]\n";
+    "         [--print-text] [--save-set FILE] [--stats] [FILE...]\n"
+    "       quorvik-extract --partial [--encoding utf-8|iso-8859-1] [--stats] [FILE]\n"
+    "       quorvik-extract --merge [--bad FILE] [--filter FILE [--keep]] [--check-domains] [--batch N ...]\n"
+    "         [--save-set FILE] [--stats] [PARTIAL...]\n";
 
 constexpr const char* help =
     "Prints the addresses found in the files (text, documents, web pages, PDF, mail), joined as imports,\n"
@@ -46,6 +50,10 @@ constexpr const char* help =
     "  --print-text    print the imported text instead of scanning it\n"
     "  --save-set FILE also write the list as a work set that the program opens\n"
     "  --stats         print counts and phase timings to standard error\n"
+    "  --partial       scan one shard of a larger text (cut at a line end) and print its partial result\n"
+    "  --encoding utf-8|iso-8859-1\n"
+    "                  with --partial: read the shard so, as a check of the whole file decided\n"
+    "  --merge         join partial results, in the order given, into the lists of one scan of all shards\n"
     "  --help          print this help\n"
     "Exit status: 0, 1 for bad usage or a sender that is not an account's address, 2 when an input\n"
     "or a mail store cannot be read or a file written.\n";
@@ -62,6 +70,9 @@ struct Options {
     bool printText = false;
     bool stats = false;
     bool help = false;
+    bool partial = false;
+    bool merge = false;
+    std::optional<ShardEncoding> encoding;
     std::optional<BatchOptions> batch;
 };
 
@@ -73,6 +84,40 @@ std::optional<extraction::MailHarvest> mailHarvestNamed(const QByteArray& word)
     if (word == "bodies")
         return extraction::MailHarvest::Bodies;
     return std::nullopt;
+}
+
+// What is wrong with the options of --partial and --merge. A shard's result holds both lists of its
+// scan alone; all that works on the lists (the bad file, the filter, the check of domains, batches,
+// the work set) comes after the merge.
+QString partialOptionsProblem(const Options& options)
+{
+    if (options.encoding && !options.partial)
+        return QStringLiteral("--encoding needs --partial");
+    if (options.partial && options.merge)
+        return QStringLiteral("--partial and --merge cannot be given together");
+    if (options.merge && (options.mail || options.printText))
+        return QStringLiteral("--merge reads partial results, not %1").arg(options.mail ? "--mail" : "--print-text");
+    if (!options.partial)
+        return {};
+    const std::pair<bool, const char*> mergeOptions[] = {
+        {options.badFile.has_value(), "--bad"},      {options.filterFile.has_value(), "--filter"},
+        {options.checkDomains, "--check-domains"},   {options.batch.has_value(), "--batch"},
+        {options.saveSet.has_value(), "--save-set"},
+    };
+    for (const auto& [given, name] : mergeOptions) {
+        if (given)
+            return QStringLiteral("%1 works on the merged lists: give it to --merge, not --partial").arg(name);
+    }
+    if (options.mail || options.printText)
+        return QStringLiteral("--partial scans a shard of text, not %1").arg(options.mail ? "--mail" : "--print-text");
+    if (options.files.size() > 1)
+        return QStringLiteral("--partial reads one shard: one FILE, or standard input");
+    if (!options.files.isEmpty() && !readsAsPlainText(options.files.first())) {
+        return QStringLiteral("--partial reads a shard of plain text, and %1 is read as a document: give its text "
+                              "(--print-text)")
+            .arg(QString::fromLocal8Bit(options.files.first()));
+    }
+    return {};
 }
 
 // The options, or nullopt for a command line that is not understood, with what is wrong with it.
@@ -92,6 +137,18 @@ std::optional<Options> parseOptions(int argc, char* argv[], QString& problem)
             else
                 value = argv[++i];
         };
+        // An option that takes one of a few words, once; named gives the word's meaning or nullopt.
+        const auto takeWord = [&](auto& meaning, const auto& named, const char* words) {
+            std::optional<QByteArray> word;
+            if (meaning)
+                problem = QStringLiteral("%1 is given twice").arg(QString::fromLocal8Bit(arg));
+            else
+                takeValue(word);
+            if (word && !(meaning = named(*word)))
+                problem =
+                    QStringLiteral("%1 takes %2, not %3")
+                        .arg(QString::fromLocal8Bit(arg), QString::fromUtf8(words), QString::fromLocal8Bit(*word));
+        };
         if (optionsEnded || !arg.startsWith('-') || arg == "-") {
             options.files << arg;
         } else if (arg == "--") {
@@ -107,19 +164,19 @@ std::optional<Options> parseOptions(int argc, char* argv[], QString& problem)
         } else if (arg == "--save-set") {
             takeValue(options.saveSet);
         } else if (arg == "--mail") {
-            std::optional<QByteArray> word;
-            if (options.mail)
-                problem = QStringLiteral("--mail is given twice");
-            else
-                takeValue(word);
-            if (word && !(options.mail = mailHarvestNamed(*word)))
-                problem = QStringLiteral("--mail takes senders or bodies, not %1").arg(QString::fromLocal8Bit(*word));
+            takeWord(options.mail, mailHarvestNamed, "senders or bodies");
         } else if (arg == "--check-domains") {
             options.checkDomains = true;
         } else if (arg == "--keep") {
             options.keep = true;
         } else if (arg == "--print-text") {
             options.printText = true;
+        } else if (arg == "--partial") {
+            options.partial = true;
+        } else if (arg == "--merge") {
+            options.merge = true;
+        } else if (arg == "--encoding") {
+            takeWord(options.encoding, shardEncodingNamed, "utf-8 or iso-8859-1");
         } else {
             problem = parseBatchOption(argc, argv, i, options.batch);
         }
@@ -134,6 +191,8 @@ std::optional<Options> parseOptions(int argc, char* argv[], QString& problem)
         problem = QStringLiteral("--print-text and --check-domains cannot be given together");
     if (problem.isEmpty())
         problem = batchOptionsProblem(options.batch);
+    if (problem.isEmpty())
+        problem = partialOptionsProblem(options);
     if (!problem.isEmpty())
         return std::nullopt;
     if (options.files.isEmpty() && !options.mail)
@@ -362,14 +421,22 @@ void printDomainStats(const extraction::DomainCheckResult& result, double checkM
 
 int run(const Options& options)
 {
+    if (options.partial)
+        return writePartial(options.files.first(), options.encoding, options.stats);
     auto phase = std::chrono::steady_clock::now();
     std::vector<Input> inputs;
     std::size_t totalBytes = 0;
+    std::size_t partials = 0;
     bool ok = true;
-    std::optional<extraction::Utf8Lists> mailLists;
+    // The lists of the mail or of the partial results, when they are not scanned from the inputs.
+    std::optional<extraction::Utf8Lists> readyLists;
     if (options.mail) {
         // A mail store that cannot be read gives no list at all.
-        if (!readMail(*options.mail, options.printText, inputs, mailLists, totalBytes))
+        if (!readMail(*options.mail, options.printText, inputs, readyLists, totalBytes))
+            return 2;
+    } else if (options.merge) {
+        // A missing or damaged partial result gives no list: the lists would lack its shard.
+        if (!(readyLists = mergePartials(options.files, totalBytes, partials)))
             return 2;
     } else {
         ok = readAll(options.files, inputs, totalBytes, options.printText);
@@ -395,7 +462,9 @@ int run(const Options& options)
     };
     phase = std::chrono::steady_clock::now();
     const char* form = "UTF-8";
-    extraction::Utf8Lists lists = mailLists ? std::move(*mailLists) : scanInputs(inputs, form);
+    if (options.merge)
+        form = "partial results";
+    extraction::Utf8Lists lists = readyLists ? std::move(*readyLists) : scanInputs(inputs, form);
     release(inputs);
     if (options.filterFile) {
         const char* filterForm = "UTF-8";
@@ -448,8 +517,10 @@ int run(const Options& options)
                      "inputs: %zu, %zu bytes, %s\n"
                      "good: %zu, bad: %zu\n"
                      "read: %.1f ms, scan: %.1f ms, output: %.1f ms\n",
-                     options.mail ? std::size_t(1) : inputs.size(), totalBytes, form, lists.good.count, lists.bad.count,
-                     readMs, scanMs, outputMs);
+                     options.mail        ? std::size_t(1)
+                         : options.merge ? partials
+                                         : inputs.size(),
+                     totalBytes, form, lists.good.count, lists.bad.count, readMs, scanMs, outputMs);
         if (domains)
             printDomainStats(*domains, checkMs);
     }

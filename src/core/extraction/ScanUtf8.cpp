@@ -744,6 +744,11 @@ std::optional<Utf8PlainText> utf8PlainText(std::string_view bytes, unsigned thre
             bytes.remove_prefix(3);
         return Utf8PlainText(bytes);
     }
+    return latin1PlainText(bytes);
+}
+
+Utf8PlainText latin1PlainText(std::string_view bytes)
+{
     // ISO 8859-1: each byte is the character of that number, two bytes in UTF-8 from 0x80 on.
     std::size_t high = 0;
     for (char c : bytes)

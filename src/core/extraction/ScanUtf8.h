@@ -117,4 +117,7 @@ enum class Utf8Check { Now, ByTheScan };
 std::optional<Utf8PlainText> utf8PlainText(std::string_view bytes, unsigned threads = 0,
                                            Utf8Check check = Utf8Check::Now);
 
+// The bytes read as ISO 8859-1, each the character of its number, in UTF-8.
+Utf8PlainText latin1PlainText(std::string_view bytes);
+
 } // namespace extraction
