@@ -12,8 +12,8 @@
 namespace platform {
 
 struct StoredDraft {
-    QString messageId;   // without its angle brackets; empty when the draft has none
-    QString subject;     // decoded, for lists
+    QString messageId; // without its angle brackets; empty when the draft has none
+    QString subject;   // decoded, for lists
     MailEnvelope envelope;
     QByteArray outgoing; // CR LF line ends, without Bcc
 };

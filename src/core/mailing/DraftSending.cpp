@@ -122,10 +122,11 @@ DraftStatus statusOf(const QString& id, const QString& digest, const FoundDraft*
     status.messageId = id;
     if (!found)
         return status;
-    status.state = !digest.isEmpty() && platform::draftDigest(found->message) != digest ? DraftState::Edited
-                                                                                       : DraftState::Present;
+    status.state =
+        !digest.isEmpty() && platform::draftDigest(found->message) != digest ? DraftState::Edited : DraftState::Present;
     try {
-        const platform::StoredDraft draft = platform::reportingMailFailures([&] { return platform::readStoredDraft(found->message); });
+        const platform::StoredDraft draft =
+            platform::reportingMailFailures([&] { return platform::readStoredDraft(found->message); });
         status.recipients = draft.envelope.recipients.size();
         status.subject = draft.subject;
     } catch (const MailScriptingError& failure) {
@@ -167,8 +168,8 @@ void SendLog::record(const QString& messageId, State state)
     const QByteArray line = QByteArray(stateWord(state)) + ' ' + messageId.toUtf8() + '\n';
     const QByteArray path = QFile::encodeName(path_);
     const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    bool written = fd >= 0 && ::write(fd, line.constData(), size_t(line.size())) == ssize_t(line.size()) &&
-        ::fdatasync(fd) == 0;
+    bool written =
+        fd >= 0 && ::write(fd, line.constData(), size_t(line.size())) == ssize_t(line.size()) && ::fdatasync(fd) == 0;
     const int error = errno;
     if (fd >= 0)
         written = ::close(fd) == 0 && written;
@@ -199,8 +200,8 @@ platform::MailAccountSettings sendingAccountOf(const DraftRun& run)
     for (const platform::MailAccountSettings& account : platform::readMailAccounts())
         if (account.active && account.owns(run.sender))
             return account;
-    throw MailScriptingError(QStringLiteral("No enabled mail account has the address %1, from which the drafts were made")
-                                 .arg(run.sender));
+    throw MailScriptingError(
+        QStringLiteral("No enabled mail account has the address %1, from which the drafts were made").arg(run.sender));
 }
 
 DraftsOverview lookUpDrafts(const DraftRun& run)
@@ -271,8 +272,8 @@ SendingResult sendDrafts(const DraftRun& run, const SendingOptions& options, std
                 platform::sendThroughAccount(message.outgoing, message.envelope, account);
             } catch (const MailScriptingError& failure) {
                 log.record(current, SendLog::State::Failed);
-                throw MailScriptingError(
-                    QStringLiteral("The account \"%1\" cannot send the draft %2: %3").arg(account.name, current, failure.reason()));
+                throw MailScriptingError(QStringLiteral("The account \"%1\" cannot send the draft %2: %3")
+                                             .arg(account.name, current, failure.reason()));
             }
             log.record(current, SendLog::State::Sent);
             taken = true;
