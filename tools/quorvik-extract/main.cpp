@@ -28,7 +28,8 @@ namespace {
 constexpr const char* usage =
     "usage: quorvik-extract [--bad FILE] [--filter FILE [--keep]] [--check-domains] [--mail senders|bodies]\n"
     "         [--batch N [--drafts --mode to|cc|bcc [--to ADDRESS] --from ADDRESS --subject TEXT --message FILE]]\n"
-    "         [--print-text] [--save-set FILE] [--stats] [FILE...]\n";
+    "         [--print-text] [--save-set FILE] [--stats] [FILE...]\n"
+    "       quorvik-extract --send-drafts FILE --rate N\n";
 
 constexpr const char* help =
     "Prints the addresses found in the files (text, documents, web pages, PDF, mail), joined as imports,\n"
@@ -42,6 +43,9 @@ constexpr const char* help =
     "  --batch N       print the batch texts of the list instead: N addresses each, comma-ended\n"
     "  --drafts --mode to|cc|bcc [--to ADDRESS] --from ADDRESS --subject TEXT --message FILE\n"
     "                  with --batch: make one draft per batch in the sender's Drafts mailbox\n"
+    "  --send-drafts FILE --rate N\n"
+    "                  send the drafts that the work set FILE records (made by Create Messages, or by\n"
+    "                  --drafts with --save-set), N messages a minute; one line per message sent\n"
     "  --print-text    print the imported text instead of scanning it\n"
     "  --save-set FILE also write the list as a work set that the program opens\n"
     "  --stats         print counts and phase timings to standard error\n"
@@ -62,7 +66,12 @@ struct Options {
     bool stats = false;
     bool help = false;
     std::optional<BatchOptions> batch;
+    std::optional<QByteArray> sendDrafts;
+    std::optional<QByteArray> rate;
 };
+
+// The highest rate taken: ten messages a second.
+constexpr int maximumRate = 6000;
 
 // The harvest "senders" or "bodies" names; nullopt for any other word.
 std::optional<extraction::MailHarvest> mailHarvestNamed(const QByteArray& word)
@@ -72,6 +81,27 @@ std::optional<extraction::MailHarvest> mailHarvestNamed(const QByteArray& word)
     if (word == "bodies")
         return extraction::MailHarvest::Bodies;
     return std::nullopt;
+}
+
+// What is wrong with --send-drafts and --rate: each needs the other, and sending takes no other
+// option and no input.
+QString sendingProblem(const Options& options)
+{
+    if (options.rate && !options.sendDrafts)
+        return QStringLiteral("--rate needs --send-drafts");
+    if (!options.sendDrafts)
+        return {};
+    if (!options.rate)
+        return QStringLiteral("--send-drafts needs --rate N (messages a minute)");
+    bool ok = false;
+    const int rate = options.rate->toInt(&ok);
+    if (!ok || rate < 1 || rate > maximumRate)
+        return QStringLiteral("--rate takes a whole number from 1 to %1, not %2")
+            .arg(QString::number(maximumRate), QString::fromLocal8Bit(*options.rate));
+    if (!options.files.isEmpty() || options.mail || options.batch || options.badFile || options.filterFile ||
+        options.saveSet || options.printText || options.checkDomains || options.keep)
+        return QStringLiteral("--send-drafts takes no other option and no input");
+    return {};
 }
 
 // The options, or nullopt for a command line that is not understood, with what is wrong with it.
@@ -119,6 +149,10 @@ std::optional<Options> parseOptions(int argc, char* argv[], QString& problem)
             options.keep = true;
         } else if (arg == "--print-text") {
             options.printText = true;
+        } else if (arg == "--send-drafts") {
+            takeValue(options.sendDrafts);
+        } else if (arg == "--rate") {
+            takeValue(options.rate);
         } else {
             problem = parseBatchOption(argc, argv, i, options.batch);
         }
@@ -133,6 +167,8 @@ std::optional<Options> parseOptions(int argc, char* argv[], QString& problem)
         problem = QStringLiteral("--print-text and --check-domains cannot be given together");
     if (problem.isEmpty())
         problem = batchOptionsProblem(options.batch);
+    if (problem.isEmpty())
+        problem = sendingProblem(options);
     if (!problem.isEmpty())
         return std::nullopt;
     if (options.files.isEmpty() && !options.mail)
@@ -325,8 +361,20 @@ void printDomainStats(const extraction::DomainCheckResult& result, double checkM
         std::fprintf(stderr, "%s\t%s\n", removed.address.toUtf8().constData(), reasonFor(removed.verdict));
 }
 
+// Sends the drafts, a line on standard output for each message sent.
+int sendDrafts(const Options& options)
+{
+    const ExtractFormats::Outcome outcome = extractFormats().sendDrafts(
+        *options.sendDrafts, options.rate->toInt(),
+        [](const QString& line) { writeStandardOutput(line.toUtf8() + '\n'); }, printMessage);
+    printMessage(outcome.reason);
+    return outcome.status;
+}
+
 int run(const Options& options)
 {
+    if (options.sendDrafts)
+        return sendDrafts(options);
     auto phase = std::chrono::steady_clock::now();
     std::vector<Input> inputs;
     std::size_t totalBytes = 0;
@@ -385,12 +433,13 @@ int run(const Options& options)
 
     phase = std::chrono::steady_clock::now();
     ok = readWhole(inputs) && ok;
+    DraftRun drafts;
     if (!options.batch) {
         ok = writeStandardOutput(lists.good.lines) && ok;
     } else if (options.batch->drafts && !ok) {
         // Drafts are made only for a list read whole: nothing is sent to part of it.
         return 2;
-    } else if (const int status = runBatch(*options.batch, lists.good.list())) {
+    } else if (const int status = runBatch(*options.batch, lists.good.list(), drafts)) {
         return status;
     }
     // A file that cannot be written is reported with the system's reason.
@@ -404,7 +453,7 @@ int run(const Options& options)
     if (options.badFile && !written(*options.badFile, platform::writeFileBytes(*options.badFile, lists.bad.lines)))
         ok = false;
     if (options.saveSet &&
-        !written(*options.saveSet, extractFormats().saveCleanedWorkSet(*options.saveSet, lists.good)))
+        !written(*options.saveSet, extractFormats().saveCleanedWorkSet(*options.saveSet, lists.good, drafts)))
         ok = false;
     const double outputMs = millisecondsSince(phase);
 
