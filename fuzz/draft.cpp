@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const platform::IgnoringExceptions muted;
     const QByteArray draft(reinterpret_cast<const char*>(data), qsizetype(size));
     try {
-        const platform::StoredDraft stored = platform::reportingMailFailures([&] { return platform::readStoredDraft(draft); });
+        const platform::StoredDraft stored =
+            platform::reportingMailFailures([&] { return platform::readStoredDraft(draft); });
         // Sending takes out the Bcc lines and nothing else of the header.
         if (stored.outgoing.size() > draft.size() + draft.count('\n') + 2)
             __builtin_trap();

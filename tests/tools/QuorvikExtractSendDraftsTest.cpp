@@ -113,9 +113,9 @@ protected:
     {
         const QString message = writeFile(folder.filePath("message.txt"), "The news of the week.\n");
         const QString list = writeFile(folder.filePath("list.txt"), addresses.join(' ').toUtf8());
-        const Outcome run = extract({"--batch", "2", "--drafts", "--mode", "bcc", "--to", "team@work.test", "--from",
-                                     "me@work.test", "--subject", "News", "--message", message, "--save-set", workSet,
-                                     list});
+        const Outcome run =
+            extract({"--batch", "2", "--drafts", "--mode", "bcc", "--to", "team@work.test", "--from", "me@work.test",
+                     "--subject", "News", "--message", message, "--save-set", workSet, list});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     }
 
@@ -195,7 +195,8 @@ TEST_F(QuorvikExtractSendDrafts, SendsEachDraftAsItNowStandsWithoutBccThenFilesI
     qsizetype edited = 0;
     for (const QJsonValue& value : mailtest::parsedAllByPython(received)) {
         const QJsonObject message = value.toObject();
-        EXPECT_FALSE(mailtest::texts(message["headers"]).contains("Bcc")) << message["headers"].toString().toStdString();
+        EXPECT_FALSE(mailtest::texts(message["headers"]).contains("Bcc"))
+            << message["headers"].toString().toStdString();
         EXPECT_EQ(mailtest::texts(message["To"]), QStringList{"team@work.test"});
         edited += message["body"].toString() == "Edited by hand.\n";
     }
@@ -248,9 +249,9 @@ TEST_F(QuorvikExtractSendDrafts, ARefusedRecipientStopsTheRunWithTheServersReaso
     const Outcome run = send(600);
     EXPECT_EQ(run.exitCode, 2);
     const QString err = QString::fromUtf8(run.err);
-    for (const QString& part : {QStringLiteral("1 sent through 127.0.0.1:%1").arg(server->port()),
-                                QStringLiteral("The account \"Work\""), QStringLiteral("RCPT was answered 550"),
-                                QStringLiteral("Recipient address rejected")})
+    for (const QString& part :
+         {QStringLiteral("1 sent through 127.0.0.1:%1").arg(server->port()), QStringLiteral("The account \"Work\""),
+          QStringLiteral("RCPT was answered 550"), QStringLiteral("Recipient address rejected")})
         EXPECT_TRUE(err.contains(part)) << err.toStdString() << " / " << part.toStdString();
     EXPECT_EQ(server->received().size(), 1);
     // The refused draft and the one after it stay in Drafts.

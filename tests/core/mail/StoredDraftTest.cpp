@@ -37,8 +37,7 @@ TEST(StoredDraftTest, TheEnvelopeHoldsEveryRecipientAndTheMessageIdIsFound)
     EXPECT_EQ(draft.messageId, "id.1@host");
     EXPECT_EQ(draft.subject, QString::fromUtf8("Grüße"));
     EXPECT_EQ(draft.envelope.sender, "me@example.org");
-    EXPECT_EQ(draft.envelope.recipients,
-              QByteArrayList({"list@example.org", "j@x.org", "\"a@b\"@x.org", "r2@x.org"}));
+    EXPECT_EQ(draft.envelope.recipients, QByteArrayList({"list@example.org", "j@x.org", "\"a@b\"@x.org", "r2@x.org"}));
     EXPECT_FALSE(draft.outgoing.contains("r2@x.org"));
 
     EXPECT_THROW(platform::readStoredDraft("From: me@example.org\nTo: \nMessage-ID: <x@y>\n\nbody\n"),
