@@ -116,6 +116,9 @@ Dovecot::Dovecot(const QString& maildir, const Options& options) : port_(freePor
                                   "  quota_rule = *:storage=" +
                  QByteArray::number(options.quotaKilobytes) + "K\n}\n"
                                 : QByteArray()) +
+        (options.capabilities.isEmpty()
+             ? QByteArray()
+             : "protocol imap {\n  imap_capability = " + options.capabilities.toUtf8() + "\n}\n") +
         (options.rawlogFolder.isEmpty()
              ? QByteArray()
              : "protocol imap {\n  rawlog_dir = " + options.rawlogFolder.toUtf8() + "\n}\n") +

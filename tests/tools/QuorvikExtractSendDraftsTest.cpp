@@ -219,13 +219,13 @@ TEST_F(QuorvikExtractSendDrafts, SendsEachDraftAsItNowStandsWithoutBccThenFilesI
 TEST_F(QuorvikExtractSendDrafts, KeepsTheRateByTheGapsBetweenMessages)
 {
     const auto server = startSmtp();
-    makeDrafts(mailtest::numberedAddresses(16, "x.test"));
+    makeDrafts(mailtest::numberedAddresses(24, "x.test"));
     const Outcome run = send(600);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     QList<qint64> times;
     for (const QString& path : server->received())
         times.append(QFileInfo(path).lastModified().toMSecsSinceEpoch());
-    ASSERT_EQ(times.size(), 8);
+    ASSERT_EQ(times.size(), 12);
     std::sort(times.begin(), times.end());
     QList<qint64> gaps;
     for (qsizetype i = 1; i < times.size(); ++i)
@@ -288,6 +288,33 @@ TEST_F(QuorvikExtractSendDrafts, KilledMidRunThenResumedSendsEachMessageOnce)
     expected.sort();
     EXPECT_EQ(arrived, expected);
     EXPECT_TRUE(mailbox("Drafts").isEmpty());
+}
+
+// A server without UIDPLUS and SPECIAL-USE, and without a Sent mailbox: the copies go to a Sent
+// made for them, and the drafts sent stay marked \Deleted, since a plain EXPUNGE would also take
+// the message the user had marked deleted in Drafts.
+TEST_F(QuorvikExtractSendDrafts, WithoutUidplusTheDraftsStayMarkedAndNoOtherMessageGoes)
+{
+    dovecot.reset();
+    dovecot = std::make_unique<Dovecot>(
+        store, Dovecot::Options{.draftsMailbox = "Drafts", .capabilities = "IMAP4rev1 LITERAL+ IDLE NAMESPACE"});
+    ASSERT_TRUE(dovecot->running()) << dovecot->failure().toStdString();
+    const auto server = startSmtp();
+    makeDrafts(mailtest::numberedAddresses(4, "x.test"));
+    mailtest::deliver(store + "/.Drafts", "1700000001.M1P1.host", "DST",
+                      "From: me@work.test\nTo: old@x.test\nMessage-ID: <old@host>\nSubject: Old\n\nold\n");
+
+    const Outcome run = send(600);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(server->received().size(), 2);
+    EXPECT_EQ(mailbox("Sent").size(), 2);
+    const QJsonArray drafts = mailbox("Drafts");
+    EXPECT_EQ(drafts.size(), 3);
+    for (const QJsonValue& draft : drafts)
+        EXPECT_TRUE(draft.toObject()["deleted"].toBool()) << draft.toObject()["id"].toString().toStdString();
+    // Marked, they are not found again: a second run sends nothing.
+    EXPECT_EQ(send(600).out, "");
+    EXPECT_EQ(server->received().size(), 2);
 }
 
 TEST_F(QuorvikExtractSendDrafts, SendsNothingWithoutTheArgumentsItNeeds)

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -137,35 +138,6 @@ QByteArray uniqueName(const QByteArray& fileName)
 {
     const qsizetype colon = fileName.indexOf(':');
     return colon < 0 ? fileName : fileName.left(colon);
-}
-
-// The bytes of a regular file (a link is not followed); nothing when it is gone or is no regular
-// file. Throws MailScriptingError when it is there but cannot be read.
-std::optional<QByteArray> readRegularFile(const QByteArray& path)
-{
-    const Descriptor file(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-    if (file.get() < 0) {
-        if (errno == ELOOP || errno == ENOENT)
-            return std::nullopt;
-        throw MailScriptingError(
-            QStringLiteral("The message %1 cannot be read: %2").arg(QFile::decodeName(path), errorText()));
-    }
-    struct stat info;
-    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return std::nullopt;
-    QByteArray bytes;
-    char buffer[64 << 10];
-    for (;;) {
-        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw MailScriptingError(
-                QStringLiteral("The message %1 cannot be read: %2").arg(QFile::decodeName(path), errorText()));
-        if (got == 0)
-            return bytes;
-        bytes.append(buffer, got);
-    }
 }
 
 } // namespace
@@ -374,6 +346,8 @@ QMap<QString, MaildirStore::StoredMessage> MaildirStore::draftsWithMessageIds(co
     const QString folder = draftsFolder(root_, draftsMailbox_);
     if (!QFileInfo(folder).isDir())
         return found;
+    // The mailbox read as a store of its own: a message in new/ is found by its unique name.
+    const MaildirStore mailbox(folder);
     for (const char* part : {"/cur/", "/new/"}) {
         const QByteArray path = QFile::encodeName(folder + part);
         const auto names = regularFiles(path);
@@ -384,7 +358,8 @@ QMap<QString, MaildirStore::StoredMessage> MaildirStore::draftsWithMessageIds(co
             const qsizetype info = name.lastIndexOf(":2,");
             if (info >= 0 && QByteArrayView(name).sliced(info + 3).contains('T'))
                 continue;
-            std::optional<QByteArray> message = readRegularFile(path + name);
+            // A draft is sent whole, whatever its size.
+            std::optional<QByteArray> message = mailbox.readInboxMessage(name, std::numeric_limits<qint64>::max());
             if (!message)
                 continue;
             const QString id = messageIdOf(*message);

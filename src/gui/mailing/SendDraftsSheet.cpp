@@ -54,9 +54,9 @@ void SendDraftsSheet::setOverview(const DraftsOverview& overview, int perMinute)
     ui->drafts_m->resizeColumnToContents(1);
     ui->drafts_m->resizeColumnToContents(2);
     const qsizetype messages = overview.messagesToSend();
-    ui->summary_m->setText(qtTrId("sendDrafts.summary", int(messages))
-                               .arg(QString::number(overview.drafts.size()),
-                                    QString::number(overview.recipientsToSend())));
+    ui->summary_m->setText(
+        qtTrId("sendDrafts.summary", int(messages))
+            .arg(QString::number(overview.drafts.size()), QString::number(overview.recipientsToSend())));
     ui->rate_m->setValue(perMinute);
     ui->sendButton->setEnabled(messages > 0);
 }

@@ -75,8 +75,7 @@ void QVController::showSendDraftsSheet(const DraftRun& run, const DraftsOverview
         platform::Alert alert;
         alert.setMessageText(qtTrId("confirmSendDrafts", int(overview.messagesToSend()))
                                  .arg(QString::number(overview.recipientsToSend()), overview.account));
-        alert.setInformativeText(
-            qtTrId("confirmSendDraftsDetail").arg(overview.submission, QString::number(rate)));
+        alert.setInformativeText(qtTrId("confirmSendDraftsDetail").arg(overview.submission, QString::number(rate)));
         alert.addButtonWithTitle(qtTrId("sendDraftsNow"));
         alert.addButtonWithTitle(qtTrId("cancel"));
         alert.setAlertStyle(platform::Alert::Style::Warning);

@@ -7,9 +7,9 @@
 
 #include "gui/extraction/ContainerView.h"
 #include "gui/mailing/MessageWindowController.h"
-#include "gui/platform/WindowController.h"
 #include "gui/platform/PopUpButton.h"
 #include "gui/platform/RadioMatrix.h"
+#include "gui/platform/WindowController.h"
 #include "support/Interface.h"
 #include "support/MailFixtures.h"
 #include "support/PrintQString.h"
@@ -36,7 +36,8 @@ protected:
     {
         mailtest::makeMaildir(store);
         // Each message it is given goes to a file of its own, its recipients on the first line.
-        const QString sendmail = writeFile(folder.filePath("sendmail"), QStringLiteral(R"(#!/bin/sh
+        const QString sendmail = writeFile(folder.filePath("sendmail"),
+                                           QStringLiteral(R"(#!/bin/sh
 for a in "$@"; do
   if [ "$a" = r3@example.org ] && [ -e %1/refuse ]; then echo "550 5.1.1 <r3@example.org>: no such user" >&2; exit 67; fi
 done
@@ -44,8 +45,8 @@ out=%2/sent-$$
 echo "$@" > "$out"
 cat >> "$out"
 )")
-                                                                              .arg(folder.path(), sent)
-                                                                              .toUtf8());
+                                               .arg(folder.path(), sent)
+                                               .toUtf8());
         QFile::setPermissions(sendmail, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QDir().mkpath(sent);
         QVariantMap home = mailtest::maildirAccount("Home", store, {"me@example.org"});
@@ -135,7 +136,9 @@ TEST_F(SendDraftsTest, TheSheetListsTheDraftsAndNothingGoesBeforeTheConfirmation
     const QStringList shown = rows();
     EXPECT_EQ(shown.size(), 3);
     EXPECT_EQ(shown.count("News|2|In Drafts"), 2) << shown.join(", ").toStdString();
-    EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const QString& row) { return row.endsWith("|No longer in Drafts"); }), 1);
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                            [](const QString& row) { return row.endsWith("|No longer in Drafts"); }),
+              1);
     EXPECT_EQ(sendSheet()->findChild<QLabel*>("account_m")->text(),
               QString::fromUtf8("Account: Home — sent through %1").arg(folder.filePath("sendmail")));
     EXPECT_EQ(sendSheet()->findChild<QLabel*>("summary_m")->text(), "2 of the 3 drafts will be sent, to 4 recipients.");
@@ -173,7 +176,8 @@ TEST_F(SendDraftsTest, ARefusedMessageStopsTheRunWithRetrySkipAndStop)
     // The second draft (r3, r4) is refused: the first went.
     ASSERT_TRUE(waitUntil([this] { return !controller->isSendingDrafts() && alert() != nullptr; }));
     EXPECT_EQ(alert()->text(), "Sending stopped after 1 message.");
-    EXPECT_TRUE(alert()->informativeText().contains("The account \"Home\"")) << alert()->informativeText().toStdString();
+    EXPECT_TRUE(alert()->informativeText().contains("The account \"Home\""))
+        << alert()->informativeText().toStdString();
     EXPECT_TRUE(alert()->informativeText().contains("550 5.1.1 <r3@example.org>: no such user"))
         << alert()->informativeText().toStdString();
     EXPECT_EQ(sentFiles().size(), 1);
