@@ -317,6 +317,33 @@ TEST_F(QuorvikExtractSendDrafts, WithoutUidplusTheDraftsStayMarkedAndNoOtherMess
     EXPECT_EQ(server->received().size(), 2);
 }
 
+// A quota that takes two drafts of three: the work set records the two saved, which can be sent.
+// The mailbox being full, the copy of the first in Sent is refused: the run stops with the
+// server's answer, and the next run goes on with the second, never the first again.
+TEST_F(QuorvikExtractSendDrafts, TheDraftsSavedBeforeARefusalCanBeSentAndAFullSentStopsTheRun)
+{
+    dovecot.reset();
+    dovecot = std::make_unique<Dovecot>(
+        store, Dovecot::Options{.draftsMailbox = "Drafts", .quotaKilobytes = 9, .sentMailbox = "Sent"});
+    ASSERT_TRUE(dovecot->running()) << dovecot->failure().toStdString();
+    const auto server = startSmtp();
+    const QString message = writeFile(folder.filePath("message.txt"), QByteArray(4000, 'x') + '\n');
+    const QString list = writeFile(folder.filePath("list.txt"), "a1@x.test a2@x.test a3@x.test");
+    const Outcome made = extract({"--batch", "1", "--drafts", "--mode", "to", "--from", "me@work.test", "--subject",
+                                  "Big", "--message", message, "--save-set", workSet, list});
+    ASSERT_EQ(made.exitCode, 2) << made.err.toStdString();
+    ASSERT_TRUE(made.err.contains("2 of 3 drafts saved")) << made.err.constData();
+
+    for (const QStringList& arrived : {QStringList{"a1@x.test"}, QStringList{"a1@x.test", "a2@x.test"}}) {
+        const Outcome run = send(600);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.contains("1 sent through 127.0.0.1:")) << run.err.constData();
+        EXPECT_TRUE(run.err.contains("of the account \"Work\" answered APPEND to Sent with NO [OVERQUOTA]"))
+            << run.err.constData();
+        EXPECT_EQ(allArrived(*server), arrived);
+    }
+}
+
 TEST_F(QuorvikExtractSendDrafts, SendsNothingWithoutTheArgumentsItNeeds)
 {
     const auto server = startSmtp();

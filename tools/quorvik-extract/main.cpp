@@ -99,7 +99,7 @@ QString sendingProblem(const Options& options)
         return QStringLiteral("--rate takes a whole number from 1 to %1, not %2")
             .arg(QString::number(maximumRate), QString::fromLocal8Bit(*options.rate));
     if (!options.files.isEmpty() || options.mail || options.batch || options.badFile || options.filterFile ||
-        options.saveSet || options.printText || options.checkDomains || options.keep)
+        options.saveSet || options.printText || options.checkDomains || options.keep || options.stats)
         return QStringLiteral("--send-drafts takes no other option and no input");
     return {};
 }
@@ -433,15 +433,6 @@ int run(const Options& options)
 
     phase = std::chrono::steady_clock::now();
     ok = readWhole(inputs) && ok;
-    DraftRun drafts;
-    if (!options.batch) {
-        ok = writeStandardOutput(lists.good.lines) && ok;
-    } else if (options.batch->drafts && !ok) {
-        // Drafts are made only for a list read whole: nothing is sent to part of it.
-        return 2;
-    } else if (const int status = runBatch(*options.batch, lists.good.list(), drafts)) {
-        return status;
-    }
     // A file that cannot be written is reported with the system's reason.
     const auto written = [](const QByteArray& path, const QString& reason) {
         if (!reason.isEmpty()) {
@@ -450,6 +441,18 @@ int run(const Options& options)
         }
         return reason.isEmpty();
     };
+    DraftRun drafts;
+    if (!options.batch) {
+        ok = writeStandardOutput(lists.good.lines) && ok;
+    } else if (options.batch->drafts && !ok) {
+        // Drafts are made only for a list read whole: nothing is sent to part of it.
+        return 2;
+    } else if (const int status = runBatch(*options.batch, lists.good.list(), drafts)) {
+        // The drafts saved before a refusal can still be sent: the work set records them.
+        if (options.saveSet && !drafts.isEmpty())
+            written(*options.saveSet, extractFormats().saveCleanedWorkSet(*options.saveSet, lists.good, drafts));
+        return status;
+    }
     if (options.badFile && !written(*options.badFile, platform::writeFileBytes(*options.badFile, lists.bad.lines)))
         ok = false;
     if (options.saveSet &&
