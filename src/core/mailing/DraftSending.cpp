@@ -12,6 +12,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <chrono>
@@ -176,6 +177,17 @@ void SendLog::record(const QString& messageId, State state)
     if (!written)
         throw MailScriptingError(QStringLiteral("The send log %1 cannot be written: %2")
                                      .arg(path_, QString::fromLocal8Bit(std::strerror(error))));
+    // A log just made is on disk once its folder's entry is too.
+    if (!folderSynced_) {
+        const int folder =
+            ::open(QFile::encodeName(QFileInfo(path_).path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        folderSynced_ = folder >= 0 && ::fsync(folder) == 0;
+        if (folder >= 0)
+            ::close(folder);
+        if (!folderSynced_)
+            throw MailScriptingError(QStringLiteral("The send log %1 cannot be written: %2")
+                                         .arg(path_, QString::fromLocal8Bit(std::strerror(errno))));
+    }
     states_.insert(messageId, state);
 }
 

@@ -50,6 +50,7 @@ public:
 private:
     QString path_;
     QHash<QString, State> states_;
+    bool folderSynced_ = false;
 };
 
 // Where a draft of the run stands.
