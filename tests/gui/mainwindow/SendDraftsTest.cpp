@@ -1,7 +1,8 @@
 // Mailing ▸ Send Drafts… on the real main window: the drafts Create Messages made in a real Maildir
 // account are listed in the sheet as the mailbox holds them, nothing goes before the confirmation
 // that names the messages and recipients, and a message the account's sendmail program refuses
-// stops the run with its reason and Retry, Skip and Stop. The sendmail program is a shell script
+// stops the run with its reason and Retry, Skip and Stop; Stop on the progress sheet ends the run
+// after the message in flight, and the next one sends the rest. The sendmail program is a shell script
 // that keeps what it is given and, when told to, refuses one recipient.
 #include "gui/mainwindow/QVController.h"
 
@@ -193,6 +194,38 @@ TEST_F(SendDraftsTest, ARefusedMessageStopsTheRunWithRetrySkipAndStop)
     EXPECT_EQ(ui.window->statusBar()->currentMessage(), "2 messages sent");
     // The skipped draft stays in Drafts.
     EXPECT_EQ(mailtest::draftsIn(store).size(), 1);
+}
+
+TEST_F(SendDraftsTest, StopOnTheProgressSheetEndsAfterTheMessageInFlight)
+{
+    createDrafts(6);
+    openSheet();
+    // One a second: Stop comes in the wait after the first.
+    sendSheet()->findChild<QSpinBox*>("rate_m")->setValue(60);
+    sendSheet()->findChild<QPushButton*>("sendButton")->click();
+    ASSERT_TRUE(waitUntil([this] { return alert() != nullptr; }));
+    clickButton(alert(), "Send");
+    ASSERT_TRUE(waitUntil([this] { return sentFiles().size() == 1; }));
+    auto* progress = ui.window->findChild<QDialog*>("progressWindow_m");
+    ASSERT_TRUE(progress && progress->isVisible());
+    progress->findChild<QPushButton*>("stopButton")->click();
+    ASSERT_TRUE(waitUntil([this] { return !controller->isSendingDrafts() && alert() != nullptr; }));
+    EXPECT_EQ(alert()->text(), "Stopped after 1 message of 3.");
+    EXPECT_EQ(sentFiles().size(), 1);
+    EXPECT_EQ(mailtest::draftsIn(store).size(), 2);
+    clickButton(alert(), "OK");
+
+    // Sent again, the rest go and the first does not.
+    openSheet();
+    EXPECT_EQ(sendSheet()->findChild<QLabel*>("summary_m")->text(), "2 of the 3 drafts will be sent, to 4 recipients.");
+    sendSheet()->findChild<QSpinBox*>("rate_m")->setValue(6000);
+    sendSheet()->findChild<QPushButton*>("sendButton")->click();
+    ASSERT_TRUE(waitUntil([this] { return alert() != nullptr; }));
+    clickButton(alert(), "Send");
+    ASSERT_TRUE(waitUntil([this] { return !controller->isSendingDrafts() && sentFiles().size() == 3; }));
+    QTest::qWait(100);
+    EXPECT_EQ(sentFiles().size(), 3);
+    EXPECT_TRUE(mailtest::draftsIn(store).isEmpty());
 }
 
 } // namespace
