@@ -215,6 +215,38 @@ Prüfen Sie das Konto unter Bearbeiten ▸ Einstellungen … (die Einstellungen 
     <message id="creatingMessages"><source>creatingMessages</source><translation>Die Entwürfe werden erstellt …</translation></message>
     <message id="creationStopped" numerus="yes"><source>creationStopped</source><translation><numerusform>Nach %n Entwurf von %1 angehalten.</numerusform><numerusform>Nach %n Entwürfen von %1 angehalten.</numerusform></translation></message>
     <message id="creationStoppedWhere"><source>creationStoppedWhere</source><translation>Die erstellten Entwürfe bleiben erhalten. Die nächste Gruppe, die keinen Entwurf bekam, beginnt mit %1.</translation></message>
+    <!-- Send Drafts -->
+    <message id="main.sendDrafts"><source>main.sendDrafts</source><translation>Entwürfe &amp;senden …</translation></message>
+    <message id="sendDrafts.title"><source>sendDrafts.title</source><translation>Die Entwürfe des letzten „Nachrichten erstellen“ senden</translation></message>
+    <message id="sendDrafts.account"><source>sendDrafts.account</source><translation>Konto: %1 – gesendet über %2</translation></message>
+    <message id="sendDrafts.subject"><source>sendDrafts.subject</source><translation>Betreff</translation></message>
+    <message id="sendDrafts.recipients"><source>sendDrafts.recipients</source><translation>Empfänger</translation></message>
+    <message id="sendDrafts.state"><source>sendDrafts.state</source><translation>Stand</translation></message>
+    <message id="sendDrafts.rate"><source>sendDrafts.rate</source><translation>&amp;Tempo:</translation></message>
+    <message id="sendDrafts.rateUnit"><source>sendDrafts.rateUnit</source><translation>Nachrichten pro Minute</translation></message>
+    <message id="sendDrafts.cancel"><source>sendDrafts.cancel</source><translation>&amp;Abbrechen</translation></message>
+    <message id="sendDrafts.send"><source>sendDrafts.send</source><translation>&amp;Senden …</translation></message>
+    <message id="sendDrafts.present"><source>sendDrafts.present</source><translation>In „Entwürfe“</translation></message>
+    <message id="sendDrafts.edited"><source>sendDrafts.edited</source><translation>In „Entwürfe“ bearbeitet</translation></message>
+    <message id="sendDrafts.deleted"><source>sendDrafts.deleted</source><translation>Nicht mehr in „Entwürfe“</translation></message>
+    <message id="sendDrafts.sent"><source>sendDrafts.sent</source><translation>Gesendet</translation></message>
+    <message id="sendDrafts.uncertain"><source>sendDrafts.uncertain</source><translation>Vielleicht gesendet: wird nicht erneut gesendet</translation></message>
+    <message id="sendDrafts.cannotGo"><source>sendDrafts.cannotGo</source><translation>Kann nicht gesendet werden</translation></message>
+    <message id="noDraftsToSend"><source>noDraftsToSend</source><translation>Es gibt keine Entwürfe zu senden.</translation></message>
+    <message id="noDraftsToSendDetail"><source>noDraftsToSendDetail</source><translation>„Entwürfe senden“ sendet die Entwürfe, die „Nachrichten erstellen“ für diese Arbeitsmappe angelegt hat. Legen Sie sie mit „Nachrichten erstellen“ an, oder öffnen Sie die Arbeitsmappe, in der sie angelegt wurden.</translation></message>
+    <message id="lookingUpDrafts"><source>lookingUpDrafts</source><translation>Entwürfe werden gesucht …</translation></message>
+    <message id="confirmSendDraftsDetail"><source>confirmSendDraftsDetail</source><translation>Sie gehen über %1, %2 Nachrichten pro Minute. Eine gesendete Nachricht lässt sich nicht zurückholen.</translation></message>
+    <message id="sendDraftsNow"><source>sendDraftsNow</source><translation>Senden</translation></message>
+    <message id="sendingDrafts"><source>sendingDrafts</source><translation>Die Entwürfe werden gesendet …</translation></message>
+    <message id="sendingRetry"><source>sendingRetry</source><translation>Wiederholen</translation></message>
+    <message id="sendingSkip"><source>sendingSkip</source><translation>Überspringen</translation></message>
+    <message id="sendingStop"><source>sendingStop</source><translation>Anhalten</translation></message>
+    <message id="sendingStoppedDetail"><source>sendingStoppedDetail</source><translation>Die noch nicht gesendeten Entwürfe bleiben in „Entwürfe“. „Entwürfe senden“ sendet sie später, und keinen zweimal.</translation></message>
+    <message id="sendDrafts.summary" numerus="yes"><source>sendDrafts.summary</source><translation><numerusform>%n der %1 Entwürfe wird gesendet, an %2 Empfänger.</numerusform><numerusform>%n der %1 Entwürfe werden gesendet, an %2 Empfänger.</numerusform></translation></message>
+    <message id="confirmSendDrafts" numerus="yes"><source>confirmSendDrafts</source><translation><numerusform>%n Nachricht an %1 Empfänger vom Konto „%2“ senden?</numerusform><numerusform>%n Nachrichten an %1 Empfänger vom Konto „%2“ senden?</numerusform></translation></message>
+    <message id="draftsSent" numerus="yes"><source>draftsSent</source><translation><numerusform>%n Nachricht gesendet</numerusform><numerusform>%n Nachrichten gesendet</numerusform></translation></message>
+    <message id="sendingFailed" numerus="yes"><source>sendingFailed</source><translation><numerusform>Das Senden wurde nach %n Nachricht angehalten.</numerusform><numerusform>Das Senden wurde nach %n Nachrichten angehalten.</numerusform></translation></message>
+    <message id="sendingStopped" numerus="yes"><source>sendingStopped</source><translation><numerusform>Nach %n Nachricht von %1 angehalten.</numerusform><numerusform>Nach %n Nachrichten von %1 angehalten.</numerusform></translation></message>
     <!-- Crash reporter -->
     <message id="crashReporterTitle"><source>crashReporterTitle</source><translation>Absturzbericht: %1</translation></message>
     <message id="crashMailHeaders"><source>crashMailHeaders</source><translation>To: %1
@@ -351,6 +383,15 @@ Die übrigen Einstellungen sind gesichert, und das eingegebene Passwort gilt, bi
     <message id="Cc"><source>Cc</source><translation>Cc</translation></message>
     <message id="Bcc"><source>Bcc</source><translation>Bcc</translation></message>
     <message id="Messa&amp;ge…"><source>Messa&amp;ge…</source><translation>Nachrich&amp;t …</translation></message>
+    <message id="&amp;Send Drafts…"><source>&amp;Send Drafts…</source><translation>Entwürfe &amp;senden …</translation></message>
+    <message id="Send the drafts of the last Create Messages"><source>Send the drafts of the last Create Messages</source><translation>Die Entwürfe des letzten „Nachrichten erstellen“ senden</translation></message>
+    <message id="Subject"><source>Subject</source><translation>Betreff</translation></message>
+    <message id="Recipients"><source>Recipients</source><translation>Empfänger</translation></message>
+    <message id="State"><source>State</source><translation>Stand</translation></message>
+    <message id="&amp;Rate:"><source>&amp;Rate:</source><translation>&amp;Tempo:</translation></message>
+    <message id="messages a minute"><source>messages a minute</source><translation>Nachrichten pro Minute</translation></message>
+    <message id="&amp;Cancel"><source>&amp;Cancel</source><translation>&amp;Abbrechen</translation></message>
+    <message id="&amp;Send…"><source>&amp;Send…</source><translation>&amp;Senden …</translation></message>
     <message id="Write the subject and the text of the messages"><source>Write the subject and the text of the messages</source><translation>Den Betreff und den Text der Nachrichten schreiben</translation></message>
     <message id="&amp;Create Messages"><source>&amp;Create Messages</source><translation>Na&amp;chrichten erstellen</translation></message>
     <message id="Make one draft per batch of addresses in the sender's Drafts mailbox"><source>Make one draft per batch of addresses in the sender's Drafts mailbox</source><translation>Einen Entwurf je Gruppe von Adressen im Postfach „Entwürfe“ des Absenders anlegen</translation></message>

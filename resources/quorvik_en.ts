@@ -214,6 +214,38 @@ Check the account in Edit ▸ Preferences… (the settings are kept in %2), then
     <message id="creatingMessages"><source>creatingMessages</source><translation>Making the drafts…</translation></message>
     <message id="creationStopped" numerus="yes"><source>creationStopped</source><translation><numerusform>Stopped after %n draft of %1.</numerusform><numerusform>Stopped after %n drafts of %1.</numerusform></translation></message>
     <message id="creationStoppedWhere"><source>creationStoppedWhere</source><translation>The drafts made are kept. The next batch, which got no draft, begins with %1.</translation></message>
+    <!-- Send Drafts -->
+    <message id="main.sendDrafts"><source>main.sendDrafts</source><translation>&amp;Send Drafts…</translation></message>
+    <message id="sendDrafts.title"><source>sendDrafts.title</source><translation>Send the drafts of the last Create Messages</translation></message>
+    <message id="sendDrafts.account"><source>sendDrafts.account</source><translation>Account: %1 — sent through %2</translation></message>
+    <message id="sendDrafts.subject"><source>sendDrafts.subject</source><translation>Subject</translation></message>
+    <message id="sendDrafts.recipients"><source>sendDrafts.recipients</source><translation>Recipients</translation></message>
+    <message id="sendDrafts.state"><source>sendDrafts.state</source><translation>State</translation></message>
+    <message id="sendDrafts.rate"><source>sendDrafts.rate</source><translation>&amp;Rate:</translation></message>
+    <message id="sendDrafts.rateUnit"><source>sendDrafts.rateUnit</source><translation>messages a minute</translation></message>
+    <message id="sendDrafts.cancel"><source>sendDrafts.cancel</source><translation>&amp;Cancel</translation></message>
+    <message id="sendDrafts.send"><source>sendDrafts.send</source><translation>&amp;Send…</translation></message>
+    <message id="sendDrafts.present"><source>sendDrafts.present</source><translation>In Drafts</translation></message>
+    <message id="sendDrafts.edited"><source>sendDrafts.edited</source><translation>Edited in Drafts</translation></message>
+    <message id="sendDrafts.deleted"><source>sendDrafts.deleted</source><translation>No longer in Drafts</translation></message>
+    <message id="sendDrafts.sent"><source>sendDrafts.sent</source><translation>Sent</translation></message>
+    <message id="sendDrafts.uncertain"><source>sendDrafts.uncertain</source><translation>May have been sent: not sent again</translation></message>
+    <message id="sendDrafts.cannotGo"><source>sendDrafts.cannotGo</source><translation>Cannot be sent</translation></message>
+    <message id="noDraftsToSend"><source>noDraftsToSend</source><translation>There are no drafts to send.</translation></message>
+    <message id="noDraftsToSendDetail"><source>noDraftsToSendDetail</source><translation>Send Drafts sends the drafts that Create Messages made for this work set. Make them with Create Messages, or open the work set they were made in.</translation></message>
+    <message id="lookingUpDrafts"><source>lookingUpDrafts</source><translation>Looking up the drafts…</translation></message>
+    <message id="confirmSendDraftsDetail"><source>confirmSendDraftsDetail</source><translation>They go through %1, %2 messages a minute. A message sent cannot be called back.</translation></message>
+    <message id="sendDraftsNow"><source>sendDraftsNow</source><translation>Send</translation></message>
+    <message id="sendingDrafts"><source>sendingDrafts</source><translation>Sending the drafts…</translation></message>
+    <message id="sendingRetry"><source>sendingRetry</source><translation>Retry</translation></message>
+    <message id="sendingSkip"><source>sendingSkip</source><translation>Skip</translation></message>
+    <message id="sendingStop"><source>sendingStop</source><translation>Stop</translation></message>
+    <message id="sendingStoppedDetail"><source>sendingStoppedDetail</source><translation>The drafts not yet sent stay in Drafts. Send Drafts sends them later, and never one twice.</translation></message>
+    <message id="sendDrafts.summary" numerus="yes"><source>sendDrafts.summary</source><translation><numerusform>%n of the %1 drafts will be sent, to %2 recipients.</numerusform><numerusform>%n of the %1 drafts will be sent, to %2 recipients.</numerusform></translation></message>
+    <message id="confirmSendDrafts" numerus="yes"><source>confirmSendDrafts</source><translation><numerusform>Send %n message to %1 recipients from the account “%2”?</numerusform><numerusform>Send %n messages to %1 recipients from the account “%2”?</numerusform></translation></message>
+    <message id="draftsSent" numerus="yes"><source>draftsSent</source><translation><numerusform>%n message sent</numerusform><numerusform>%n messages sent</numerusform></translation></message>
+    <message id="sendingFailed" numerus="yes"><source>sendingFailed</source><translation><numerusform>Sending stopped after %n message.</numerusform><numerusform>Sending stopped after %n messages.</numerusform></translation></message>
+    <message id="sendingStopped" numerus="yes"><source>sendingStopped</source><translation><numerusform>Stopped after %n message of %1.</numerusform><numerusform>Stopped after %n messages of %1.</numerusform></translation></message>
     <!-- Crash reporter -->
     <message id="crashReporterTitle"><source>crashReporterTitle</source><translation>Crash Reporter : %1</translation></message>
     <message id="crashMailHeaders"><source>crashMailHeaders</source><translation>To: %1

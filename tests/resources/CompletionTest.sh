@@ -43,4 +43,7 @@ check 'known.txt' --filter k
 check 'jan list.txt' --bad 'jan'
 check '' --from an
 check '' --batch ''
+check '--send-drafts' --se
+check 'june.pdf' --send-drafts ju
+check '' --send-drafts june.pdf --rate ''
 exit $status

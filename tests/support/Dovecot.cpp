@@ -108,11 +108,17 @@ Dovecot::Dovecot(const QString& maildir, const Options& options) : port_(freePor
         (options.draftsMailbox.isEmpty() ? QByteArray()
                                          : "  mailbox \"" + options.draftsMailbox.toUtf8() +
                  "\" {\n    auto = create\n    special_use = \\Drafts\n  }\n") +
+        (options.sentMailbox.isEmpty() ? QByteArray()
+                                       : "  mailbox \"" + options.sentMailbox.toUtf8() +
+                 "\" {\n    auto = create\n    special_use = \\Sent\n  }\n") +
         "}\n" +
         (options.quotaKilobytes ? "mail_plugins = $mail_plugins quota\nplugin {\n  quota = maildir:User quota\n"
                                   "  quota_rule = *:storage=" +
                  QByteArray::number(options.quotaKilobytes) + "K\n}\n"
                                 : QByteArray()) +
+        (options.capabilities.isEmpty()
+             ? QByteArray()
+             : "protocol imap {\n  imap_capability = " + options.capabilities.toUtf8() + "\n}\n") +
         (options.rawlogFolder.isEmpty()
              ? QByteArray()
              : "protocol imap {\n  rawlog_dir = " + options.rawlogFolder.toUtf8() + "\n}\n") +

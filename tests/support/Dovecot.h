@@ -30,6 +30,11 @@ public:
         // A folder, which must exist, where the server writes each session's commands and answers
         // after login (Dovecot's rawlog); none when empty.
         QString rawlogFolder{};
+        // A mailbox the server marks with the \Sent special use.
+        QString sentMailbox{};
+        // The capabilities the server offers in place of its own (Dovecot's imap_capability), to
+        // leave some out; its own when empty.
+        QString capabilities{};
     };
 
     // Starts the server for the store and waits until it takes connections; running() says

@@ -225,11 +225,13 @@ public:
 
     // A submission server: STARTTLS with the certificate and key (PEM files), then required, and
     // only a client logged in (PLAIN or LOGIN) as user with password may send; SMTPUTF8 offered.
+    // A refused recipient, when given, is answered 550 at RCPT.
     struct Submission {
-        QString certificate;
-        QString key;
-        QString user;
-        QString password;
+        QString certificate{};
+        QString key{};
+        QString user{};
+        QString password{};
+        QString refusedRecipient{};
     };
     SmtpServer(const Submission& submission, const QString& maildir)
         : SmtpServer(maildir, freePort(), [&](quint16 port) {
@@ -238,20 +240,32 @@ import signal, ssl, sys
 from aiosmtpd.controller import Controller
 from aiosmtpd.handlers import Mailbox
 from aiosmtpd.smtp import AuthResult
-port, maildir, cert, key, user, password = int(sys.argv[1]), *sys.argv[2:]
+port, maildir, cert, key, user, password, refused = int(sys.argv[1]), *sys.argv[2:]
 context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
 context.load_cert_chain(cert, key)
 def login(server, session, envelope, mechanism, data):
     return AuthResult(success=data.login.decode() == user and data.password.decode() == password, handled=False)
-controller = Controller(Mailbox(maildir), hostname='127.0.0.1', port=port, tls_context=context, require_starttls=True,
+class Handler(Mailbox):
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if refused and address == refused:
+            return '550 5.1.1 <%s>: Recipient address rejected: User unknown' % address
+        envelope.rcpt_tos.append(address)
+        return '250 OK'
+controller = Controller(Handler(maildir), hostname='127.0.0.1', port=port, tls_context=context, require_starttls=True,
                         authenticator=login, auth_required=True, auth_require_tls=True, enable_SMTPUTF8=True)
 controller.start()
 signal.sigwait({signal.SIGTERM, signal.SIGINT})
 controller.stop()
 )";
-              return QStringList{
-                  "-c",           script,          QString::number(port), maildir, submission.certificate,
-                  submission.key, submission.user, submission.password};
+              return QStringList{"-c",
+                                 script,
+                                 QString::number(port),
+                                 maildir,
+                                 submission.certificate,
+                                 submission.key,
+                                 submission.user,
+                                 submission.password,
+                                 submission.refusedRecipient};
           })
     {}
     ~SmtpServer()

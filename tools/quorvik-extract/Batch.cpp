@@ -88,13 +88,14 @@ QString batchOptionsProblem(const std::optional<BatchOptions>& options)
     return {};
 }
 
-int runBatch(const BatchOptions& options, const QStringList& addresses)
+int runBatch(const BatchOptions& options, const QStringList& addresses, DraftRun& made)
 {
     const QStringList batches = groupedEmails(addresses, options.batchSize);
     if (!options.drafts)
         return printBatches(batches);
-    const ExtractFormats::Outcome made = extractFormats().makeDrafts(options, batches);
+    const ExtractFormats::Outcome outcome = extractFormats().makeDrafts(options, batches);
     // Standard output stays the list: what was made goes with the messages.
-    printMessage(made.reason);
-    return made.status;
+    printMessage(outcome.reason);
+    made = outcome.drafts;
+    return outcome.status;
 }

@@ -3,6 +3,8 @@
 // Create Messages command does, after the same sender check.
 #pragma once
 
+#include "core/mailing/DraftSending.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -32,5 +34,6 @@ QString batchOptionsProblem(const std::optional<BatchOptions>& options);
 
 // Prints the batch texts, one per line, or makes the drafts. Returns the exit status: 0, 1 for a
 // sender that is not one of the accounts' addresses, 2 for a message file, an output or a mail
-// store that cannot be read or written. The drafts made, and where, are told on standard error.
-int runBatch(const BatchOptions& options, const QStringList& addresses);
+// store that cannot be read or written. The drafts made, and where, are told on standard error,
+// and given in made.
+int runBatch(const BatchOptions& options, const QStringList& addresses, DraftRun& made);

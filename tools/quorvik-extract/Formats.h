@@ -11,6 +11,7 @@
 #include "core/extraction/DomainCheck.h"
 #include "core/extraction/MailHarvest.h"
 #include "core/extraction/ScanUtf8.h"
+#include "core/mailing/DraftSending.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,6 +27,8 @@ public:
     struct Outcome {
         int status = 0;
         QString reason;
+        // The drafts made, for the work set that --save-set writes.
+        DraftRun drafts{};
     };
 
     virtual ~ExtractFormats() = default;
@@ -37,8 +40,10 @@ public:
                                  const platform::TextPieces& pieces) const = 0;
     // The main pane's text of the work set the bytes hold.
     virtual platform::DocumentText readWorkSet(const QByteArray& bytes) const = 0;
-    // Writes the work set of a main pane cleaned into these addresses; the reason when it fails.
-    virtual QString saveCleanedWorkSet(const QByteArray& nativePath, const extraction::Utf8Lines& addresses) const = 0;
+    // Writes the work set of a main pane cleaned into these addresses, with the drafts made from
+    // it; the reason when it fails.
+    virtual QString saveCleanedWorkSet(const QByteArray& nativePath, const extraction::Utf8Lines& addresses,
+                                       const DraftRun& drafts) const = 0;
     // Gives the sender or the body of each of the mail accounts' flagged messages in turn, as the
     // window's harvest reads them; the reason, naming the account whose mail cannot be read, when
     // the harvest fails, else an empty text.
@@ -46,6 +51,11 @@ public:
                              const std::function<void(const QString& text)>& gathered) const = 0;
     // Makes one draft per batch through the mail component, after the window's sender check.
     virtual Outcome makeDrafts(const BatchOptions& options, const QStringList& batches) const = 0;
+    // Sends the drafts the work set file records, perMinute a minute, giving a line for each
+    // message sent as it goes, and a note for each draft left out.
+    virtual Outcome sendDrafts(const QByteArray& workSetPath, int perMinute,
+                               const std::function<void(const QString& line)>& sentLine,
+                               const std::function<void(const QString& text)>& note) const = 0;
     // Checks the addresses' domains for mail, with the program's settings of the check.
     virtual extraction::DomainCheckResult checkDomains(const QStringList& addresses) const = 0;
 };

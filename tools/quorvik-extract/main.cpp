@@ -33,7 +33,8 @@ constexpr const char* usage =
     "         [--print-text] [--save-set FILE] [--stats] [FILE...]\n"
     "       quorvik-extract --partial [--encoding utf-8|iso-8859-1] [--stats] [FILE]\n"
     "       quorvik-extract --merge [--bad FILE] [--filter FILE [--keep]] [--check-domains] [--batch N ...]\n"
-    "         [--save-set FILE] [--stats] [PARTIAL...]\n";
+    "         [--save-set FILE] [--stats] [PARTIAL...]\n"
+    "       quorvik-extract --send-drafts FILE --rate N\n";
 
 constexpr const char* help =
     "Prints the addresses found in the files (text, documents, web pages, PDF, mail), joined as imports,\n"
@@ -47,6 +48,9 @@ constexpr const char* help =
     "  --batch N       print the batch texts of the list instead: N addresses each, comma-ended\n"
     "  --drafts --mode to|cc|bcc [--to ADDRESS] --from ADDRESS --subject TEXT --message FILE\n"
     "                  with --batch: make one draft per batch in the sender's Drafts mailbox\n"
+    "  --send-drafts FILE --rate N\n"
+    "                  send the drafts that the work set FILE records (made by Create Messages, or by\n"
+    "                  --drafts with --save-set), N messages a minute; one line per message sent\n"
     "  --print-text    print the imported text instead of scanning it\n"
     "  --save-set FILE also write the list as a work set that the program opens\n"
     "  --stats         print counts and phase timings to standard error\n"
@@ -74,7 +78,12 @@ struct Options {
     bool merge = false;
     std::optional<ShardEncoding> encoding;
     std::optional<BatchOptions> batch;
+    std::optional<QByteArray> sendDrafts;
+    std::optional<QByteArray> rate;
 };
+
+// The highest rate taken: ten messages a second.
+constexpr int maximumRate = 6000;
 
 // The harvest "senders" or "bodies" names; nullopt for any other word.
 std::optional<extraction::MailHarvest> mailHarvestNamed(const QByteArray& word)
@@ -117,6 +126,28 @@ QString partialOptionsProblem(const Options& options)
                               "(--print-text)")
             .arg(QString::fromLocal8Bit(options.files.first()));
     }
+    return {};
+}
+
+// What is wrong with --send-drafts and --rate: each needs the other, and sending takes no other
+// option and no input.
+QString sendingProblem(const Options& options)
+{
+    if (options.rate && !options.sendDrafts)
+        return QStringLiteral("--rate needs --send-drafts");
+    if (!options.sendDrafts)
+        return {};
+    if (!options.rate)
+        return QStringLiteral("--send-drafts needs --rate N (messages a minute)");
+    bool ok = false;
+    const int rate = options.rate->toInt(&ok);
+    if (!ok || rate < 1 || rate > maximumRate)
+        return QStringLiteral("--rate takes a whole number from 1 to %1, not %2")
+            .arg(QString::number(maximumRate), QString::fromLocal8Bit(*options.rate));
+    if (!options.files.isEmpty() || options.mail || options.batch || options.badFile || options.filterFile ||
+        options.saveSet || options.printText || options.checkDomains || options.keep || options.stats ||
+        options.partial || options.merge)
+        return QStringLiteral("--send-drafts takes no other option and no input");
     return {};
 }
 
@@ -177,6 +208,10 @@ std::optional<Options> parseOptions(int argc, char* argv[], QString& problem)
             options.merge = true;
         } else if (arg == "--encoding") {
             takeWord(options.encoding, shardEncodingNamed, "utf-8 or iso-8859-1");
+        } else if (arg == "--send-drafts") {
+            takeValue(options.sendDrafts);
+        } else if (arg == "--rate") {
+            takeValue(options.rate);
         } else {
             problem = parseBatchOption(argc, argv, i, options.batch);
         }
@@ -193,6 +228,8 @@ std::optional<Options> parseOptions(int argc, char* argv[], QString& problem)
         problem = batchOptionsProblem(options.batch);
     if (problem.isEmpty())
         problem = partialOptionsProblem(options);
+    if (problem.isEmpty())
+        problem = sendingProblem(options);
     if (!problem.isEmpty())
         return std::nullopt;
     if (options.files.isEmpty() && !options.mail)
@@ -419,10 +456,22 @@ void printDomainStats(const extraction::DomainCheckResult& result, double checkM
         std::fprintf(stderr, "%s\t%s\n", removed.address.toUtf8().constData(), reasonFor(removed.verdict));
 }
 
+// Sends the drafts, a line on standard output for each message sent.
+int sendDrafts(const Options& options)
+{
+    const ExtractFormats::Outcome outcome = extractFormats().sendDrafts(
+        *options.sendDrafts, options.rate->toInt(),
+        [](const QString& line) { writeStandardOutput(line.toUtf8() + '\n'); }, printMessage);
+    printMessage(outcome.reason);
+    return outcome.status;
+}
+
 int run(const Options& options)
 {
     if (options.partial)
         return writePartial(options.files.first(), options.encoding, options.stats);
+    if (options.sendDrafts)
+        return sendDrafts(options);
     auto phase = std::chrono::steady_clock::now();
     std::vector<Input> inputs;
     std::size_t totalBytes = 0;
@@ -489,14 +538,6 @@ int run(const Options& options)
 
     phase = std::chrono::steady_clock::now();
     ok = readWhole(inputs) && ok;
-    if (!options.batch) {
-        ok = writeStandardOutput(lists.good.lines) && ok;
-    } else if (options.batch->drafts && !ok) {
-        // Drafts are made only for a list read whole: nothing is sent to part of it.
-        return 2;
-    } else if (const int status = runBatch(*options.batch, lists.good.list())) {
-        return status;
-    }
     // A file that cannot be written is reported with the system's reason.
     const auto written = [](const QByteArray& path, const QString& reason) {
         if (!reason.isEmpty()) {
@@ -505,10 +546,22 @@ int run(const Options& options)
         }
         return reason.isEmpty();
     };
+    DraftRun drafts;
+    if (!options.batch) {
+        ok = writeStandardOutput(lists.good.lines) && ok;
+    } else if (options.batch->drafts && !ok) {
+        // Drafts are made only for a list read whole: nothing is sent to part of it.
+        return 2;
+    } else if (const int status = runBatch(*options.batch, lists.good.list(), drafts)) {
+        // The drafts saved before a refusal can still be sent: the work set records them.
+        if (options.saveSet && !drafts.isEmpty())
+            written(*options.saveSet, extractFormats().saveCleanedWorkSet(*options.saveSet, lists.good, drafts));
+        return status;
+    }
     if (options.badFile && !written(*options.badFile, platform::writeFileBytes(*options.badFile, lists.bad.lines)))
         ok = false;
     if (options.saveSet &&
-        !written(*options.saveSet, extractFormats().saveCleanedWorkSet(*options.saveSet, lists.good)))
+        !written(*options.saveSet, extractFormats().saveCleanedWorkSet(*options.saveSet, lists.good, drafts)))
         ok = false;
     const double outputMs = millisecondsSince(phase);
 

@@ -7,6 +7,7 @@
 #include "core/mail/ImapProtocol.h"
 #include "core/mail/MailPasswords.h"
 #include "core/mail/MailScriptingError.h"
+#include "core/mail/StoredDraft.h"
 #include "core/platform/SigpipeGuard.h"
 
 #include <QMap>
@@ -512,31 +513,45 @@ std::optional<QByteArray> ImapStore::streamedMessage(quint32 uid)
     }
 }
 
+QList<ImapMailbox> ImapStore::listMailboxes(bool specialUse)
+{
+    Session& imap = *session_;
+    QList<ImapMailbox> mailboxes;
+    const QByteArray command = specialUse ? "LIST (SPECIAL-USE) \"\" \"*\"" : "LIST \"\" \"*\"";
+    imap.expectOk(imap.run(command,
+                           [&](const ImapResponse& answer) {
+                               ImapMailbox mailbox;
+                               if (parseListResponse(answer, &mailbox))
+                                   mailboxes.append(mailbox);
+                           }),
+                  command);
+    return mailboxes;
+}
+
+namespace {
+
+// The first selectable mailbox marked with the special use.
+const ImapMailbox* markedMailbox(const QList<ImapMailbox>& mailboxes, const char* use)
+{
+    for (const ImapMailbox& mailbox : mailboxes)
+        if (mailbox.has(use) && !mailbox.has("\\Noselect") && !mailbox.has("\\NonExistent"))
+            return &mailbox;
+    return nullptr;
+}
+
+} // namespace
+
 QByteArray ImapStore::draftsMailbox()
 {
     Session& imap = *session_;
     if (!imap.drafts.isEmpty())
         return imap.drafts;
-    QList<ImapMailbox> mailboxes;
-    const Untagged listed = [&](const ImapResponse& answer) {
-        ImapMailbox mailbox;
-        if (parseListResponse(answer, &mailbox))
-            mailboxes.append(mailbox);
-    };
-    const auto marked = [&]() -> const ImapMailbox* {
-        for (const ImapMailbox& mailbox : std::as_const(mailboxes))
-            if (mailbox.has("\\Drafts") && !mailbox.has("\\Noselect") && !mailbox.has("\\NonExistent"))
-                return &mailbox;
-        return nullptr;
-    };
-    if (imap.offers("SPECIAL-USE")) {
-        imap.expectOk(imap.run("LIST (SPECIAL-USE) \"\" \"*\"", listed), "LIST (SPECIAL-USE) \"\" \"*\"");
-        if (const ImapMailbox* found = marked())
+    if (imap.offers("SPECIAL-USE"))
+        if (const QList<ImapMailbox> marked = listMailboxes(true);
+            const ImapMailbox* found = markedMailbox(marked, "\\Drafts"))
             return imap.drafts = found->wireName;
-        mailboxes.clear();
-    }
-    imap.expectOk(imap.run("LIST \"\" \"*\"", listed), "LIST \"\" \"*\"");
-    if (const ImapMailbox* found = marked())
+    const QList<ImapMailbox> mailboxes = listMailboxes(false);
+    if (const ImapMailbox* found = markedMailbox(mailboxes, "\\Drafts"))
         return imap.drafts = found->wireName;
 
     // The account's mailbox, its levels written with "/", made level by level where missing with
@@ -655,6 +670,127 @@ void ImapStore::appendDrafts(QList<Draft>& drafts)
             if (draft.delivered.isEmpty() && draft.error.isEmpty())
                 draft.error = failure.reason();
     }
+}
+
+QByteArray ImapStore::sentMailbox()
+{
+    Session& imap = *session_;
+    if (imap.offers("SPECIAL-USE"))
+        if (const QList<ImapMailbox> marked = listMailboxes(true);
+            const ImapMailbox* found = markedMailbox(marked, "\\Sent"))
+            return found->wireName;
+    const QList<ImapMailbox> mailboxes = listMailboxes(false);
+    if (const ImapMailbox* found = markedMailbox(mailboxes, "\\Sent"))
+        return found->wireName;
+    for (const ImapMailbox& mailbox : mailboxes)
+        if (mailbox.name.compare(QLatin1String("Sent"), Qt::CaseInsensitive) == 0 && !mailbox.has("\\Noselect"))
+            return mailbox.wireName;
+    const ImapResponse made = imap.run("CREATE Sent");
+    if (made.status != "OK" && !made.code.toUpper().startsWith("ALREADYEXISTS"))
+        imap.refused(made, "CREATE Sent");
+    return "Sent";
+}
+
+QMap<QString, ImapStore::StoredMessage> ImapStore::draftsWithMessageIds(const QSet<QString>& messageIds)
+{
+    return guarded([&] {
+        Session& imap = session();
+        streamedMessage(0);
+        const QByteArray mailbox = draftsMailbox();
+        {
+            QByteArrayList text{"EXAMINE "};
+            QByteArrayList literals;
+            addArgument(text, literals, mailbox);
+            imap.expectOk(imap.finish(imap.send(text, literals)), "EXAMINE " + mailbox);
+        }
+        const auto searched = [](QList<quint32>& uids) {
+            return [&uids](const ImapResponse& answer) {
+                if (!answer.items.isEmpty() && answer.items.first().isAtom("SEARCH"))
+                    for (const ImapValue& uid : answer.items.mid(1))
+                        uids.append(uid.text.toUInt());
+            };
+        };
+        // A few drafts are searched for on the server; many by the Message-IDs of every draft.
+        constexpr qsizetype searchedOneByOne = 8;
+        QList<quint32> candidates;
+        if (messageIds.size() <= searchedOneByOne) {
+            for (const QString& id : messageIds) {
+                QByteArrayList text{"UID SEARCH UNDELETED HEADER Message-ID "};
+                QByteArrayList literals;
+                addArgument(text, literals, id.toUtf8());
+                imap.expectOk(imap.finish(imap.send(text, literals), searched(candidates)), "UID SEARCH");
+            }
+        } else {
+            QList<quint32> all;
+            imap.expectOk(imap.run("UID SEARCH UNDELETED", searched(all)), "UID SEARCH UNDELETED");
+            all.removeAll(0);
+            std::sort(all.begin(), all.end());
+            for (qsizetype i = 0; i < all.size(); i += senderBatch) {
+                const QByteArray command =
+                    "UID FETCH " + uidSet(all.mid(i, senderBatch)) + " (UID BODY.PEEK[HEADER.FIELDS (MESSAGE-ID)])";
+                imap.expectOk(imap.run(command,
+                                       [&](const ImapResponse& answer) {
+                                           const auto found = fetched(answer);
+                                           if (found && !found->sections.isEmpty() &&
+                                               messageIds.contains(messageIdOf(found->sections.first())))
+                                               candidates.append(found->uid);
+                                       }),
+                              "UID FETCH");
+            }
+        }
+        candidates.removeAll(0);
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        QMap<QString, StoredMessage> drafts;
+        for (qsizetype i = 0; i < candidates.size(); i += fetchBatch) {
+            const QByteArray command = "UID FETCH " + uidSet(candidates.mid(i, fetchBatch)) + " (UID BODY.PEEK[])";
+            imap.expectOk(imap.run(command,
+                                   [&](const ImapResponse& answer) {
+                                       const auto found = fetched(answer);
+                                       if (!found || !found->sections.contains(QByteArray()))
+                                           return;
+                                       const QByteArray& message = found->sections.value(QByteArray());
+                                       const QString id = messageIdOf(message);
+                                       if (messageIds.contains(id) && !drafts.contains(id))
+                                           drafts.insert(id, {found->uid, message});
+                                   }),
+                          "UID FETCH");
+        }
+        return drafts;
+    });
+}
+
+void ImapStore::fileSent(const QByteArray& message)
+{
+    return guarded([&] {
+        Session& imap = session();
+        streamedMessage(0);
+        const QByteArray mailbox = sentMailbox();
+        QByteArrayList text{"APPEND "};
+        QByteArrayList literals;
+        addArgument(text, literals, mailbox);
+        text.last() += " (\\Seen) ";
+        literals.append(message);
+        text.append(QByteArray());
+        ImapResponse answer;
+        const QByteArray tag = imap.send(text, literals, &answer);
+        if (answer.tag != tag)
+            answer = imap.finish(tag);
+        imap.expectOk(answer, "APPEND to " + mailbox);
+    });
+}
+
+void ImapStore::removeDraft(quint32 uid)
+{
+    return guarded([&] {
+        Session& imap = session();
+        streamedMessage(0);
+        markDeleted(draftsMailbox(), {QString::number(uid)});
+        if (imap.offers("UIDPLUS")) {
+            const QByteArray command = "UID EXPUNGE " + QByteArray::number(uid);
+            imap.expectOk(imap.run(command), command);
+        }
+    });
 }
 
 void ImapStore::deleteDraft(const QString& uid)

@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 #include <deque>
@@ -59,6 +60,22 @@ public:
     // Marks a draft appended earlier \Deleted, as a sent message is no longer a draft.
     void deleteDraft(const QString& uid);
 
+    // A message of a mailbox by its UID.
+    struct StoredMessage {
+        quint32 uid = 0;
+        QByteArray message;
+    };
+    // The drafts of the Drafts mailbox not marked \Deleted whose Message-IDs are among these, by
+    // Message-ID, read whole with PEEK from the mailbox opened read-only.
+    QMap<QString, StoredMessage> draftsWithMessageIds(const QSet<QString>& messageIds);
+    // Appends a sent message, flagged \Seen, to the mailbox the server marks \Sent, else to the
+    // one named Sent (any letter case), made when missing.
+    void fileSent(const QByteArray& message);
+    // Removes a draft: marked \Deleted, then expunged by its UID alone where the server offers
+    // UIDPLUS. Without UIDPLUS it stays marked: a plain EXPUNGE would also remove the other
+    // messages the user has marked \Deleted.
+    void removeDraft(quint32 uid);
+
 private:
     class Session;
     // Runs a call over the session; one that fails drops the connection.
@@ -69,6 +86,10 @@ private:
     // The Drafts mailbox's name as the server writes it, made when missing.
     QByteArray draftsMailbox();
     void markDeleted(const QByteArray& mailbox, const QStringList& uids);
+    // The mailboxes of LIST, or of LIST (SPECIAL-USE) with their special uses.
+    QList<ImapMailbox> listMailboxes(bool specialUse);
+    // The Sent mailbox's name as the server writes it, made when missing.
+    QByteArray sentMailbox();
     // Reads the answers of the messages asked for up to the message of the UID.
     std::optional<QByteArray> streamedMessage(quint32 uid);
     // Sends the FETCH commands of the next messages of the batch while the window has room.

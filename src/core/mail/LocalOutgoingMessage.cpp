@@ -5,6 +5,7 @@
 #include "core/mail/LocalMailApplication.h"
 #include "core/mail/MailTransport.h"
 #include "core/mail/MaildirStore.h"
+#include "core/mail/StoredDraft.h"
 #include "core/platform/SystemLog.h"
 
 #include <QCoreApplication>
@@ -326,6 +327,7 @@ void LocalOutgoingMessage::draftDelivered(const PendingDraft& draft)
     draftPath_.clear();
     draftUid_.clear();
     (draft.account.isImap() ? draftUid_ : draftPath_) = draft.delivered;
+    draftDigest_ = platform::draftDigest(draft.message);
 }
 
 MailAccountSettings LocalOutgoingMessage::draftAccount() const

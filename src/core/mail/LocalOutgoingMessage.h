@@ -52,6 +52,8 @@ public:
     ElementArray<MailRecipient>& bccRecipients() override { return bcc_; }
     // Sends through the sender's account; a draft of the message goes.
     void send() override;
+    QString messageId() const override { return messageId_; }
+    QString draftDigest() const override { return draftDigest_; }
 
     // Called once the message is among Mail's outgoing messages.
     void addedToMail();
@@ -117,6 +119,7 @@ private:
     MailAccountSettings draftAccount_;
     QString draftPath_; // in a Maildir store
     QString draftUid_;  // on an IMAP server
+    QString draftDigest_;
 };
 
 } // namespace platform

@@ -75,6 +75,10 @@ public:
     virtual ElementArray<MailRecipient>& ccRecipients() = 0;
     virtual ElementArray<MailRecipient>& bccRecipients() = 0;
     virtual void send() = 0;
+    // The Message-ID the message's draft carries, without angle brackets; empty when unknown.
+    virtual QString messageId() const { return {}; }
+    // The fingerprint of the draft last stored (draftDigest()); empty when none is.
+    virtual QString draftDigest() const { return {}; }
 };
 
 class MailApplication : public ScriptingObject

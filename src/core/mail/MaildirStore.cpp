@@ -6,6 +6,7 @@
 #include "core/mail/MaildirStore.h"
 
 #include "core/mail/MailScriptingError.h"
+#include "core/mail/StoredDraft.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -71,12 +73,14 @@ void makeMaildir(const QString& folder)
         makeFolder(folder + '/' + part);
 }
 
-void makeDrafts(const QString& drafts)
+// A mailbox beside the inbox: a Maildir with the maildirfolder marker of Maildir++.
+void makeMailbox(const QString& mailbox)
 {
-    makeMaildir(drafts);
-    QFile marker(drafts + "/maildirfolder");
+    makeMaildir(mailbox);
+    QFile marker(mailbox + "/maildirfolder");
     if (!marker.exists() && !marker.open(QIODevice::WriteOnly))
-        throw MailScriptingError(QStringLiteral("The mailbox %1 cannot be made: %2").arg(drafts, marker.errorString()));
+        throw MailScriptingError(
+            QStringLiteral("The mailbox %1 cannot be made: %2").arg(mailbox, marker.errorString()));
 }
 
 // The delivery time a unique name starts with; names without one sort first.
@@ -178,7 +182,7 @@ void MaildirStore::create() const
     if (root_.isEmpty())
         throw MailScriptingError(QStringLiteral("no mailbox folder is set"));
     makeMaildir(root_);
-    makeDrafts(draftsFolder(root_, draftsMailbox_));
+    makeMailbox(draftsFolder(root_, draftsMailbox_));
 }
 
 QList<QByteArray> MaildirStore::flaggedInboxMessages() const
@@ -334,6 +338,71 @@ void MaildirStore::deliverDrafts(QList<Draft>& drafts)
         }
         file.draft->path = QFile::decodeName(file.delivered);
     }
+}
+
+QMap<QString, MaildirStore::StoredMessage> MaildirStore::draftsWithMessageIds(const QSet<QString>& messageIds) const
+{
+    QMap<QString, StoredMessage> found;
+    const QString folder = draftsFolder(root_, draftsMailbox_);
+    if (!QFileInfo(folder).isDir())
+        return found;
+    // The mailbox read as a store of its own: a message in new/ is found by its unique name.
+    const MaildirStore mailbox(folder);
+    for (const char* part : {"/cur/", "/new/"}) {
+        const QByteArray path = QFile::encodeName(folder + part);
+        const auto names = regularFiles(path);
+        if (!names)
+            throw MailScriptingError(
+                QStringLiteral("The mailbox %1 cannot be read: %2").arg(folder + part, errorText()));
+        for (const QByteArray& name : *names) {
+            const qsizetype info = name.lastIndexOf(":2,");
+            if (info >= 0 && QByteArrayView(name).sliced(info + 3).contains('T'))
+                continue;
+            // A draft is sent whole, whatever its size.
+            std::optional<QByteArray> message = mailbox.readInboxMessage(name, std::numeric_limits<qint64>::max());
+            if (!message)
+                continue;
+            const QString id = messageIdOf(*message);
+            if (messageIds.contains(id) && !found.contains(id))
+                found.insert(id, {QFile::decodeName(path + name), std::move(*message)});
+        }
+    }
+    return found;
+}
+
+void MaildirStore::fileSent(const QByteArray& message) const
+{
+    const QString folder = root_ + QStringLiteral("/.Sent");
+    makeMailbox(folder);
+    const QString name = newUniqueName();
+    const QByteArray temporary = QFile::encodeName(folder + "/tmp/" + name);
+    const QByteArray delivered = QFile::encodeName(folder + "/cur/" + name + ":2,S");
+    const auto fail = [&](int error) {
+        ::unlink(temporary.constData());
+        throw MailScriptingError(
+            QStringLiteral("The sent message cannot be filed in %1: %2").arg(folder, errorText(error)));
+    };
+    const int descriptor = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+        fail(errno);
+    const Descriptor file(descriptor);
+    qsizetype done = 0;
+    while (done < message.size()) {
+        const ssize_t count = ::write(descriptor, message.constData() + done, size_t(message.size() - done));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            fail(errno);
+        done += count;
+    }
+    if (::fsync(descriptor) != 0 || ::rename(temporary.constData(), delivered.constData()) != 0)
+        fail(errno);
+}
+
+void MaildirStore::removeMessage(const QString& path)
+{
+    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
+        throw MailScriptingError(QStringLiteral("The draft %1 cannot be removed: %2").arg(path, errorText()));
 }
 
 QString MaildirStore::newUniqueName()

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -48,6 +50,21 @@ public:
     // flush to disk carries them all. A delivered file never changes (IMAP servers index it by
     // name and size): a rewritten draft is delivered anew and the old file removed by the caller.
     static void deliverDrafts(QList<Draft>& drafts);
+
+    // A message file of a mailbox and its bytes.
+    struct StoredMessage {
+        QString path;
+        QByteArray message;
+    };
+    // The drafts of the Drafts mailbox (cur/ and new/, regular files not flagged 'T') whose
+    // Message-IDs are among these, by Message-ID. Throws MailScriptingError when the mailbox is
+    // there but cannot be read; a store without Drafts holds none.
+    QMap<QString, StoredMessage> draftsWithMessageIds(const QSet<QString>& messageIds) const;
+    // Delivers a sent message into the Sent mailbox (".Sent", made when missing), flagged 'S',
+    // synced to disk before it is renamed into cur/. Throws MailScriptingError with the reason.
+    void fileSent(const QByteArray& message) const;
+    // Removes a message file; one already gone is no failure. Throws MailScriptingError.
+    static void removeMessage(const QString& path);
 
     // A new unique message name: delivery time, then what makes it unique on this host.
     static QString newUniqueName();

@@ -393,6 +393,12 @@ QString withoutRoute(const QString& angleAddress)
 
 } // namespace
 
+QString displayedText(const QByteArray& fieldValue)
+{
+    const IgnoringExceptions muted;
+    return decodedWords(fromUtf8OrWindows1252(fieldValue.toStdString())).simplified();
+}
+
 QString displayedAddresses(const QByteArray& fieldValue)
 {
     const IgnoringExceptions muted;

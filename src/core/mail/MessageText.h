@@ -49,5 +49,8 @@ qint64 maximumMessageSize();
 
 // The addresses of an address-list header value (From, To, Cc) as sender() gives them.
 QString displayedAddresses(const QByteArray& fieldValue);
+// The text of an unstructured header value (Subject), its encoded words decoded and its spaces
+// simplified.
+QString displayedText(const QByteArray& fieldValue);
 
 } // namespace platform

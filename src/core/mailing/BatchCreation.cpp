@@ -103,6 +103,8 @@ BatchCreationResult createBatchMessages(platform::MailApplication& mail, const B
         for (qsizetype i = 0; i < made.size(); ++i) {
             if (errors.value(i).isEmpty()) {
                 ++result.created;
+                result.messageIds.append(made.at(i)->messageId());
+                result.digests.append(made.at(i)->draftDigest());
             } else {
                 result.notCreated.append(first + i + 1);
                 refused = refused.value_or(errors.at(i));

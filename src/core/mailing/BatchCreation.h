@@ -34,6 +34,10 @@ struct BatchCreationResult {
     QList<qsizetype> notCreated;
     // Why the first of them failed; none when every batch got its draft.
     std::optional<QString> failure;
+    // The Message-IDs and fingerprints of the stored drafts, in batch order: how they are found
+    // again to be sent.
+    QStringList messageIds;
+    QStringList digests;
 };
 
 // Makes one outgoing message per batch, in order, from the sender with the full name of the

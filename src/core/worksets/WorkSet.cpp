@@ -20,6 +20,9 @@ const QString batchKey = QStringLiteral("batchEmailNumbers");
 const QString toFieldKey = QStringLiteral("toField");
 const QString whichFieldKey = QStringLiteral("whichField");
 const QString fromEmailKey = QStringLiteral("fromEmail");
+const QString draftsSenderKey = QStringLiteral("draftsSender");
+const QString draftMessageIdsKey = QStringLiteral("draftMessageIds");
+const QString draftDigestsKey = QStringLiteral("draftDigests");
 
 // A string object; nil reads as the empty text.
 QString stringValue(const QVariant& value, const QString& key, QString& error)
@@ -70,6 +73,11 @@ void encode(platform::KeyedArchiver& archiver, const WorkSet& set,
     archiver.encodeObject(set.toField, toFieldKey);
     archiver.encodeInt(set.whichField, whichFieldKey);
     archiver.encodeObject(set.fromEmail ? QVariant(*set.fromEmail) : QVariant(), fromEmailKey);
+    if (!set.drafts.isEmpty()) {
+        archiver.encodeObject(set.drafts.sender, draftsSenderKey);
+        archiver.encodeObject(set.drafts.messageIds, draftMessageIdsKey);
+        archiver.encodeObject(set.drafts.digests, draftDigestsKey);
+    }
 }
 
 } // namespace
@@ -85,14 +93,20 @@ QByteArray archiveWorkSet(const WorkSet& set)
     return archiver.encodedData();
 }
 
-QString writeCleanedWorkSet(const QByteArray& nativePath, const extraction::Utf8Lines& addresses)
+QString writeCleanedWorkSet(const QByteArray& nativePath, const extraction::Utf8Lines& addresses,
+                            const DraftRun& drafts)
 {
+    WorkSet set = cleanedWorkSet({});
+    set.drafts = drafts;
     const std::string_view text(addresses.lines.constData(), std::size_t(addresses.lines.size()));
     platform::KeyedArchiver archiver;
-    encode(archiver, cleanedWorkSet({}), [&](platform::KeyedArchiver& archiver) {
+    encode(archiver, set, [&](platform::KeyedArchiver& archiver) {
         // Each address is one of the scan's distinct lines, with an at sign and without a line
         // feed: no other string of a cleaned set is the same (the text holds line feeds, the others
-        // are empty or the archive's own names). So both are written from the lines' own bytes.
+        // are empty or the archive's own names), unless the drafts' sender or Message-IDs are. So
+        // both are written from the lines' own bytes, the addresses looked up when drafts are kept.
+        const auto addressesDistinct =
+            drafts.isEmpty() ? platform::KeyedArchiver::Distinct::known : platform::KeyedArchiver::Distinct::lookedUp;
         archiver.reserveDistinct(addresses.count);
         archiver.encodeString(text, mainContentKey,
                               text.empty() ? platform::KeyedArchiver::Distinct::lookedUp
@@ -107,7 +121,7 @@ QString writeCleanedWorkSet(const QByteArray& nativePath, const extraction::Utf8
                 next = end + 1;
                 return line;
             },
-            mainContentArrayKey, platform::KeyedArchiver::Distinct::known);
+            mainContentArrayKey, addressesDistinct);
     });
     return platform::writeFilePieces(
         nativePath, [&archiver](const std::function<bool(QByteArrayView)>& write) { archiver.finishEncoding(write); });
@@ -135,6 +149,9 @@ WorkSetReading readWorkSet(const QByteArray& bytes)
     const QVariant fromEmail = unarchiver.decodeObjectForKey(fromEmailKey);
     if (fromEmail.isValid())
         set.fromEmail = stringValue(fromEmail, fromEmailKey, error);
+    set.drafts.sender = decodeString(unarchiver, draftsSenderKey, error);
+    set.drafts.messageIds = decodeStrings(unarchiver, draftMessageIdsKey, error);
+    set.drafts.digests = decodeStrings(unarchiver, draftDigestsKey, error);
     if (error.isEmpty())
         error = unarchiver.error();
     if (!error.isEmpty())

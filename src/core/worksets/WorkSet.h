@@ -1,8 +1,9 @@
 // The work set: the whole working state of the main window as a work-set file holds it, a keyed
-// archive of twelve keys. The main controller and quorvik-extract write and read it alike.
+// archive of twelve keys and the drafts last made. The main controller and quorvik-extract write and read it alike.
 #pragma once
 
 #include "core/extraction/ScanUtf8.h"
+#include "core/mailing/DraftSending.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,6 +24,9 @@ struct WorkSet {
     QString toField;
     int whichField = 0;               // tag of the recipient field: 1 To, 2 Cc, 3 Bcc
     std::optional<QString> fromEmail; // none when no sender is selected
+    // The drafts of the last Create Messages, to be sent; kept under keys of their own, so that
+    // files without them read as a set with no drafts made.
+    DraftRun drafts;
 
     bool operator==(const WorkSet&) const = default;
 };
@@ -30,7 +34,7 @@ struct WorkSet {
 // The extension of work-set files, without the full stop.
 inline constexpr const char* workSetFileType = "qvdc";
 
-// The file's bytes: the twelve keys in the order above.
+// The file's bytes: the twelve keys in the order above, then the drafts' keys when drafts were made.
 QByteArray archiveWorkSet(const WorkSet& set);
 
 // The work set in the bytes, or the reason they are not one. A missing key reads as the keyed
@@ -53,4 +57,6 @@ WorkSet cleanedWorkSet(const QStringList& addresses);
 // Writes archiveWorkSet(cleanedWorkSet(addresses.list())) to the file as platform::writeFilePieces()
 // does, from the lines as they are and without holding the file's bytes whole; the reason when it
 // cannot be written.
-QString writeCleanedWorkSet(const QByteArray& nativePath, const extraction::Utf8Lines& addresses);
+// With drafts, the set also holds the drafts made from it.
+QString writeCleanedWorkSet(const QByteArray& nativePath, const extraction::Utf8Lines& addresses,
+                            const DraftRun& drafts = {});

@@ -90,6 +90,7 @@ void QVController::connectActions()
     onAction(ui->actionCreateMessages, [this] { createMessages(nullptr); });
     connect(ui->createMessagesButton, &QAbstractButton::clicked, this,
             [this] { createMessages(ui->createMessagesButton); });
+    onAction(ui->actionSendDrafts, [this] { sendDrafts(nullptr); });
     for (QRadioButton* cell : ui->whichField_m->cells())
         connect(cell, &QAbstractButton::clicked, this, [this] { whichField(ui->whichField_m); });
     onAction(ui->actionPageSetup, [this] { pageSetup(nullptr); });

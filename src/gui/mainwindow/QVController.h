@@ -6,6 +6,7 @@
 // implements: the panes' host, the sender list, the new-version offer.
 #pragma once
 
+#include "core/mailing/DraftSending.h"
 #include "core/platform/Job.h"
 #include "core/platform/TextFile.h"
 #include "gui/about/NewVersionOffer.h"
@@ -43,6 +44,7 @@ class ContainerView;
 class ExceptionHandelingDelegate;
 class ProgerssWindowController;
 class AccountsWindowController;
+class SendDraftsSheet;
 struct BatchCreationResult;
 
 namespace Ui {
@@ -151,6 +153,13 @@ public:
     // Above this many drafts (the setting askBeforeDraftsAbove), Create Messages asks first.
     static constexpr int askBeforeDraftsAboveDefault = 100;
 
+    // Sending the drafts of the last Create Messages (main/QVControllerSendDrafts.cpp).
+    void sendDrafts(QObject* sender);
+    // The drafts the last Create Messages of this work set made.
+    const DraftRun& madeDrafts() const { return madeDrafts_m; }
+    // Send Drafts is looking up or sending.
+    bool isSendingDrafts() const { return sendDraftsJob_.isRunning(); }
+
     // Work-set files, and the work set kept from one run to the next (main/QVControllerWorkSet.cpp).
     // Save writes the open work set's file, and asks for a name only for a new one; Save As…
     // always asks.
@@ -252,6 +261,10 @@ private:
     // create the drafts, and gives the command again once the user agrees; true when nothing needs
     // asking (or the user has agreed), false while the question is up.
     bool confirmedToCreate(const QStringList& batches, const BatchMessage& message);
+    void showSendDraftsSheet(const DraftRun& run, const DraftsOverview& overview);
+    // Sends the run's drafts behind the progress sheet; total and sentBefore count the messages of
+    // the whole sending, which a Retry or Skip continues.
+    void runSendDrafts(const DraftRun& run, const SendingOptions& options, qsizetype total, qsizetype sentBefore);
 
     std::unique_ptr<Ui::MainWindow> ui;
     Windows windows_;
@@ -266,6 +279,8 @@ private:
     QStringList handedOver_m;
     QTimer* handOverPoll_m = nullptr;
     bool creationConfirmed_m = false;
+    DraftRun madeDrafts_m;
+    SendDraftsSheet* sendDraftsSheet_m = nullptr;
     bool startUpSheetsAfterMailAlert_m = false;
     bool filterPaneFocused_m = false;
     QAction* aboutMenu_m = nullptr;
@@ -276,8 +291,10 @@ private:
     platform::Point MainContentOrigin_m;
     QFont printFont_m;
 
-    // Create Messages' job; declared last, so that it stops and is waited for first.
+    // The jobs of Create Messages and Send Drafts; declared last, so that they stop and are waited
+    // for first.
     platform::Job createMessagesJob_;
+    platform::Job sendDraftsJob_;
 
     static QVController* QVController_s;
 };

@@ -100,6 +100,11 @@ void QVController::createMessagesEnded(const BatchCreationResult& result, const 
                                        const QStringList& batches)
 {
     progressWindowController()->stopLoad(this);
+    // The drafts made are the ones Send Drafts sends: the work set keeps them.
+    if (result.created > 0) {
+        madeDrafts_m = {sender, result.messageIds, result.digests};
+        noteWorkSetChanged();
+    }
     const QString account = draftsAccountShown(sender);
     // The status line counts what the store confirmed.
     if (auto* main = qobject_cast<QMainWindow*>(window()); main && result.created > 0)

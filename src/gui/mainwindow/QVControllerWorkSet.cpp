@@ -262,6 +262,7 @@ WorkSet QVController::currentWorkSet() const
     set.whichField = ui->whichField_m->selectedTag();
     if (const QString sender = senderAddress(); !sender.isEmpty())
         set.fromEmail = sender;
+    set.drafts = madeDrafts_m;
     return set;
 }
 
@@ -359,6 +360,7 @@ void QVController::applyContent(const WorkSet& set)
         message->setSubjectString(set.subject);
         message->setMessageString(set.message);
     }
+    madeDrafts_m = set.drafts;
 }
 
 bool QVController::setupFormData(const QByteArray& data)
@@ -393,6 +395,7 @@ void QVController::clearAll(QObject*)
         cleared.mainContent = cleared.removeContent = cleared.subject = cleared.message = QString();
         cleared.mainContentArrayOfEmails = cleared.removeContentArrayOfEmails = {};
         cleared.mainContentIsDirty = cleared.removeContentIsDirty = false;
+        cleared.drafts = {};
         // The window then holds a new work set: Save asks for a name rather than empty the file.
         // Undone, the work comes back as it was, in its file, not saved.
         workSetUndo_m->push(new UndoStep(

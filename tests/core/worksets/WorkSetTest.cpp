@@ -1,6 +1,6 @@
 // Work-set files: the twelve keys in order with their kinds as an independent reader sees them,
 // the round trip, work sets written by another writer in both string forms, missing keys, and
-// files whose keys hold the wrong kinds.
+// files whose keys hold the wrong kinds; the drafts last made, kept under keys of their own.
 #include "core/worksets/WorkSet.h"
 #include "support/PrintQString.h"
 #include "support/PrintWorkSet.h"
@@ -72,7 +72,10 @@ TEST(WorkSetTest, ReadsBackWhatItWrote)
 {
     WorkSet withoutSender = sampleSet();
     withoutSender.fromEmail.reset();
-    for (const WorkSet& set : {sampleSet(), withoutSender, WorkSet()}) {
+    // The drafts last made, under keys of their own; the sender is also one of the list's addresses.
+    WorkSet withDrafts = sampleSet();
+    withDrafts.drafts = {"li@ab.test", {"1.2@host", "3.4@host"}, {"aa", "bb"}};
+    for (const WorkSet& set : {sampleSet(), withoutSender, WorkSet(), withDrafts}) {
         const WorkSetReading reading = readWorkSet(archiveWorkSet(set));
         EXPECT_TRUE(reading.ok()) << reading.error.toStdString();
         EXPECT_EQ(reading.set, set);
@@ -208,6 +211,15 @@ TEST(WorkSetTest, CleanedSetFromLinesIsTheSameFile)
         EXPECT_EQ(file.readAll(), archiveWorkSet(cleanedWorkSet(addresses)))
             << addresses.size() << " addresses from " << addresses.value(0).toStdString();
     }
+    // With the drafts made from it, whose sender is one of the addresses too.
+    const DraftRun drafts{"c@d.test", {"1.2@host"}, {"aa"}};
+    ASSERT_EQ(writeCleanedWorkSet(path, extraction::Utf8Lines::fromList(cases[2]), drafts), QString());
+    QFile file(QString::fromLocal8Bit(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const WorkSetReading reading = readWorkSet(file.readAll());
+    WorkSet expected = cleanedWorkSet(cases[2]);
+    expected.drafts = drafts;
+    EXPECT_EQ(reading.set, expected);
 }
 
 } // namespace

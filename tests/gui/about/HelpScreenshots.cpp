@@ -6,6 +6,8 @@
 #include "gui/mainwindow/QVController.h"
 #include "gui/platform/Help.h"
 #include "gui/platform/HelpWindow.h"
+#include "gui/platform/PopUpButton.h"
+#include "gui/platform/RadioMatrix.h"
 #include "support/DnsServer.h"
 #include "support/Interface.h"
 #include "support/MailFixtures.h"
@@ -18,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -121,7 +124,24 @@ TEST(HelpScreenshots, TakeTheBooksPictures)
         ->setPlainText("Dear members,\n\nour summer outing goes to the lakes this year. "
                        "The coach leaves the club house at 9 o'clock.\n\nAnna");
     shoot(message, "message-sheet.png");
-    message->findChild<QAbstractButton*>("cancelButton")->click();
+    message->findChild<QAbstractButton*>("okButton")->click();
+
+    // The drafts of the cleaned list, two a message in To, then the Send Drafts sheet that lists
+    // them (nothing is sent: the sheet is put away).
+    window->findChild<platform::PopUpButton*>("batchEmailNumber_m")->addItemWithTitle("2");
+    window->findChild<platform::PopUpButton*>("batchEmailNumber_m")->selectItemWithTitle("2");
+    for (QRadioButton* cell : window->findChild<platform::RadioMatrix*>("whichField_m")->cells())
+        if (cell->property("tag").toInt() == 1)
+            cell->click();
+    window->findChild<QAction*>("actionCreateMessages")->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !ui.controller->isCreatingMessages(); }));
+    ASSERT_EQ(visibleSheet<QMessageBox>(window), nullptr);
+    window->findChild<QAction*>("actionSendDrafts")->trigger();
+    QDialog* sending = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] { return (sending = window->findChild<QDialog*>("sendDraftsWindow_m")) && sending->isVisible(); }));
+    shoot(sending, "send-drafts.png");
+    sending->findChild<QAbstractButton*>("cancelButton")->click();
 
     platform::Help& help = platform::Help::sharedHelp();
     ASSERT_EQ(help.gotoPage("Quorvik Help", {}, {}), platform::Help::noErr);
