@@ -2,15 +2,18 @@
 // into the scanned text, so a candidate is copied only when it is new.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <string_view>
-#include <vector>
+#include <type_traits>
+#include <utility>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace extraction {
 
@@ -89,48 +92,107 @@ std::uint32_t hashText(std::basic_string_view<Unit> text)
     return hashBytes(text.data(), text.size() * sizeof(Unit));
 }
 
-// An allocator for the large arrays of a scan, which are read at random: a block of a megabyte or
-// more is mapped on its own in huge pages where the system offers them, so that the lookups of a
-// scan seldom miss the address translation cache as well as the data cache.
+// A growing array of plain values for the large arrays of a scan, in memory mapped from the system:
+// its pages are zero until written and touched only then, it grows by moving its pages rather than
+// copying them (mremap), and from a few megabytes on it lies in huge pages where the system offers
+// them, so that the lookups of a scan, which read it at random, seldom miss the address translation
+// cache as well as the data cache.
 template <class T>
-struct LargeArrayAllocator {
-    using value_type = T;
-    static constexpr std::size_t mappedFrom = std::size_t(1) << 20;
+class MappedArray
+{
+    static_assert(std::is_trivially_copyable_v<T>);
 
-    LargeArrayAllocator() = default;
-    template <class U>
-    LargeArrayAllocator(const LargeArrayAllocator<U>&) noexcept
+public:
+    MappedArray() = default;
+    MappedArray(MappedArray&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)),
+          size_(std::exchange(other.size_, 0)),
+          capacity_(std::exchange(other.capacity_, 0))
     {}
-
-    T* allocate(std::size_t n)
+    MappedArray& operator=(MappedArray&& other) noexcept
     {
-        const std::size_t bytes = n * sizeof(T);
-        if (bytes < mappedFrom)
-            return std::allocator<T>().allocate(n);
-        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        MappedArray(std::move(other)).swap(*this);
+        return *this;
+    }
+    ~MappedArray()
+    {
+        if (data_)
+            munmap(data_, capacity_ * sizeof(T));
+    }
+
+    // n values whose bytes are all zero. Their pages are made writable at once, by the system: a
+    // page first read, as a lookup reads, would be the shared zero page, and the write that
+    // replaces it would have to flush the other threads' address translation caches.
+    static MappedArray zeroed(std::size_t n)
+    {
+        MappedArray a;
+        a.reserve(n);
+        a.size_ = n;
+        const std::size_t bytes = a.capacity_ * sizeof(T);
+        if (bytes > 0 && madvise(a.data_, bytes, MADV_POPULATE_WRITE) != 0)
+            std::memset(static_cast<void*>(a.data_), 0, bytes);
+        return a;
+    }
+
+    void reserve(std::size_t n)
+    {
+        if (n > capacity_)
+            remap(n);
+    }
+
+    void push_back(const T& value)
+    {
+        if (size_ == capacity_) [[unlikely]]
+            remap(std::max<std::size_t>(capacity_ * 2, 1));
+        data_[size_++] = value;
+    }
+
+    void swap(MappedArray& other) noexcept
+    {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+    }
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T& operator[](std::size_t i) { return data_[i]; }
+    const T& operator[](std::size_t i) const { return data_[i]; }
+    const T* begin() const { return data_; }
+    const T* end() const { return data_ + size_; }
+
+private:
+    static constexpr std::size_t hugeFrom = std::size_t(4) << 20;
+
+    void remap(std::size_t n)
+    {
+        const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+        const std::size_t bytes = (n * sizeof(T) + page - 1) / page * page;
+        void* p = data_ ? mremap(data_, capacity_ * sizeof(T), bytes, MREMAP_MAYMOVE)
+                        : mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED)
             throw std::bad_alloc();
-        madvise(p, bytes, MADV_HUGEPAGE);
-        return static_cast<T*>(p);
+        if (bytes >= hugeFrom)
+            madvise(p, bytes, MADV_HUGEPAGE);
+        data_ = static_cast<T*>(p);
+        capacity_ = bytes / sizeof(T);
     }
 
-    void deallocate(T* p, std::size_t n)
-    {
-        if (n * sizeof(T) < mappedFrom)
-            std::allocator<T>().deallocate(p, n);
-        else
-            munmap(p, n * sizeof(T));
-    }
-
-    template <class U>
-    bool operator==(const LargeArrayAllocator<U>&) const noexcept
-    {
-        return true;
-    }
+    T* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
 };
 
-template <class T>
-using LargeArray = std::vector<T, LargeArrayAllocator<T>>;
+// Asks for huge pages for the whole pages of a large block about to be written, so that writing it
+// takes one page fault for every two megabytes rather than one for every page.
+inline void adviseHugePages(void* data, std::size_t bytes)
+{
+    const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) / page * page;
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 // Entry numbers and hashes of the distinct texts of a list. The list keeps the texts; entryAt(i)
 // gives the view of its entry i.
@@ -202,8 +264,20 @@ public:
 
     void clear()
     {
-        slots_.clear();
+        slots_ = MappedArray<Slot>();
         count_ = 0;
+    }
+
+    // Empties the index with room for this many entries, in the table it has when that is large
+    // enough: its pages serve again, and no others are mapped.
+    void clearFor(std::size_t entries)
+    {
+        count_ = 0;
+        if (slots_.size() >= entries * 2 && !slots_.empty())
+            std::memset(static_cast<void*>(&slots_[0]), 0, slots_.size() * sizeof(Slot));
+        else
+            slots_ = MappedArray<Slot>();
+        reserve(entries);
     }
 
 private:
@@ -216,7 +290,7 @@ private:
 
     void rehash(std::size_t size)
     {
-        LargeArray<Slot> old(size, Slot{0, 0});
+        MappedArray<Slot> old = MappedArray<Slot>::zeroed(size);
         old.swap(slots_);
         const std::size_t mask = size - 1;
         for (const Slot& slot : old) {
@@ -229,7 +303,7 @@ private:
         }
     }
 
-    LargeArray<Slot> slots_;
+    MappedArray<Slot> slots_;
     std::size_t count_ = 0;
 };
 
