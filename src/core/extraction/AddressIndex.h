@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -92,66 +93,68 @@ std::uint32_t hashText(std::basic_string_view<Unit> text)
     return hashBytes(text.data(), text.size() * sizeof(Unit));
 }
 
-// A growing array of plain values for the large arrays of a scan, in memory mapped from the system:
-// its pages are zero until written and touched only then, it grows by moving its pages rather than
-// copying them (mremap), and from a few megabytes on it lies in huge pages where the system offers
-// them, so that the lookups of a scan, which read it at random, seldom miss the address translation
-// cache as well as the data cache.
+// A growing array of plain values for the large arrays of a scan. From a few pages on it is mapped
+// from the system: its pages are touched only once written, it grows by moving its pages rather
+// than copying them (mremap), it gives its pages back when it goes (the heap would keep them), and
+// it lies in huge pages where the system offers them, so that the lookups of a scan, which read it
+// at random, seldom miss the address translation cache as well as the data cache. A smaller one is
+// a block of the heap, which costs no system call.
 template <class T>
-class MappedArray
+class LargeArray
 {
     static_assert(std::is_trivially_copyable_v<T>);
 
 public:
-    MappedArray() = default;
-    MappedArray(MappedArray&& other) noexcept
+    LargeArray() = default;
+    LargeArray(LargeArray&& other) noexcept
         : data_(std::exchange(other.data_, nullptr)),
           size_(std::exchange(other.size_, 0)),
-          capacity_(std::exchange(other.capacity_, 0))
+          capacity_(std::exchange(other.capacity_, 0)),
+          mapped_(std::exchange(other.mapped_, false))
     {}
-    MappedArray& operator=(MappedArray&& other) noexcept
+    LargeArray& operator=(LargeArray&& other) noexcept
     {
-        MappedArray(std::move(other)).swap(*this);
+        LargeArray(std::move(other)).swap(*this);
         return *this;
     }
-    ~MappedArray()
+    ~LargeArray()
     {
-        if (data_)
+        if (mapped_)
             munmap(data_, capacity_ * sizeof(T));
+        else
+            std::free(data_);
     }
 
-    // n values whose bytes are all zero. Their pages are made writable at once, by the system: a
+    // n values whose bytes are all zero. Mapped pages are made writable at once, by the system: a
     // page first read, as a lookup reads, would be the shared zero page, and the write that
     // replaces it would have to flush the other threads' address translation caches.
-    static MappedArray zeroed(std::size_t n)
+    static LargeArray zeroed(std::size_t n)
     {
-        MappedArray a;
-        a.reserve(n);
+        LargeArray a;
+        a.allocate(n, true);
         a.size_ = n;
-        const std::size_t bytes = a.capacity_ * sizeof(T);
-        if (bytes > 0 && madvise(a.data_, bytes, MADV_POPULATE_WRITE) != 0)
-            std::memset(static_cast<void*>(a.data_), 0, bytes);
         return a;
     }
 
     void reserve(std::size_t n)
     {
         if (n > capacity_)
-            remap(n);
+            allocate(n, false);
     }
 
     void push_back(const T& value)
     {
         if (size_ == capacity_) [[unlikely]]
-            remap(std::max<std::size_t>(capacity_ * 2, 1));
+            allocate(std::max<std::size_t>(capacity_ * 2, 16), false);
         data_[size_++] = value;
     }
 
-    void swap(MappedArray& other) noexcept
+    void swap(LargeArray& other) noexcept
     {
         std::swap(data_, other.data_);
         std::swap(size_, other.size_);
         std::swap(capacity_, other.capacity_);
+        std::swap(mapped_, other.mapped_);
     }
 
     std::size_t size() const { return size_; }
@@ -162,18 +165,35 @@ public:
     const T* end() const { return data_ + size_; }
 
 private:
-    static constexpr std::size_t hugeFrom = std::size_t(4) << 20;
+    static constexpr std::size_t mappedFrom = std::size_t(64) << 10;
 
-    void remap(std::size_t n)
+    // Room for n values, the values there kept; zero for a new array whose bytes must all be zero.
+    void allocate(std::size_t n, bool zero)
     {
-        const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
-        const std::size_t bytes = (n * sizeof(T) + page - 1) / page * page;
-        void* p = data_ ? mremap(data_, capacity_ * sizeof(T), bytes, MREMAP_MAYMOVE)
+        std::size_t bytes = n * sizeof(T);
+        void* p = nullptr;
+        if (bytes < mappedFrom) {
+            p = zero ? std::calloc(n, sizeof(T)) : std::realloc(data_, bytes);
+        } else {
+            const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+            bytes = (bytes + page - 1) / page * page;
+            p = mapped_ ? mremap(data_, capacity_ * sizeof(T), bytes, MREMAP_MAYMOVE)
                         : mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED)
+            if (p == MAP_FAILED) {
+                p = nullptr;
+            } else {
+                madvise(p, bytes, MADV_HUGEPAGE);
+                if (zero && madvise(p, bytes, MADV_POPULATE_WRITE) != 0)
+                    std::memset(p, 0, bytes);
+                if (data_ && !mapped_) {
+                    std::memcpy(p, data_, size_ * sizeof(T));
+                    std::free(data_);
+                }
+                mapped_ = true;
+            }
+        }
+        if (!p && bytes > 0)
             throw std::bad_alloc();
-        if (bytes >= hugeFrom)
-            madvise(p, bytes, MADV_HUGEPAGE);
         data_ = static_cast<T*>(p);
         capacity_ = bytes / sizeof(T);
     }
@@ -181,6 +201,7 @@ private:
     T* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
+    bool mapped_ = false;
 };
 
 // Asks for huge pages for the whole pages of a large block about to be written, so that writing it
@@ -203,7 +224,10 @@ public:
     template <class Unit, class EntryAt>
     bool insert(std::basic_string_view<Unit> text, std::uint32_t hash, std::uint32_t next, EntryAt&& entryAt)
     {
-        if ((count_ + 1) * 2 > slots_.size())
+        // reserve() leaves half the slots free; the index grows once three in four are taken, so
+        // that a list a little longer than its estimate does not double the table (probes stay
+        // short: eight slots share a cache line).
+        if ((count_ + 1) * 4 > slots_.size() * 3)
             grow();
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -264,7 +288,7 @@ public:
 
     void clear()
     {
-        slots_ = MappedArray<Slot>();
+        slots_ = LargeArray<Slot>();
         count_ = 0;
     }
 
@@ -276,7 +300,7 @@ public:
         if (slots_.size() >= entries * 2 && !slots_.empty())
             std::memset(static_cast<void*>(&slots_[0]), 0, slots_.size() * sizeof(Slot));
         else
-            slots_ = MappedArray<Slot>();
+            slots_ = LargeArray<Slot>();
         reserve(entries);
     }
 
@@ -290,7 +314,7 @@ private:
 
     void rehash(std::size_t size)
     {
-        MappedArray<Slot> old = MappedArray<Slot>::zeroed(size);
+        LargeArray<Slot> old = LargeArray<Slot>::zeroed(size);
         old.swap(slots_);
         const std::size_t mask = size - 1;
         for (const Slot& slot : old) {
@@ -303,7 +327,7 @@ private:
         }
     }
 
-    MappedArray<Slot> slots_;
+    LargeArray<Slot> slots_;
     std::size_t count_ = 0;
 };
 

@@ -120,7 +120,7 @@ public:
             ++shareStarts_[shareOf(hash, shares) + 1];
         for (unsigned s = 0; s < shares; ++s)
             shareStarts_[s + 1] += shareStarts_[s];
-        byShare_ = MappedArray<std::uint32_t>::zeroed(entries_.size());
+        byShare_ = LargeArray<std::uint32_t>::zeroed(entries_.size());
         std::vector<std::uint32_t> next(shareStarts_.begin(), shareStarts_.end() - 1);
         for (std::uint32_t i = 0; i < entries_.size(); ++i)
             byShare_[next[shareOf(hashes_[i], shares)]++] = i;
@@ -142,8 +142,8 @@ public:
     // Lets go of the hashes and the grouping once the join has read them.
     void releaseHashes()
     {
-        hashes_ = MappedArray<std::uint32_t>();
-        byShare_ = MappedArray<std::uint32_t>();
+        hashes_ = LargeArray<std::uint32_t>();
+        byShare_ = LargeArray<std::uint32_t>();
     }
 
     // Fetches entry i and its hash ahead of reading them.
@@ -189,11 +189,11 @@ private:
         std::size_t first; // the first entry at this base
         const Unit* base;
     };
-    MappedArray<Entry> entries_;
-    MappedArray<std::uint32_t> hashes_;
+    LargeArray<Entry> entries_;
+    LargeArray<std::uint32_t> hashes_;
     AddressIndex index_;
     std::vector<Base> bases_;
-    MappedArray<std::uint32_t> byShare_;
+    LargeArray<std::uint32_t> byShare_;
     std::vector<std::uint32_t> shareStarts_;
 };
 
