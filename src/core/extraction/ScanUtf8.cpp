@@ -723,8 +723,38 @@ std::optional<Utf8Lists> scanUtf8(const std::vector<std::string_view>& texts, un
     return Utf8Lists{{std::move(good.lines), good.count}, {std::move(bad.lines), bad.count}};
 }
 
-BatchedUtf8Scan::BatchedUtf8Scan(qsizetype batchBytes, unsigned threads) : batchBytes_(batchBytes), threads_(threads)
+// The entries of a list that batches append to, found by an index over the list's own lines: each
+// text is held once, as the list hands it out.
+struct BatchedUtf8Scan::Seen {
+    struct List {
+        AddressIndex index;
+        LargeArray<std::size_t> starts; // where each entry begins in the lines
+
+        // Appends the entries of from that into does not hold yet, in their order.
+        void appendNew(Utf8Lines& into, const Utf8Lines& from)
+        {
+            const auto entryAt = [&](std::uint32_t i) {
+                const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : std::size_t(into.lines.size());
+                return std::string_view(into.lines.constData() + starts[i], end - 1 - starts[i]);
+            };
+            for (std::string_view entry : from.entries()) {
+                if (index.insert(entry, hashText(entry), std::uint32_t(starts.size()), entryAt)) {
+                    starts.push_back(std::size_t(into.lines.size()));
+                    into.lines.append(entry.data(), qsizetype(entry.size()));
+                    into.lines.append('\n');
+                    ++into.count;
+                }
+            }
+        }
+    };
+    List good, bad;
+};
+
+BatchedUtf8Scan::BatchedUtf8Scan(qsizetype batchBytes, unsigned threads)
+    : batchBytes_(batchBytes), threads_(threads), seen_(std::make_unique<Seen>())
 {}
+
+BatchedUtf8Scan::~BatchedUtf8Scan() = default;
 
 void BatchedUtf8Scan::add(QStringView text)
 {
@@ -742,25 +772,15 @@ void BatchedUtf8Scan::scanBatch()
     const Utf8Lists found =
         scanUtf8({std::string_view(batch_.constData(), std::size_t(batch_.size()))}, threads_).value();
     batch_.clear();
-    const auto appendNew = [](Utf8Lines& into, std::unordered_set<std::string>& seen, const Utf8Lines& from) {
-        for (std::string_view entry : from.entries()) {
-            if (seen.emplace(entry).second) {
-                into.lines.append(entry.data(), qsizetype(entry.size()));
-                into.lines.append('\n');
-                ++into.count;
-            }
-        }
-    };
-    appendNew(lists_.good, seenGood_, found.good);
-    appendNew(lists_.bad, seenBad_, found.bad);
+    seen_->good.appendNew(lists_.good, found.good);
+    seen_->bad.appendNew(lists_.bad, found.bad);
 }
 
 Utf8Lists BatchedUtf8Scan::finish()
 {
     if (!batch_.isEmpty())
         scanBatch();
-    seenGood_.clear();
-    seenBad_.clear();
+    seen_ = std::make_unique<Seen>();
     return std::move(lists_);
 }
 
