@@ -77,9 +77,13 @@ public:
     {
         const std::size_t entries = textSize / 128;
         entries_.reserve(entries * 2);
-        hashes_.reserve(entries * 2);
+        if (hashed_)
+            hashes_.reserve(entries * 2);
         index_.reserve(entries);
     }
+
+    // Keeps no hashes: the list of a text scanned as one piece is joined with no other.
+    void keepNoHashes() { hashed_ = false; }
 
     // The texts added from now on lie in this piece.
     void beginPiece(const Unit* piece) { bases_.push_back({size(), piece}); }
@@ -107,7 +111,8 @@ public:
         if (std::size_t(text.data() - bases_.back().base) > UINT32_MAX - text.size()) [[unlikely]]
             bases_.push_back({size(), text.data()});
         entries_.push_back({std::uint32_t(text.data() - bases_.back().base), std::uint32_t(text.size())});
-        hashes_.push_back(hash);
+        if (hashed_)
+            hashes_.push_back(hash);
     }
 
     // Groups the entry numbers by the share of the hash values that the join hands to each of
@@ -193,6 +198,7 @@ private:
     LargeArray<std::uint32_t> hashes_;
     AddressIndex index_;
     std::vector<Base> bases_;
+    bool hashed_ = true;
     LargeArray<std::uint32_t> byShare_;
     std::vector<std::uint32_t> shareStarts_;
 };
@@ -646,6 +652,10 @@ std::pair<Joined<Unit>, Joined<Unit>> scanPieces(const std::vector<rules::View<U
         cutPieces(text, pieceSize, pieces);
 
     std::vector<ThreadLists<Unit>> found(threads);
+    if (pieces.size() == 1) {
+        found.front().good.keepNoHashes();
+        found.front().bad.keepNoHashes();
+    }
     workers.forEach(pieces.size(), [&](std::size_t k, unsigned thread) {
         Piece<Unit>& piece = pieces[k];
         ThreadLists<Unit>& lists = found[thread];
