@@ -122,6 +122,16 @@ constexpr std::array<std::string_view, 24> domains{
 constexpr std::array<std::string_view, 8> tops{"test", "example",   "invalid", "test",
                                                "test", "localhost", "example", "test"};
 
+// Cuts a text of at least size bytes at a character boundary, then pads it with spaces to size.
+void cutToSize(std::string& out, std::size_t size)
+{
+    std::size_t cut = size;
+    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80)
+        --cut;
+    out.resize(cut);
+    out.append(size - cut, ' ');
+}
+
 std::string freshAddress(Random& random)
 {
     std::string a(random.pick(names));
@@ -344,12 +354,7 @@ public:
                 out += random_.pick(words);
             out += pickWeighted(random_, separators);
         }
-        // Cut at a character boundary, then pad with spaces to the exact size.
-        std::size_t cut = size;
-        while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80)
-            --cut;
-        out.resize(cut);
-        out.append(size - cut, ' ');
+        cutToSize(out, size);
         return out;
     }
 
@@ -378,11 +383,7 @@ public:
             else
                 appendArchiveMessage(out);
         }
-        std::size_t cut = size;
-        while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80)
-            --cut;
-        out.resize(cut);
-        out.append(size - cut, ' ');
+        cutToSize(out, size);
         return out;
     }
 
