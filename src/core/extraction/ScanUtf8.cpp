@@ -15,7 +15,6 @@
 #include <memory>
 #include <new>
 #include <span>
-#include <type_traits>
 #include <utility>
 
 #if defined(__x86_64__)
