@@ -122,6 +122,16 @@ constexpr std::array<std::string_view, 24> domains{
 constexpr std::array<std::string_view, 8> tops{"test", "example",   "invalid", "test",
                                                "test", "localhost", "example", "test"};
 
+// Cuts a text of at least size bytes at a character boundary, then pads it with spaces to size.
+void cutToSize(std::string& out, std::size_t size)
+{
+    std::size_t cut = size;
+    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80)
+        --cut;
+    out.resize(cut);
+    out.append(size - cut, ' ');
+}
+
 std::string freshAddress(Random& random)
 {
     std::string a(random.pick(names));
@@ -344,12 +354,7 @@ public:
                 out += random_.pick(words);
             out += pickWeighted(random_, separators);
         }
-        // Cut at a character boundary, then pad with spaces to the exact size.
-        std::size_t cut = size;
-        while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80)
-            --cut;
-        out.resize(cut);
-        out.append(size - cut, ' ');
+        cutToSize(out, size);
         return out;
     }
 
@@ -360,11 +365,128 @@ private:
     std::vector<std::string> pool_;
 };
 
+// Records where most addresses are new: rows of a contact export and the From lines of a list
+// archive. Each new address carries a serial number of its own, so that it is distinct from every
+// other; now and then an earlier one comes back, from anywhere before, and a few are malformed.
+class DistinctGenerator
+{
+public:
+    explicit DistinctGenerator(std::uint64_t seed) : random_(seed) {}
+
+    std::string make(std::size_t size)
+    {
+        std::string out;
+        out.reserve(size + 512);
+        while (out.size() < size) {
+            if (random_.below(5) < 4)
+                appendContactRow(out);
+            else
+                appendArchiveMessage(out);
+        }
+        cutToSize(out, size);
+        return out;
+    }
+
+private:
+    // A new address, an earlier one, or a malformed one.
+    std::string address()
+    {
+        const std::size_t roll = random_.below(1000);
+        if (roll < 30)
+            return malformed();
+        if (roll < 71 && !seen_.empty())
+            return seen_[random_.below(seen_.size())];
+        seen_.push_back(fresh("."));
+        return seen_.back();
+    }
+
+    std::string fresh(std::string_view separator)
+    {
+        std::string a(random_.pick(names));
+        a += separator;
+        a += random_.pick(names);
+        a += std::to_string(++serial_);
+        a += '@';
+        a += random_.pick(domains);
+        a += '.';
+        a += random_.pick(tops);
+        return a;
+    }
+
+    // Two full stops in a row, an apostrophe after a letter or a vertical line: reported as bad,
+    // most of them once.
+    std::string malformed()
+    {
+        if (random_.below(10) < 2 && !badSeen_.empty())
+            return badSeen_[random_.below(badSeen_.size())];
+        static constexpr std::array<std::string_view, 3> separators{"..", "'", "|"};
+        badSeen_.push_back(fresh(random_.pick(separators)));
+        return badSeen_.back();
+    }
+
+    void appendName(std::string& out)
+    {
+        std::string first(random_.pick(names));
+        if (first[0] >= 'a' && first[0] <= 'z')
+            first[0] = char(first[0] - 'a' + 'A');
+        out += first;
+        out += ' ';
+        out += random_.pick(words);
+    }
+
+    // 10482;"Anna meeting";anna.ben1734@corp.test;+49 30 5550182;D-80331 Zürich;client since 2019
+    void appendContactRow(std::string& out)
+    {
+        out += std::to_string(++row_);
+        out += ";\"";
+        appendName(out);
+        out += "\";";
+        out += address();
+        out += ";+49 30 ";
+        out += std::to_string(1000000 + random_.below(9000000));
+        out += ";D-";
+        out += std::to_string(10000 + random_.below(90000));
+        out += ' ';
+        out += random_.pick(words);
+        out += ";client since ";
+        out += std::to_string(1990 + random_.below(35));
+        out += "\r\n";
+    }
+
+    // From anna.ben1734@corp.test  Tue Jan  2 16:50:08 2007
+    // From: "Anna meeting" <anna.ben1734@corp.test>
+    // Subject: Re: agenda
+    void appendArchiveMessage(std::string& out)
+    {
+        const std::string a = address();
+        out += "From ";
+        out += a;
+        out += "  Tue Jan  2 16:50:08 2007\nFrom: \"";
+        appendName(out);
+        out += "\" <";
+        out += a;
+        out += ">\nSubject: Re: ";
+        out += random_.pick(words);
+        out += "\n\n";
+    }
+
+    Random random_;
+    std::vector<std::string> seen_;
+    std::vector<std::string> badSeen_;
+    std::size_t serial_ = 0;
+    std::size_t row_ = 10000;
+};
+
 } // namespace
 
 std::string makeCorpus(std::uint64_t seed, std::size_t size)
 {
     return Generator(seed).make(size);
+}
+
+std::string makeDistinctCorpus(std::uint64_t seed, std::size_t size)
+{
+    return DistinctGenerator(seed).make(size);
 }
 
 } // namespace bench

@@ -66,7 +66,9 @@ void installFaultHandler()
     Q_UNUSED(installed);
 }
 
-// The whole file mapped read-only, its pages loaded at once; nullptr when it cannot be mapped.
+// The whole file mapped read-only; nullptr when it cannot be mapped. Its pages are not loaded at
+// once but as they are read: the scan's threads then fault them in side by side, each in its own
+// pieces, rather than the one thread that maps the file doing it for all of them.
 std::shared_ptr<const void> mapWhole(int fd, qint64 size)
 {
     installFaultHandler();
@@ -74,7 +76,7 @@ std::shared_ptr<const void> mapWhole(int fd, qint64 size)
         std::find_if(mappingSlots.begin(), mappingSlots.end(), [](const MappingSlot& s) { return s.end.load() == 0; });
     if (slot == mappingSlots.end())
         return nullptr;
-    void* address = mmap(nullptr, std::size_t(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    void* address = mmap(nullptr, std::size_t(size), PROT_READ, MAP_PRIVATE, fd, 0);
     if (address == MAP_FAILED)
         return nullptr;
     const auto begin = reinterpret_cast<std::uintptr_t>(address);

@@ -2,15 +2,19 @@
 // into the scanned text, so a candidate is copied only when it is new.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string_view>
-#include <vector>
+#include <type_traits>
+#include <utility>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace extraction {
 
@@ -89,48 +93,127 @@ std::uint32_t hashText(std::basic_string_view<Unit> text)
     return hashBytes(text.data(), text.size() * sizeof(Unit));
 }
 
-// An allocator for the large arrays of a scan, which are read at random: a block of a megabyte or
-// more is mapped on its own in huge pages where the system offers them, so that the lookups of a
-// scan seldom miss the address translation cache as well as the data cache.
+// A growing array of plain values for the large arrays of a scan. From a few pages on it is mapped
+// from the system: its pages are touched only once written, it grows by moving its pages rather
+// than copying them (mremap), it gives its pages back when it goes (the heap would keep them), and
+// it lies in huge pages where the system offers them, so that the lookups of a scan, which read it
+// at random, seldom miss the address translation cache as well as the data cache. A smaller one is
+// a block of the heap, which costs no system call.
 template <class T>
-struct LargeArrayAllocator {
-    using value_type = T;
-    static constexpr std::size_t mappedFrom = std::size_t(1) << 20;
+class LargeArray
+{
+    static_assert(std::is_trivially_copyable_v<T>);
 
-    LargeArrayAllocator() = default;
-    template <class U>
-    LargeArrayAllocator(const LargeArrayAllocator<U>&) noexcept
+public:
+    LargeArray() = default;
+    LargeArray(LargeArray&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)),
+          size_(std::exchange(other.size_, 0)),
+          capacity_(std::exchange(other.capacity_, 0)),
+          mapped_(std::exchange(other.mapped_, false))
     {}
-
-    T* allocate(std::size_t n)
+    LargeArray& operator=(LargeArray&& other) noexcept
     {
-        const std::size_t bytes = n * sizeof(T);
-        if (bytes < mappedFrom)
-            return std::allocator<T>().allocate(n);
-        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED)
-            throw std::bad_alloc();
-        madvise(p, bytes, MADV_HUGEPAGE);
-        return static_cast<T*>(p);
+        LargeArray(std::move(other)).swap(*this);
+        return *this;
     }
-
-    void deallocate(T* p, std::size_t n)
+    ~LargeArray()
     {
-        if (n * sizeof(T) < mappedFrom)
-            std::allocator<T>().deallocate(p, n);
+        if (mapped_)
+            munmap(data_, capacity_ * sizeof(T));
         else
-            munmap(p, n * sizeof(T));
+            std::free(data_);
     }
 
-    template <class U>
-    bool operator==(const LargeArrayAllocator<U>&) const noexcept
+    // n values whose bytes are all zero. Mapped pages are made writable at once, by the system: a
+    // page first read, as a lookup reads, would be the shared zero page, and the write that
+    // replaces it would have to flush the other threads' address translation caches.
+    static LargeArray zeroed(std::size_t n)
     {
-        return true;
+        LargeArray a;
+        a.allocate(n, true);
+        a.size_ = n;
+        return a;
     }
+
+    void reserve(std::size_t n)
+    {
+        if (n > capacity_)
+            allocate(n, false);
+    }
+
+    void push_back(const T& value)
+    {
+        if (size_ == capacity_) [[unlikely]]
+            allocate(std::max<std::size_t>(capacity_ * 2, 16), false);
+        data_[size_++] = value;
+    }
+
+    void swap(LargeArray& other) noexcept
+    {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+        std::swap(mapped_, other.mapped_);
+    }
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T& operator[](std::size_t i) { return data_[i]; }
+    const T& operator[](std::size_t i) const { return data_[i]; }
+    const T* begin() const { return data_; }
+    const T* end() const { return data_ + size_; }
+
+private:
+    static constexpr std::size_t mappedFrom = std::size_t(64) << 10;
+
+    // Room for n values, the values there kept; zero for a new array whose bytes must all be zero.
+    void allocate(std::size_t n, bool zero)
+    {
+        std::size_t bytes = n * sizeof(T);
+        void* p = nullptr;
+        if (bytes < mappedFrom) {
+            p = zero ? std::calloc(n, sizeof(T)) : std::realloc(data_, bytes);
+        } else {
+            const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+            bytes = (bytes + page - 1) / page * page;
+            p = mapped_ ? mremap(data_, capacity_ * sizeof(T), bytes, MREMAP_MAYMOVE)
+                        : mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED) {
+                p = nullptr;
+            } else {
+                madvise(p, bytes, MADV_HUGEPAGE);
+                if (zero && madvise(p, bytes, MADV_POPULATE_WRITE) != 0)
+                    std::memset(p, 0, bytes);
+                if (data_ && !mapped_) {
+                    std::memcpy(p, data_, size_ * sizeof(T));
+                    std::free(data_);
+                }
+                mapped_ = true;
+            }
+        }
+        if (!p && bytes > 0)
+            throw std::bad_alloc();
+        data_ = static_cast<T*>(p);
+        capacity_ = bytes / sizeof(T);
+    }
+
+    T* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+    bool mapped_ = false;
 };
 
-template <class T>
-using LargeArray = std::vector<T, LargeArrayAllocator<T>>;
+// Asks for huge pages for the whole pages of a large block about to be written, so that writing it
+// takes one page fault for every two megabytes rather than one for every page.
+inline void adviseHugePages(void* data, std::size_t bytes)
+{
+    const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) / page * page;
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 // Entry numbers and hashes of the distinct texts of a list. The list keeps the texts; entryAt(i)
 // gives the view of its entry i.
@@ -141,7 +224,10 @@ public:
     template <class Unit, class EntryAt>
     bool insert(std::basic_string_view<Unit> text, std::uint32_t hash, std::uint32_t next, EntryAt&& entryAt)
     {
-        if ((count_ + 1) * 2 > slots_.size())
+        // reserve() leaves half the slots free; the index grows once three in four are taken, so
+        // that a list a little longer than its estimate does not double the table (probes stay
+        // short: eight slots share a cache line).
+        if ((count_ + 1) * 4 > slots_.size() * 3)
             grow();
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -202,8 +288,20 @@ public:
 
     void clear()
     {
-        slots_.clear();
+        slots_ = LargeArray<Slot>();
         count_ = 0;
+    }
+
+    // Empties the index with room for this many entries, in the table it has when that is large
+    // enough: its pages serve again, and no others are mapped.
+    void clearFor(std::size_t entries)
+    {
+        count_ = 0;
+        if (slots_.size() >= entries * 2 && !slots_.empty())
+            std::memset(static_cast<void*>(&slots_[0]), 0, slots_.size() * sizeof(Slot));
+        else
+            slots_ = LargeArray<Slot>();
+        reserve(entries);
     }
 
 private:
@@ -216,7 +314,7 @@ private:
 
     void rehash(std::size_t size)
     {
-        LargeArray<Slot> old(size, Slot{0, 0});
+        LargeArray<Slot> old = LargeArray<Slot>::zeroed(size);
         old.swap(slots_);
         const std::size_t mask = size - 1;
         for (const Slot& slot : old) {

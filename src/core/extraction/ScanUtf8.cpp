@@ -13,8 +13,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <span>
-#include <type_traits>
 #include <utility>
 
 #if defined(__x86_64__)
@@ -59,24 +59,33 @@ struct Joined {
     std::size_t count = 0;
 };
 
-// The distinct texts one thread found in the pieces it scanned, in order of discovery, end to end,
-// each followed by a line feed, with their hashes.
+// The distinct texts one thread found in the pieces it scanned, in order of discovery, with their
+// hashes. An entry is a slice of the scanned text, which outlives the lists: its offset from a base
+// (the start of the piece it was found in, or a later point of a piece longer than offsets reach)
+// and its length, so that a text is neither copied nor held twice before the joined lines are
+// written.
 template <class Unit>
 class FoundList
 {
 public:
-    using Buffer = typename Lines<Unit>::Buffer;
-
-    // Room for about as many distinct texts as this much ordinary text holds, so that the list
-    // seldom grows.
+    // Room for as many distinct texts as this much text holds when most of its addresses are
+    // distinct (a contact export: one in a hundred bytes or so), so that the index seldom grows.
+    // The arrays reserve address space alone, which costs nothing until written: room for twice
+    // as many.
     void reserveFor(std::size_t textSize)
     {
-        const std::size_t entries = textSize / 256;
-        lines_.reserve(qsizetype(entries * 24));
-        entries_.reserve(entries);
-        hashes_.reserve(entries);
+        const std::size_t entries = textSize / 128;
+        entries_.reserve(entries * 2);
+        if (hashed_)
+            hashes_.reserve(entries * 2);
         index_.reserve(entries);
     }
+
+    // Keeps no hashes: the list of a text scanned as one piece is joined with no other.
+    void keepNoHashes() { hashed_ = false; }
+
+    // The texts added from now on lie in this piece.
+    void beginPiece(const Unit* piece) { bases_.push_back({size(), piece}); }
 
     // A lookup reads the index slot, then the entry it names, then the entry's text: the caller
     // prefetches each a few candidates ahead of the lookup, once the one before it has arrived.
@@ -89,36 +98,33 @@ public:
     const void* textAddress(std::uint32_t hash) const
     {
         const std::uint32_t e = index_.firstMatch(hash);
-        return e ? Lines<Unit>::units(lines_) + entries_[e - 1].start : nullptr;
+        return e ? at(e - 1).data() : nullptr;
     }
 
     void add(rules::View<Unit> text, std::uint32_t hash)
     {
-        if (!index_.insert(text, hash, std::uint32_t(entries_.size()), [this](std::uint32_t i) { return at(i); }))
+        if (!index_.insert(text, hash, size(), [this](std::uint32_t i) { return at(i); }))
             return;
-        entries_.push_back({std::size_t(lines_.size()), text.size()});
-        hashes_.push_back(hash);
-        if constexpr (std::is_same_v<Unit, char>) {
-            lines_.append(text.data(), qsizetype(text.size()));
-            lines_.append('\n');
-        } else {
-            lines_.append(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
-            lines_.append(QLatin1Char('\n'));
-        }
+        if (text.size() > UINT32_MAX) [[unlikely]]
+            throw std::bad_alloc(); // a text of 4 Gi units has no slice here
+        if (std::size_t(text.data() - bases_.back().base) > UINT32_MAX - text.size()) [[unlikely]]
+            bases_.push_back({size(), text.data()});
+        entries_.push_back({std::uint32_t(text.data() - bases_.back().base), std::uint32_t(text.size())});
+        if (hashed_)
+            hashes_.push_back(hash);
     }
 
     // Groups the entry numbers by the share of the hash values that the join hands to each of
     // shares threads, in entry order within each share, so that a thread of the join reads only
-    // its own entries. The index is no longer needed.
+    // its own entries.
     void groupByShare(unsigned shares)
     {
-        index_.clear();
         shareStarts_.assign(shares + 1, 0);
         for (std::uint32_t hash : hashes_)
             ++shareStarts_[shareOf(hash, shares) + 1];
         for (unsigned s = 0; s < shares; ++s)
             shareStarts_[s + 1] += shareStarts_[s];
-        byShare_.resize(entries_.size());
+        byShare_ = LargeArray<std::uint32_t>::zeroed(entries_.size());
         std::vector<std::uint32_t> next(shareStarts_.begin(), shareStarts_.end() - 1);
         for (std::uint32_t i = 0; i < entries_.size(); ++i)
             byShare_[next[shareOf(hashes_[i], shares)]++] = i;
@@ -127,12 +133,21 @@ public:
     // The entry numbers of share s, in increasing order, after groupByShare().
     std::span<const std::uint32_t> share(unsigned s) const
     {
-        return std::span(byShare_).subspan(shareStarts_[s], shareStarts_[s + 1] - shareStarts_[s]);
+        return {byShare_.begin() + shareStarts_[s], byShare_.begin() + shareStarts_[s + 1]};
     }
 
     static unsigned shareOf(std::uint32_t hash, unsigned shares)
     {
         return unsigned((std::uint64_t(hash) * shares) >> 32);
+    }
+
+    // The index, once every text has been added: the join's tables use its pages again.
+    AddressIndex takeIndex() { return std::move(index_); }
+    // Lets go of the hashes and the grouping once the join has read them.
+    void releaseHashes()
+    {
+        hashes_ = LargeArray<std::uint32_t>();
+        byShare_ = LargeArray<std::uint32_t>();
     }
 
     // Fetches entry i and its hash ahead of reading them.
@@ -144,21 +159,46 @@ public:
 
     std::uint32_t size() const { return std::uint32_t(entries_.size()); }
     std::uint32_t hashAt(std::size_t i) const { return hashes_[i]; }
-    rules::View<Unit> at(std::size_t i) const
+    std::uint32_t sizeAt(std::size_t i) const { return entries_[i].size; }
+
+    // Entry i, and the same given the start of the piece it was found in.
+    rules::View<Unit> at(std::size_t i) const { return at(i, baseOf(i)); }
+    rules::View<Unit> at(std::size_t i, const Unit* base) const
     {
-        return {Lines<Unit>::units(lines_) + entries_[i].start, entries_[i].size};
+        return {base + entries_[i].offset, entries_[i].size};
     }
-    Buffer& lines() { return lines_; }
+    // The base of entry i: the last one set at or before it (most often the last of all).
+    const Unit* baseOf(std::size_t i) const
+    {
+        if (i >= bases_.back().first)
+            return bases_.back().base;
+        const auto after =
+            std::upper_bound(bases_.begin(), bases_.end(), i, [](std::size_t e, const Base& b) { return e < b.first; });
+        return (after - 1)->base;
+    }
+    // Whether the entries first..end all lie at the base of entry first: those of one piece do,
+    // unless it is longer than offsets reach.
+    bool sameBase(std::uint32_t first, std::uint32_t end) const
+    {
+        const auto after = std::upper_bound(bases_.begin(), bases_.end(), std::size_t(first),
+                                            [](std::size_t e, const Base& b) { return e < b.first; });
+        return after == bases_.end() || after->first >= end;
+    }
 
 private:
     struct Entry {
-        std::size_t start, size;
+        std::uint32_t offset, size;
     };
-    Buffer lines_;
+    struct Base {
+        std::size_t first; // the first entry at this base
+        const Unit* base;
+    };
     LargeArray<Entry> entries_;
     LargeArray<std::uint32_t> hashes_;
     AddressIndex index_;
-    std::vector<std::uint32_t> byShare_;
+    std::vector<Base> bases_;
+    bool hashed_ = true;
+    LargeArray<std::uint32_t> byShare_;
     std::vector<std::uint32_t> shareStarts_;
 };
 
@@ -192,6 +232,12 @@ struct alignas(64) ThreadLists {
             __builtin_prefetch(p->list->entryAddress(p->hash));
         if (const Pending* p = pending.pushedBefore(10))
             __builtin_prefetch(p->list->textAddress(p->hash));
+    }
+
+    void beginPiece(const Unit* piece)
+    {
+        good.beginPiece(piece);
+        bad.beginPiece(piece);
     }
 
     // Files what is still queued, at the end of a piece.
@@ -232,100 +278,134 @@ void cutPieces(rules::View<Unit> text, std::size_t pieceSize, std::vector<Piece<
     pieces.push_back({text.substr(start)});
 }
 
+// Copies the kept entries first..end of a list, each followed by a line feed, to out.
+template <class Unit, class Keep>
+void writeLines(const FoundList<Unit>& list, std::uint32_t first, std::uint32_t end, Unit* out, Keep&& keep)
+{
+    if (first == end)
+        return;
+    const bool oneBase = list.sameBase(first, end);
+    const Unit* base = list.baseOf(first);
+    for (std::uint32_t i = first; i < end; ++i) {
+        // The texts, spread over the scanned text, are fetched a few entries ahead.
+        if (oneBase && i + 8 < end)
+            __builtin_prefetch(list.at(i + 8, base).data());
+        if (!keep(i))
+            continue;
+        const rules::View<Unit> entry = oneBase ? list.at(i, base) : list.at(i);
+        std::memcpy(out, entry.data(), entry.size() * sizeof(Unit));
+        out[entry.size()] = Unit('\n');
+        out += entry.size() + 1;
+    }
+}
+
 // Joins the slices of the threads' lists of one kind in piece order, keeping the first of equal
-// texts. Each thread rules on the texts of one share of the hash values, so the threads need no
-// lock; then each slice gathers what it keeps and copies it to its place in the joined lines.
+// texts. Each thread rules on the texts of one share of the hash values, walking every slice in
+// order and keeping the numbers of the first discoveries, so the threads need no lock; then each
+// slice copies the texts it keeps to their place in the joined lines. A list's hashes are let go
+// before the lines are made.
 template <class Unit>
 Joined<Unit> joinInOrder(const std::vector<FoundList<Unit>*>& lists, const std::vector<Slice>& slices, Workers& workers)
 {
     Joined<Unit> joined;
     if (slices.size() == 1 && slices.front().first == 0 && slices.front().end == lists[slices.front().list]->size()) {
-        joined.count = slices.front().end;
-        joined.lines = std::move(lists[slices.front().list]->lines());
+        // One thread's whole list: distinct already.
+        const FoundList<Unit>& list = *lists[slices.front().list];
+        lists[slices.front().list]->releaseHashes();
+        std::size_t units = 0;
+        for (std::uint32_t i = 0; i < list.size(); ++i)
+            units += list.sizeAt(i) + 1;
+        joined.count = list.size();
+        joined.lines = typename Lines<Unit>::Buffer(qsizetype(units), Qt::Uninitialized);
+        adviseHugePages(Lines<Unit>::units(joined.lines), units * sizeof(Unit));
+        writeLines(list, 0, list.size(), Lines<Unit>::units(joined.lines), [](std::uint32_t) { return true; });
         return joined;
     }
 
-    // The first discoveries of one share of the hash values, in piece order, and where each slice's
-    // ones begin among them.
+    // Entries are numbered across the lists: entry i of list l is number starts[l] + i.
+    std::vector<std::uint32_t> starts{0};
+    for (const FoundList<Unit>* list : lists)
+        starts.push_back(starts.back() + list->size());
+    const auto entryNumbered = [&](std::uint32_t n) {
+        const std::size_t l = std::size_t(std::upper_bound(starts.begin(), starts.end(), n) - starts.begin()) - 1;
+        return lists[l]->at(n - starts[l]);
+    };
+
+    // The numbers of the first discoveries of one share of the hash values, in piece order; where
+    // each slice's ones begin among them, and the units their lines take.
     struct Share {
-        std::vector<rules::View<Unit>> texts;
-        std::vector<std::uint32_t> entries;
+        std::vector<std::uint32_t> firsts;
         std::vector<std::size_t> sliceStarts;
+        std::vector<std::size_t> sliceUnits;
     };
     const unsigned shares = workers.count();
-    std::vector<Share> firsts(shares);
+    std::vector<Share> byShare(shares);
+    std::vector<AddressIndex> tables;
+    for (FoundList<Unit>* list : lists)
+        tables.push_back(list->takeIndex());
     workers.forEach(shares, [&](std::size_t s, unsigned) {
-        Share& share = firsts[s];
+        Share& share = byShare[s];
         std::size_t inShare = 0;
         for (const FoundList<Unit>* list : lists)
             inShare += list->share(unsigned(s)).size();
-        share.texts.reserve(inShare);
-        share.entries.reserve(inShare);
+        share.firsts.reserve(inShare);
         share.sliceStarts.reserve(slices.size() + 1);
-        AddressIndex seen;
-        seen.reserve(inShare);
-        const auto entryAt = [&](std::uint32_t j) { return share.texts[j]; };
+        share.sliceUnits.reserve(slices.size());
+        AddressIndex seen = s < tables.size() ? std::move(tables[s]) : AddressIndex();
+        seen.clearFor(inShare);
+        const auto entryAt = [&](std::uint32_t j) { return entryNumbered(share.firsts[j]); };
         // A thread's slices come in increasing order of entries, so one cursor per list walks its share.
         std::vector<std::size_t> cursors(lists.size(), 0);
         for (const Slice& slice : slices) {
-            share.sliceStarts.push_back(share.entries.size());
+            share.sliceStarts.push_back(share.firsts.size());
             const FoundList<Unit>& list = *lists[slice.list];
             const std::span<const std::uint32_t> mine = list.share(unsigned(s));
+            const bool oneBase = slice.first == slice.end || list.sameBase(slice.first, slice.end);
+            const Unit* base = oneBase && slice.first != slice.end ? list.baseOf(slice.first) : nullptr;
+            std::size_t units = 0;
             std::size_t& c = cursors[slice.list];
             for (; c < mine.size() && mine[c] < slice.end; ++c) {
-                // What the lookups a few texts ahead read is fetched meanwhile: their entries and
-                // hashes, then their texts and slots.
+                // What the lookups a few entries ahead read is fetched meanwhile: their entries and
+                // hashes, then their slots.
                 if (c + 16 < mine.size())
                     list.prefetchEntry(mine[c + 16]);
-                if (c + 8 < mine.size()) {
-                    __builtin_prefetch(list.at(mine[c + 8]).data());
+                if (c + 8 < mine.size())
                     __builtin_prefetch(seen.slotAddress(list.hashAt(mine[c + 8])));
-                }
                 const std::uint32_t i = mine[c];
-                const rules::View<Unit> text = list.at(i);
-                if (seen.insert(text, list.hashAt(i), std::uint32_t(share.texts.size()), entryAt)) {
-                    share.texts.push_back(text);
-                    share.entries.push_back(i);
+                if (seen.insert(oneBase ? list.at(i, base) : list.at(i), list.hashAt(i),
+                                std::uint32_t(share.firsts.size()), entryAt)) {
+                    share.firsts.push_back(starts[slice.list] + i);
+                    units += list.sizeAt(i) + 1;
                 }
             }
+            share.sliceUnits.push_back(units);
         }
-        share.sliceStarts.push_back(share.entries.size());
+        share.sliceStarts.push_back(share.firsts.size());
     });
+    workers.forEach(lists.size(), [&](std::size_t l, unsigned) { lists[l]->releaseHashes(); });
 
-    std::vector<std::vector<char>> keep(slices.size());
-    std::vector<std::size_t> offsets(slices.size() + 1, 0), counts(slices.size(), 0);
-    workers.forEach(slices.size(), [&](std::size_t k, unsigned) {
-        keep[k].assign(slices[k].end - slices[k].first, 0);
-        std::size_t units = 0, count = 0;
-        for (const Share& share : firsts) {
-            for (std::size_t j = share.sliceStarts[k]; j < share.sliceStarts[k + 1]; ++j) {
-                keep[k][share.entries[j] - slices[k].first] = 1;
-                units += share.texts[j].size() + 1;
-                ++count;
-            }
-        }
-        // Stored once: the neighbouring elements belong to other threads.
-        offsets[k + 1] = units;
-        counts[k] = count;
-    });
+    std::vector<std::size_t> offsets(slices.size() + 1, 0);
     for (std::size_t k = 0; k < slices.size(); ++k) {
+        for (const Share& share : byShare)
+            offsets[k + 1] += share.sliceUnits[k];
         offsets[k + 1] += offsets[k];
-        joined.count += counts[k];
     }
+    for (const Share& share : byShare)
+        joined.count += share.firsts.size();
     // Not filled first: each thread writes its slices' part, touching its pages for the first time.
     joined.lines = typename Lines<Unit>::Buffer(qsizetype(offsets.back()), Qt::Uninitialized);
     Unit* const base = Lines<Unit>::units(joined.lines);
+    adviseHugePages(base, offsets.back() * sizeof(Unit));
     workers.forEach(slices.size(), [&](std::size_t k, unsigned) {
         const Slice& slice = slices[k];
-        Unit* out = base + offsets[k];
-        for (std::uint32_t i = 0; i < slice.end - slice.first; ++i) {
-            if (keep[k][i]) {
-                const rules::View<Unit> entry = lists[slice.list]->at(slice.first + i);
-                std::memcpy(out, entry.data(), entry.size() * sizeof(Unit));
-                out[entry.size()] = Unit('\n');
-                out += entry.size() + 1;
-            }
+        std::vector<char> keep(slice.end - slice.first, 0);
+        const std::uint32_t first = starts[slice.list] + slice.first;
+        for (const Share& share : byShare) {
+            for (std::size_t j = share.sliceStarts[k]; j < share.sliceStarts[k + 1]; ++j)
+                keep[share.firsts[j] - first] = 1;
         }
+        writeLines(*lists[slice.list], slice.first, slice.end, base + offsets[k],
+                   [&](std::uint32_t i) { return keep[i - slice.first] != 0; });
     });
     return joined;
 }
@@ -571,11 +651,16 @@ std::pair<Joined<Unit>, Joined<Unit>> scanPieces(const std::vector<rules::View<U
         cutPieces(text, pieceSize, pieces);
 
     std::vector<ThreadLists<Unit>> found(threads);
+    if (pieces.size() == 1) {
+        found.front().good.keepNoHashes();
+        found.front().bad.keepNoHashes();
+    }
     workers.forEach(pieces.size(), [&](std::size_t k, unsigned thread) {
         Piece<Unit>& piece = pieces[k];
         ThreadLists<Unit>& lists = found[thread];
         lists.good.reserveFor(total / threads); // at a thread's first piece; then there is room
         piece.thread = thread;
+        lists.beginPiece(piece.text.data());
         piece.goodFirst = lists.good.size();
         piece.badFirst = lists.bad.size();
         // Written to the piece once at the end: the pieces lie side by side and other threads'
@@ -599,9 +684,15 @@ std::pair<Joined<Unit>, Joined<Unit>> scanPieces(const std::vector<rules::View<U
         piece.badEnd = lists.bad.size();
         piece.stopped = stopped;
     });
+    // The lists of one piece are joined as they are.
     workers.forEach(found.size(), [&](std::size_t t, unsigned) {
-        found[t].good.groupByShare(threads);
-        found[t].bad.groupByShare(threads);
+        if (pieces.size() == 1) {
+            found[t].good.takeIndex();
+            found[t].bad.takeIndex();
+        } else {
+            found[t].good.groupByShare(threads);
+            found[t].bad.groupByShare(threads);
+        }
     });
 
     std::vector<FoundList<Unit>*> good, bad;
@@ -641,8 +732,38 @@ std::optional<Utf8Lists> scanUtf8(const std::vector<std::string_view>& texts, un
     return Utf8Lists{{std::move(good.lines), good.count}, {std::move(bad.lines), bad.count}};
 }
 
-BatchedUtf8Scan::BatchedUtf8Scan(qsizetype batchBytes, unsigned threads) : batchBytes_(batchBytes), threads_(threads)
+// The entries of a list that batches append to, found by an index over the list's own lines: each
+// text is held once, as the list hands it out.
+struct BatchedUtf8Scan::Seen {
+    struct List {
+        AddressIndex index;
+        LargeArray<std::size_t> starts; // where each entry begins in the lines
+
+        // Appends the entries of from that into does not hold yet, in their order.
+        void appendNew(Utf8Lines& into, const Utf8Lines& from)
+        {
+            const auto entryAt = [&](std::uint32_t i) {
+                const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : std::size_t(into.lines.size());
+                return std::string_view(into.lines.constData() + starts[i], end - 1 - starts[i]);
+            };
+            for (std::string_view entry : from.entries()) {
+                if (index.insert(entry, hashText(entry), std::uint32_t(starts.size()), entryAt)) {
+                    starts.push_back(std::size_t(into.lines.size()));
+                    into.lines.append(entry.data(), qsizetype(entry.size()));
+                    into.lines.append('\n');
+                    ++into.count;
+                }
+            }
+        }
+    };
+    List good, bad;
+};
+
+BatchedUtf8Scan::BatchedUtf8Scan(qsizetype batchBytes, unsigned threads)
+    : batchBytes_(batchBytes), threads_(threads), seen_(std::make_unique<Seen>())
 {}
+
+BatchedUtf8Scan::~BatchedUtf8Scan() = default;
 
 void BatchedUtf8Scan::add(QStringView text)
 {
@@ -660,25 +781,15 @@ void BatchedUtf8Scan::scanBatch()
     const Utf8Lists found =
         scanUtf8({std::string_view(batch_.constData(), std::size_t(batch_.size()))}, threads_).value();
     batch_.clear();
-    const auto appendNew = [](Utf8Lines& into, std::unordered_set<std::string>& seen, const Utf8Lines& from) {
-        for (std::string_view entry : from.entries()) {
-            if (seen.emplace(entry).second) {
-                into.lines.append(entry.data(), qsizetype(entry.size()));
-                into.lines.append('\n');
-                ++into.count;
-            }
-        }
-    };
-    appendNew(lists_.good, seenGood_, found.good);
-    appendNew(lists_.bad, seenBad_, found.bad);
+    seen_->good.appendNew(lists_.good, found.good);
+    seen_->bad.appendNew(lists_.bad, found.bad);
 }
 
 Utf8Lists BatchedUtf8Scan::finish()
 {
     if (!batch_.isEmpty())
         scanBatch();
-    seenGood_.clear();
-    seenBad_.clear();
+    seen_ = std::make_unique<Seen>();
     return std::move(lists_);
 }
 

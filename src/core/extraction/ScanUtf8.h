@@ -10,10 +10,10 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace extraction {
@@ -54,6 +54,7 @@ class BatchedUtf8Scan
 {
 public:
     explicit BatchedUtf8Scan(qsizetype batchBytes = qsizetype(4) << 20, unsigned threads = 0);
+    ~BatchedUtf8Scan();
 
     // Adds a text; a lone surrogate in it is scanned as QString::toUtf8() converts it.
     void add(QStringView text);
@@ -70,8 +71,9 @@ private:
     QByteArray batch_;
     std::size_t added_ = 0;
     Utf8Lists lists_;
-    std::unordered_set<std::string> seenGood_;
-    std::unordered_set<std::string> seenBad_;
+    // Where the entries of the lists begin, and an index over them.
+    struct Seen;
+    std::unique_ptr<Seen> seen_;
 };
 
 // The good and the bad list of a scan of UTF-16 text.

@@ -402,23 +402,32 @@ TEST(AddressScanner, KeepsFirstDiscoveryOrderOverManyAddresses)
     EXPECT_EQ(scannedUtf8({text.toStdString()}, 4).good, expected);
 }
 
-std::string generatedCorpus(int seed, int size)
+// The benchmark corpus of a seed; with distinct, the one where most addresses are distinct.
+std::string generatedCorpus(int seed, int size, bool distinct = false)
 {
     QProcess corpus;
-    corpus.start(QV_BIN "/quorvik-corpus", {QString::number(seed), QString::number(size)});
+    QStringList arguments{QString::number(seed), QString::number(size)};
+    if (distinct)
+        arguments.prepend(QStringLiteral("--distinct"));
+    corpus.start(QV_BIN "/quorvik-corpus", arguments);
     EXPECT_TRUE(corpus.waitForFinished(60000));
     EXPECT_EQ(corpus.exitCode(), 0);
     return corpus.readAllStandardOutput().toStdString();
 }
 
-// Several pieces per thread count, cut at word breaks, joined in order: the one-pass lists.
+// Several pieces per thread count, cut at word breaks, joined in order: the one-pass lists. The
+// distinct corpus keeps most entries of every piece, and its repeats come from any piece before.
 TEST(AddressScanner, Utf8AndParallelScansGiveTheOnePassLists)
 {
     if (!QFile::exists(QV_BIN "/quorvik-corpus"))
         GTEST_SKIP() << "quorvik-corpus is built with the benchmarks (QV_BENCH)";
-    for (int seed : {1, 2, 3}) {
-        SCOPED_TRACE(seed);
-        const std::string corpus = generatedCorpus(seed, 5 << 20);
+    const struct {
+        int seed;
+        bool distinct;
+    } corpora[] = {{1, false}, {2, false}, {3, false}, {1, true}};
+    for (const auto& [seed, distinct] : corpora) {
+        SCOPED_TRACE(testing::Message() << seed << (distinct ? " distinct" : ""));
+        const std::string corpus = generatedCorpus(seed, 5 << 20, distinct);
         ASSERT_EQ(corpus.size(), std::size_t(5 << 20));
         ASSERT_TRUE(extraction::isValidUtf8(corpus));
         const Lists onePass = scanned(fromUtf8(corpus));
