@@ -123,19 +123,6 @@ QByteArray partialResult(const Utf8Lists& lists, ShardReading reading)
     return out;
 }
 
-void PartialMerge::List::add(std::string_view entry)
-{
-    const auto entryAt = [this](std::uint32_t i) {
-        return std::string_view(lines.lines.constData() + entries[i].first, entries[i].second);
-    };
-    if (!index.insert(entry, hashText(entry), std::uint32_t(entries.size()), entryAt))
-        return;
-    entries.emplace_back(std::size_t(lines.lines.size()), entry.size());
-    lines.lines.append(entry.data(), qsizetype(entry.size()));
-    lines.lines.append('\n');
-    ++lines.count;
-}
-
 void PartialMerge::beginStream(const QString& name)
 {
     stream_ = name;
@@ -217,7 +204,7 @@ QString PartialMerge::encodingProblem() const
 
 Utf8Lists PartialMerge::finish()
 {
-    return {std::move(goodList_.lines), std::move(badList_.lines)};
+    return {goodList_.take(), badList_.take()};
 }
 
 } // namespace extraction

@@ -14,7 +14,6 @@
 // and every line is valid UTF-8 text that a line-oriented reader (a Spark pipe) passes on unchanged.
 #pragma once
 
-#include "core/extraction/AddressIndex.h"
 #include "core/extraction/ScanUtf8.h"
 
 #include <QString>
@@ -56,15 +55,6 @@ public:
     Utf8Lists finish();
 
 private:
-    // One of the merged lists, with the index of the entries it holds (as the scan keeps its own).
-    struct List {
-        Utf8Lines lines;
-        std::vector<std::pair<std::size_t, std::size_t>> entries; // the start and size of each in lines
-        AddressIndex index;
-
-        void add(std::string_view entry);
-    };
-
     QString problem(const char* what) const;
 
     QString stream_;
@@ -74,8 +64,8 @@ private:
     std::size_t bad_ = 0;
     std::size_t partials_ = 0;
     std::size_t streamPartials_ = 0;
-    List goodList_;
-    List badList_;
+    DistinctUtf8Lines goodList_;
+    DistinctUtf8Lines badList_;
     std::string entry_;
     QString utf8Found_;
     QString latin1Found_;

@@ -734,33 +734,29 @@ std::optional<Utf8Lists> scanUtf8(const std::vector<std::string_view>& texts, un
 
 // The entries of a list that batches append to, found by an index over the list's own lines: each
 // text is held once, as the list hands it out.
-struct BatchedUtf8Scan::Seen {
-    struct List {
-        AddressIndex index;
-        LargeArray<std::size_t> starts; // where each entry begins in the lines
-
-        // Appends the entries of from that into does not hold yet, in their order.
-        void appendNew(Utf8Lines& into, const Utf8Lines& from)
-        {
-            const auto entryAt = [&](std::uint32_t i) {
-                const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : std::size_t(into.lines.size());
-                return std::string_view(into.lines.constData() + starts[i], end - 1 - starts[i]);
-            };
-            for (std::string_view entry : from.entries()) {
-                if (index.insert(entry, hashText(entry), std::uint32_t(starts.size()), entryAt)) {
-                    starts.push_back(std::size_t(into.lines.size()));
-                    into.lines.append(entry.data(), qsizetype(entry.size()));
-                    into.lines.append('\n');
-                    ++into.count;
-                }
-            }
-        }
+bool DistinctUtf8Lines::add(std::string_view entry)
+{
+    const auto entryAt = [this](std::uint32_t i) {
+        const std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] : std::size_t(lines_.lines.size());
+        return std::string_view(lines_.lines.constData() + starts_[i], end - 1 - starts_[i]);
     };
-    List good, bad;
-};
+    if (!index_.insert(entry, hashText(entry), std::uint32_t(starts_.size()), entryAt))
+        return false;
+    starts_.push_back(std::size_t(lines_.lines.size()));
+    lines_.lines.append(entry.data(), qsizetype(entry.size()));
+    lines_.lines.append('\n');
+    ++lines_.count;
+    return true;
+}
 
-BatchedUtf8Scan::BatchedUtf8Scan(qsizetype batchBytes, unsigned threads)
-    : batchBytes_(batchBytes), threads_(threads), seen_(std::make_unique<Seen>())
+Utf8Lines DistinctUtf8Lines::take()
+{
+    starts_ = {};
+    index_ = {};
+    return std::exchange(lines_, {});
+}
+
+BatchedUtf8Scan::BatchedUtf8Scan(qsizetype batchBytes, unsigned threads) : batchBytes_(batchBytes), threads_(threads)
 {}
 
 BatchedUtf8Scan::~BatchedUtf8Scan() = default;
@@ -781,16 +777,17 @@ void BatchedUtf8Scan::scanBatch()
     const Utf8Lists found =
         scanUtf8({std::string_view(batch_.constData(), std::size_t(batch_.size()))}, threads_).value();
     batch_.clear();
-    seen_->good.appendNew(lists_.good, found.good);
-    seen_->bad.appendNew(lists_.bad, found.bad);
+    for (std::string_view entry : found.good.entries())
+        good_.add(entry);
+    for (std::string_view entry : found.bad.entries())
+        bad_.add(entry);
 }
 
 Utf8Lists BatchedUtf8Scan::finish()
 {
     if (!batch_.isEmpty())
         scanBatch();
-    seen_ = std::make_unique<Seen>();
-    return std::move(lists_);
+    return {good_.take(), bad_.take()};
 }
 
 ScannedLists scanTextOnEveryCore(QStringView text, const std::function<bool()>& shouldStop,

@@ -4,6 +4,8 @@
 // the texts joined by spaces.
 #pragma once
 
+#include "core/extraction/AddressIndex.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -41,6 +43,20 @@ struct Utf8Lists {
     Utf8Lines bad;
 };
 
+// Lines that grow by the entries they do not hold yet, in order, with the index that tells.
+class DistinctUtf8Lines
+{
+public:
+    // Appends the entry unless an equal one is there; true when it was appended.
+    bool add(std::string_view entry);
+    Utf8Lines take();
+
+private:
+    Utf8Lines lines_;
+    LargeArray<std::size_t> starts_; // where each entry begins in the lines
+    AddressIndex index_;
+};
+
 // Scans the texts as one text in which they follow each other separated by spaces; nullopt when
 // one of them is not valid UTF-8 (as isValidUtf8() judges), which the scan checks as it goes.
 // threads 0 means one per core.
@@ -70,10 +86,8 @@ private:
     unsigned threads_;
     QByteArray batch_;
     std::size_t added_ = 0;
-    Utf8Lists lists_;
-    // Where the entries of the lists begin, and an index over them.
-    struct Seen;
-    std::unique_ptr<Seen> seen_;
+    DistinctUtf8Lines good_;
+    DistinctUtf8Lines bad_;
 };
 
 // The good and the bad list of a scan of UTF-16 text.
