@@ -4,7 +4,8 @@
 # alternately, best of RUNS, then once more under /usr/bin/time for its peak memory. The machine's
 # load is printed before and after. The inputs are written once into the build folder's peers/.
 # Usage: bench/compare-peers.sh [RUNS]   (environment: QV_BENCH_BUILD, the Release build folder;
-# QV_BENCH_BASELINE, the bin/ folder of another build, such as an older one, timed alongside;
+# QV_BENCH_BASELINE, the bin/ folder of another build, such as an older one, timed alongside where
+# it has the program;
 # QV_BENCH_TMP, a folder on tmpfs for the drafts, /dev/shm when there is one)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -324,12 +325,12 @@ for ((i = 0; i < runs; i++)); do
 done
 echo "2,000 drafts (100,000 addresses, batches of 50) in $tmp:"
 printf '  quorvik %s drafts/s' "$(drafts_of "$bin/bench-batch-creation")"
-[ -n "$baseline" ] && printf ', baseline %s drafts/s' "$(drafts_of "$baseline/bench-batch-creation")"
+[ -x "$baseline/bench-batch-creation" ] && printf ', baseline %s drafts/s' "$(drafts_of "$baseline/bench-batch-creation")"
 awk -v s="$(best "${python_drafts[@]}")" 'BEGIN { printf ", python3 email.mime + mailbox %.0f drafts/s\n", 2000 / s }'
 
 echo "a pane's Clean, 20 MB (bench-pane-clean, best of $runs):"
 QT_QPA_PLATFORM=offscreen "$bin/bench-pane-clean" 20000000 "$runs" 2>/dev/null | sed -n 's/^/  /; /scanner alone\|clean to\|after a key/p'
-if [ -n "$baseline" ]; then
+if [ -x "$baseline/bench-pane-clean" ]; then
   echo "  baseline:"
   QT_QPA_PLATFORM=offscreen "$baseline/bench-pane-clean" 20000000 "$runs" 2>/dev/null | sed -n 's/^/  /; /scanner alone\|clean to\|after a key/p'
 fi
