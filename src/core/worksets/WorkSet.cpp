@@ -98,6 +98,10 @@ QString writeCleanedWorkSet(const QByteArray& nativePath, const extraction::Utf8
 {
     WorkSet set = cleanedWorkSet({});
     set.drafts = drafts;
+    // Opening the set selects the sender its drafts were made from (no sender would clear the
+    // window's choice).
+    if (!drafts.isEmpty())
+        set.fromEmail = drafts.sender;
     const std::string_view text(addresses.lines.constData(), std::size_t(addresses.lines.size()));
     platform::KeyedArchiver archiver;
     encode(archiver, set, [&](platform::KeyedArchiver& archiver) {

@@ -50,13 +50,13 @@ WorkSetReading readWorkSet(const QByteArray& bytes);
 
 // The set of a main pane whose text was cleaned into the address list: the list one address per
 // line, as the pane shows it, and not dirty. The texts of the filter pane and the message are
-// empty, and no batch size (index -1), recipient field (tag 0) or sender is chosen, so that
-// opening it leaves those settings of the window as they are.
+// empty, and no batch size (index -1) or recipient field (tag 0) is chosen, so that opening it
+// leaves those settings of the window as they are; no sender is chosen either.
 WorkSet cleanedWorkSet(const QStringList& addresses);
 
 // Writes archiveWorkSet(cleanedWorkSet(addresses.list())) to the file as platform::writeFilePieces()
 // does, from the lines as they are and without holding the file's bytes whole; the reason when it
 // cannot be written.
-// With drafts, the set also holds the drafts made from it.
+// With drafts, the set also holds the drafts made from it, and their sender as its own.
 QString writeCleanedWorkSet(const QByteArray& nativePath, const extraction::Utf8Lines& addresses,
                             const DraftRun& drafts = {});

@@ -219,6 +219,7 @@ TEST(WorkSetTest, CleanedSetFromLinesIsTheSameFile)
     const WorkSetReading reading = readWorkSet(file.readAll());
     WorkSet expected = cleanedWorkSet(cases[2]);
     expected.drafts = drafts;
+    expected.fromEmail = drafts.sender; // opening the set selects the sender of its drafts
     EXPECT_EQ(reading.set, expected);
 }
 
