@@ -217,6 +217,7 @@ Prüfen Sie das Konto unter Bearbeiten ▸ Einstellungen … (die Einstellungen 
     <message id="creationStoppedWhere"><source>creationStoppedWhere</source><translation>Die erstellten Entwürfe bleiben erhalten. Die nächste Gruppe, die keinen Entwurf bekam, beginnt mit %1.</translation></message>
     <!-- Send Drafts -->
     <message id="main.sendDrafts"><source>main.sendDrafts</source><translation>Entwürfe &amp;senden …</translation></message>
+    <message id="sendDrafts.windowTitle"><source>sendDrafts.windowTitle</source><translation>Entwürfe senden</translation></message>
     <message id="sendDrafts.title"><source>sendDrafts.title</source><translation>Die Entwürfe des letzten „Nachrichten erstellen“ senden</translation></message>
     <message id="sendDrafts.account"><source>sendDrafts.account</source><translation>Konto: %1 – gesendet über %2</translation></message>
     <message id="sendDrafts.subject"><source>sendDrafts.subject</source><translation>Betreff</translation></message>
@@ -384,6 +385,7 @@ Die übrigen Einstellungen sind gesichert, und das eingegebene Passwort gilt, bi
     <message id="Bcc"><source>Bcc</source><translation>Bcc</translation></message>
     <message id="Messa&amp;ge…"><source>Messa&amp;ge…</source><translation>Nachrich&amp;t …</translation></message>
     <message id="&amp;Send Drafts…"><source>&amp;Send Drafts…</source><translation>Entwürfe &amp;senden …</translation></message>
+    <message id="Send Drafts"><source>Send Drafts</source><translation>Entwürfe senden</translation></message>
     <message id="Send the drafts of the last Create Messages"><source>Send the drafts of the last Create Messages</source><translation>Die Entwürfe des letzten „Nachrichten erstellen“ senden</translation></message>
     <message id="Subject"><source>Subject</source><translation>Betreff</translation></message>
     <message id="Recipients"><source>Recipients</source><translation>Empfänger</translation></message>

@@ -216,6 +216,7 @@ Check the account in Edit ▸ Preferences… (the settings are kept in %2), then
     <message id="creationStoppedWhere"><source>creationStoppedWhere</source><translation>The drafts made are kept. The next batch, which got no draft, begins with %1.</translation></message>
     <!-- Send Drafts -->
     <message id="main.sendDrafts"><source>main.sendDrafts</source><translation>&amp;Send Drafts…</translation></message>
+    <message id="sendDrafts.windowTitle"><source>sendDrafts.windowTitle</source><translation>Send Drafts</translation></message>
     <message id="sendDrafts.title"><source>sendDrafts.title</source><translation>Send the drafts of the last Create Messages</translation></message>
     <message id="sendDrafts.account"><source>sendDrafts.account</source><translation>Account: %1 — sent through %2</translation></message>
     <message id="sendDrafts.subject"><source>sendDrafts.subject</source><translation>Subject</translation></message>
