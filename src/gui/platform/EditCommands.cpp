@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -85,7 +87,10 @@ EditCommands::EditCommands(const std::array<QAction*, commandCount>& actions, QO
         if (action)
             connect(action, &QAction::triggered, this, [this, command] { carryOut(Command(command)); });
     }
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { watch(now); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!qobject_cast<QMenuBar*>(now) && !qobject_cast<QMenu*>(now))
+            watch(now);
+    });
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &EditCommands::update);
     watch(QApplication::focusWidget());
 }
@@ -137,7 +142,7 @@ void EditCommands::carryOut(Command command)
     if (windowCan(command))
         command == Undo ? windowUndo_->undo() : windowUndo_->redo();
     else
-        perform(QApplication::focusWidget(), command);
+        perform(target_, command);
 }
 
 bool EditCommands::eventFilter(QObject* watched, QEvent* event)
@@ -154,10 +159,9 @@ bool EditCommands::eventFilter(QObject* watched, QEvent* event)
 
 void EditCommands::update()
 {
-    QWidget* focus = QApplication::focusWidget();
     for (int command = 0; command < commandCount; ++command)
         if (actions_[command])
-            actions_[command]->setEnabled(windowCan(Command(command)) || canPerform(focus, Command(command)));
+            actions_[command]->setEnabled(windowCan(Command(command)) || canPerform(target_, Command(command)));
 }
 
 void EditCommands::watch(QWidget* focus)
@@ -165,6 +169,7 @@ void EditCommands::watch(QWidget* focus)
     for (const QMetaObject::Connection& connection : std::as_const(watched_))
         disconnect(connection);
     watched_.clear();
+    target_ = focus;
 
     // What the focus widget can do changes with its text, its undo history and its selection. The
     // document is watched rather than the view, whose signals are held back while the program

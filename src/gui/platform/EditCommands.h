@@ -1,5 +1,6 @@
 // The Edit menu's commands (Undo, Redo, Cut, Copy, Paste, Select All), sent to the widget with the
-// keyboard focus as a menu sends them along its responder chain: each action is enabled exactly
+// keyboard focus as a menu sends them along its responder chain (the menu bar, which takes the focus
+// while Alt and the keys walk it, passes them on to the widget it took it from): each action is enabled exactly
 // while that widget can carry its command out, and a widget that has no such command (a pop-up,
 // a button) gets none.
 #pragma once
@@ -50,6 +51,9 @@ private:
     bool windowCan(Command command) const;
 
     std::array<QPointer<QAction>, commandCount> actions_;
+    // The widget the commands go to: the focus widget, or the one the menu bar took the focus from
+    // while it is walked with the keys.
+    QPointer<QWidget> target_;
     QList<QMetaObject::Connection> watched_;
     QPointer<QUndoStack> windowUndo_;
 };

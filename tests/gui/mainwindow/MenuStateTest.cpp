@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -102,6 +103,23 @@ TEST_F(MenuStateTest, EditCommandsFollowTheFocusedWidget)
     for (const char* name : {"actionUndo", "actionRedo", "actionCut", "actionCopy", "actionPaste", "actionSelectAll"})
         action(name)->trigger();
     EXPECT_EQ(warnings.count(), 0) << "a command the pop-up lacks is not sent to it";
+}
+
+// Alt and a menu's letter give the menu bar the focus while the keys walk it: the Edit commands
+// still act on the pane the focus came from.
+TEST_F(MenuStateTest, EditCommandsStayWithTheWidgetTheMenuBarTookTheFocusFrom)
+{
+    QPlainTextEdit* text = ui.controller->mainContent()->content();
+    text->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return text->hasFocus(); }));
+    QTest::keyClicks(text, "ab@cd.test");
+    auto* bar = ui.window->findChild<QMenuBar*>();
+    ASSERT_TRUE(bar);
+    bar->setFocus(Qt::MenuBarFocusReason);
+    ASSERT_TRUE(waitUntil([&] { return bar->hasFocus(); }));
+    EXPECT_EQ(editState(), (EditState{true, false, false, true, true}));
+    action("actionUndo")->trigger();
+    EXPECT_EQ(text->toPlainText(), "");
 }
 
 TEST_F(MenuStateTest, CleanCommandsFollowTheCleanButtonsAndTheFilterPane)
