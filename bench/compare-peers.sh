@@ -241,10 +241,10 @@ EOF
 # seconds, best
 source "$root/bench/timing.sh"
 
-# Peak resident memory of one run, in MB (MiB).
+# Peak resident memory of one run, in MB (10^6 bytes, as the inputs' sizes are given).
 peak() {
   /usr/bin/time -f %M -o "$work/time" "$@" >/dev/null
-  awk '{ printf "%.0f", $1 / 1024 }' "$work/time"
+  awk '{ printf "%.0f", $1 * 1024 / 1e6 }' "$work/time"
 }
 megabytes() { stat -c %s "$@" | awk '{ s += $1 } END { printf "%.1f", s / 1e6 }'; }
 
@@ -288,6 +288,8 @@ for n in 1m 4m; do
   row "filter $n / $n (remove)" "$bin/quorvik-extract" --filter "$filter" "$main" -- \
     bash -c 'LC_ALL=C sort "$0" >"$2.a" & LC_ALL=C sort "$1" >"$2.b"; wait; LC_ALL=C comm -23 "$2.a" "$2.b"' \
     "$main" "$filter" "$work/sorted"
+  awk -v m="$row_peak" -v f="$(stat -c %s "$main" "$filter" | awk '{ s += $1 } END { print s }')" \
+    'BEGIN { printf "  quorvik: peak %.2f x the two inputs\n", m * 1e6 / f }'
 done
 
 "$bin/quorvik-extract" --save-set "$work/set.qvdc" "$data/l1m.main" >/dev/null
@@ -311,7 +313,7 @@ awk -v x="$xml" -v s="$row_best" 'BEGIN { printf "  quorvik: %.0f MB of XML per 
 
 echo "an mbox of 100,000 messages, $(megabytes "$data/box.mbox") MB; peer: python3 mailbox.mbox + email"
 row "mbox as a document" "$bin/quorvik-extract" "$data/box.mbox" -- python3 "$data/mbox.py" "$data/box.mbox"
-awk -v m="$row_peak" -v f="$(stat -c %s "$data/box.mbox")" 'BEGIN { printf "  quorvik: peak %.2f x the file\n", m * 1048576 / f }'
+awk -v m="$row_peak" -v f="$(stat -c %s "$data/box.mbox")" 'BEGIN { printf "  quorvik: peak %.2f x the file\n", m * 1e6 / f }'
 
 # Drafts: the benchmark's own figure (best of its repetitions) beside Python's time for the same.
 drafts_of() {
