@@ -24,8 +24,8 @@ std::size_t blocksOf(std::size_t count)
     return (count + block - 1) / block;
 }
 
-template <class Unit>
-std::vector<std::uint32_t> hashesOf(const Views<Unit>& list, platform::Workers& workers)
+template <class List>
+std::vector<std::uint32_t> hashesOf(const List& list, platform::Workers& workers)
 {
     std::vector<std::uint32_t> hashes(list.size());
     workers.forEach(blocksOf(list.size()), [&](std::size_t b, unsigned) {
@@ -35,27 +35,37 @@ std::vector<std::uint32_t> hashesOf(const Views<Unit>& list, platform::Workers& 
     return hashes;
 }
 
-// The distinct entries of a list, in one index per share of the hash values.
+// Where entry i of a list lies, for fetching it ahead of a lookup.
 template <class Unit>
+const void* placeOf(const Views<Unit>& list, std::size_t i)
+{
+    return &list[i];
+}
+
+// The distinct entries of a list (its views, or LineStarts), in one index per share of the hash
+// values.
+template <class List>
 class SharedIndex
 {
 public:
-    SharedIndex(const Views<Unit>& list, platform::Workers& workers)
-        : list_(list), hashes_(hashesOf(list, workers)), indexes_(list.size() < block ? 1 : workers.count())
+    SharedIndex(const List& list, platform::Workers& workers)
+        : list_(list), indexes_(list.size() < block ? 1 : workers.count())
     {
+        // The hashes serve only the building: the lookups that follow hash their own texts.
+        const std::vector<std::uint32_t> hashes = hashesOf(list, workers);
         workers.forEach(indexes_.size(), [&](std::size_t share, unsigned) {
             std::size_t count = 0;
-            for (std::uint32_t hash : hashes_)
+            for (std::uint32_t hash : hashes)
                 count += shareOf(hash) == share;
             extraction::AddressIndex& index = indexes_[share];
             index.reserve(count);
             const auto entryAt = [this](std::uint32_t i) { return list_[i]; };
             extraction::FilingQueue<std::uint32_t> queue;
-            const auto file = [&](std::uint32_t i) { index.insert(list_[i], hashes_[i], i, entryAt); };
+            const auto file = [&](std::uint32_t i) { index.insert(list_[i], hashes[i], i, entryAt); };
             for (std::size_t i = 0; i < list_.size(); ++i) {
-                if (shareOf(hashes_[i]) != share)
+                if (shareOf(hashes[i]) != share)
                     continue;
-                __builtin_prefetch(index.slotAddress(hashes_[i]), 1);
+                __builtin_prefetch(index.slotAddress(hashes[i]), 1);
                 queue.push(std::uint32_t(i), file);
             }
             queue.flush(file);
@@ -63,14 +73,14 @@ public:
     }
 
     const extraction::AddressIndex& indexFor(std::uint32_t hash) const { return indexes_[shareOf(hash)]; }
-    std::basic_string_view<Unit> entry(std::uint32_t i) const { return list_[i]; }
+    auto entry(std::uint32_t i) const { return list_[i]; }
 
     // A lookup reads the slot, then the entry it names, then the entry's text: the caller fetches
     // each ahead of the lookup, once what names it has arrived.
     const void* entryAddress(std::uint32_t hash) const
     {
         const std::uint32_t e = indexFor(hash).firstMatch(hash);
-        return e ? &list_[e - 1] : nullptr;
+        return e ? placeOf(list_, e - 1) : nullptr;
     }
     const void* textAddress(std::uint32_t hash) const
     {
@@ -81,8 +91,7 @@ public:
 private:
     std::size_t shareOf(std::uint32_t hash) const { return std::size_t((std::uint64_t(hash) * indexes_.size()) >> 32); }
 
-    const Views<Unit>& list_;
-    std::vector<std::uint32_t> hashes_;
+    const List& list_;
     std::vector<extraction::AddressIndex> indexes_;
 };
 
@@ -144,41 +153,63 @@ public:
         }
     }
 
-    // All the entries.
-    Views<char> entries(platform::Workers& workers) const
-    {
-        Views<char> entries(size());
-        workers.forEach(blocks(), [&](std::size_t k, unsigned) {
-            forEachIn(k, [&entries](std::size_t i, std::string_view entry) { entries[i] = entry; });
-        });
-        return entries;
-    }
-
 private:
+    friend class LineStarts;
+
     static constexpr std::size_t pieceBytes = std::size_t(1) << 20;
     std::string_view bytes_;
     std::vector<std::size_t> starts_; // of each piece, and the end
     std::vector<std::size_t> firsts_; // the number of each piece's first line, and the count
 };
 
+// The lines by number, as where each starts: half the room of their views, for the list that is
+// indexed and held while the other is looked up.
+class LineStarts
+{
+public:
+    LineStarts(const LinePieces& pieces, platform::Workers& workers)
+        : bytes_(pieces.bytes_), starts_(pieces.size() + 1, bytes_.size())
+    {
+        workers.forEach(pieces.blocks(), [&](std::size_t k, unsigned) {
+            pieces.forEachIn(k, [&](std::size_t i, std::string_view line) {
+                starts_[i] = std::size_t(line.data() - bytes_.data());
+            });
+        });
+    }
+
+    std::size_t size() const { return starts_.size() - 1; }
+    // The line without its line feed.
+    std::string_view operator[](std::size_t i) const
+    {
+        return bytes_.substr(starts_[i], starts_[i + 1] - 1 - starts_[i]);
+    }
+
+private:
+    friend const void* placeOf(const LineStarts& list, std::size_t i) { return &list.starts_[i]; }
+
+    std::string_view bytes_;
+    std::vector<std::size_t> starts_; // of each line, and the end of the last
+};
+
 // For each entry of the looked-up list, the number + 1 of the equal entry of the indexed one, or
 // 0. The index's slots, then the entries they name, then their texts are fetched a few lookups
 // ahead of their use.
-template <class Unit, class Looked>
-std::vector<std::uint32_t> matchesOf(const SharedIndex<Unit>& index, const Looked& looked, platform::Workers& workers)
+template <class List, class Looked>
+std::vector<std::uint32_t> matchesOf(const SharedIndex<List>& index, const Looked& looked, platform::Workers& workers)
 {
     const auto entryAt = [&index](std::uint32_t i) { return index.entry(i); };
     std::vector<std::uint32_t> found(looked.size());
     workers.forEach(looked.blocks(), [&](std::size_t b, unsigned) {
+        using Text = decltype(index.entry(0));
         struct Pending {
-            std::basic_string_view<Unit> text;
+            Text text;
             std::uint32_t i, hash;
         };
         extraction::FilingQueue<Pending> queue;
         const auto file = [&](const Pending& p) {
             found[p.i] = std::uint32_t(index.indexFor(p.hash).find(p.text, p.hash, entryAt) + 1);
         };
-        looked.forEachIn(b, [&](std::size_t i, std::basic_string_view<Unit> text) {
+        looked.forEachIn(b, [&](std::size_t i, Text text) {
             const std::uint32_t hash = extraction::hashText(text);
             __builtin_prefetch(index.indexFor(hash).slotAddress(hash));
             queue.push({text, std::uint32_t(i), hash}, file);
@@ -194,11 +225,11 @@ std::vector<std::uint32_t> matchesOf(const SharedIndex<Unit>& index, const Looke
 
 // The matches of the looked-up list's entries in the indexed list (numbers + 1, or 0); in keep
 // mode, where the filter list is looked up, only the first of equal filter entries keeps its match.
-template <class Unit, class Looked>
-std::vector<std::uint32_t> matchesFor(const Views<Unit>& indexed, const Looked& looked, FilterMode mode,
+template <class List, class Looked>
+std::vector<std::uint32_t> matchesFor(const List& indexed, const Looked& looked, FilterMode mode,
                                       platform::Workers& workers)
 {
-    std::vector<std::uint32_t> found = matchesOf(SharedIndex<Unit>(indexed, workers), looked, workers);
+    std::vector<std::uint32_t> found = matchesOf(SharedIndex<List>(indexed, workers), looked, workers);
     if (mode == FilterMode::Keep) {
         std::vector<bool> kept(indexed.size(), false);
         for (std::uint32_t& match : found) {
@@ -249,7 +280,7 @@ extraction::Utf8Lines filterLines(const extraction::Utf8Lines& mainList, const e
     platform::Workers workers(0);
     const LinePieces looked(mode == FilterMode::Remove ? mainList : filterList, workers);
     const std::vector<std::uint32_t> found =
-        matchesFor(LinePieces(mode == FilterMode::Remove ? filterList : mainList, workers).entries(workers), looked,
+        matchesFor(LineStarts(LinePieces(mode == FilterMode::Remove ? filterList : mainList, workers), workers), looked,
                    mode, workers);
     // The lines that stay, piece by piece: each piece's bytes counted, then copied to their place.
     const std::size_t pieces = looked.blocks();
