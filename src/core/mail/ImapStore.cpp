@@ -218,6 +218,28 @@ public:
     {
         return finish(send({command}), untagged);
     }
+    // Runs a command that ends in a string argument (a mailbox's name, a header's value), quoted
+    // or as a literal.
+    ImapResponse runWith(const QByteArray& command, const QByteArray& argument, const Untagged& untagged = {})
+    {
+        QByteArrayList text{command + ' '};
+        QByteArrayList literals;
+        addArgument(text, literals, argument);
+        return finish(send(text, literals), untagged);
+    }
+    // Sends an APPEND of the message with the flags to the mailbox; its tag. The answer, when the
+    // server gave it before the message went, is put into early.
+    QByteArray sendAppend(const QByteArray& mailbox, const QByteArray& flags, const QByteArray& message,
+                          ImapResponse* early)
+    {
+        QByteArrayList text{"APPEND "};
+        QByteArrayList literals;
+        addArgument(text, literals, mailbox);
+        text.last() += " (" + flags + ") ";
+        literals.append(message);
+        text.append(QByteArray());
+        return send(text, literals, early);
+    }
 
     // The error of a command the server refused, with its answer.
     QString refusal(const ImapResponse& answer, const QByteArray& command) const
@@ -572,10 +594,7 @@ QByteArray ImapStore::draftsMailbox()
                                         [&](const ImapMailbox& mailbox) { return mailbox.levels() == path; });
         if (exists)
             continue;
-        QByteArrayList text{"CREATE "};
-        QByteArrayList literals;
-        addArgument(text, literals, name);
-        const ImapResponse made = imap.finish(imap.send(text, literals));
+        const ImapResponse made = imap.runWith("CREATE", name);
         if (made.status != "OK" && !made.code.toUpper().startsWith("ALREADYEXISTS"))
             imap.refused(made, "CREATE " + name);
     }
@@ -592,10 +611,7 @@ void ImapStore::markDeleted(const QByteArray& mailbox, const QStringList& uids)
         return;
     std::sort(numbers.begin(), numbers.end());
     Session& imap = *session_;
-    QByteArrayList text{"SELECT "};
-    QByteArrayList literals;
-    addArgument(text, literals, mailbox);
-    imap.expectOk(imap.finish(imap.send(text, literals)), "SELECT " + mailbox);
+    imap.expectOk(imap.runWith("SELECT", mailbox), "SELECT " + mailbox);
     const QByteArray command = "UID STORE " + uidSet(numbers) + " +FLAGS.SILENT (\\Deleted)";
     imap.expectOk(imap.run(command), command);
 }
@@ -623,14 +639,8 @@ void ImapStore::appendDrafts(QList<Draft>& drafts)
             while (next < drafts.size() || !waiting.empty()) {
                 while (next < drafts.size() && qsizetype(waiting.size()) < appendsInFlight &&
                        (waiting.empty() || imap.nonSynchronizing(drafts.at(next).message.size()))) {
-                    QByteArrayList text{"APPEND "};
-                    QByteArrayList literals;
-                    addArgument(text, literals, mailbox);
-                    text.last() += " (\\Draft \\Seen) ";
-                    literals.append(drafts.at(next).message);
-                    text.append(QByteArray());
                     ImapResponse early;
-                    const QByteArray tag = imap.send(text, literals, &early);
+                    const QByteArray tag = imap.sendAppend(mailbox, "\\Draft \\Seen", drafts.at(next).message, &early);
                     if (early.tag == tag)
                         answered(next, early);
                     else
@@ -697,12 +707,7 @@ QMap<QString, ImapStore::StoredMessage> ImapStore::draftsWithMessageIds(const QS
         Session& imap = session();
         streamedMessage(0);
         const QByteArray mailbox = draftsMailbox();
-        {
-            QByteArrayList text{"EXAMINE "};
-            QByteArrayList literals;
-            addArgument(text, literals, mailbox);
-            imap.expectOk(imap.finish(imap.send(text, literals)), "EXAMINE " + mailbox);
-        }
+        imap.expectOk(imap.runWith("EXAMINE", mailbox), "EXAMINE " + mailbox);
         const auto searched = [](QList<quint32>& uids) {
             return [&uids](const ImapResponse& answer) {
                 if (!answer.items.isEmpty() && answer.items.first().isAtom("SEARCH"))
@@ -714,12 +719,9 @@ QMap<QString, ImapStore::StoredMessage> ImapStore::draftsWithMessageIds(const QS
         constexpr qsizetype searchedOneByOne = 8;
         QList<quint32> candidates;
         if (messageIds.size() <= searchedOneByOne) {
-            for (const QString& id : messageIds) {
-                QByteArrayList text{"UID SEARCH UNDELETED HEADER Message-ID "};
-                QByteArrayList literals;
-                addArgument(text, literals, id.toUtf8());
-                imap.expectOk(imap.finish(imap.send(text, literals), searched(candidates)), "UID SEARCH");
-            }
+            for (const QString& id : messageIds)
+                imap.expectOk(imap.runWith("UID SEARCH UNDELETED HEADER Message-ID", id.toUtf8(), searched(candidates)),
+                              "UID SEARCH");
         } else {
             QList<quint32> all;
             imap.expectOk(imap.run("UID SEARCH UNDELETED", searched(all)), "UID SEARCH UNDELETED");
@@ -766,14 +768,8 @@ void ImapStore::fileSent(const QByteArray& message)
         Session& imap = session();
         streamedMessage(0);
         const QByteArray mailbox = sentMailbox();
-        QByteArrayList text{"APPEND "};
-        QByteArrayList literals;
-        addArgument(text, literals, mailbox);
-        text.last() += " (\\Seen) ";
-        literals.append(message);
-        text.append(QByteArray());
         ImapResponse answer;
-        const QByteArray tag = imap.send(text, literals, &answer);
+        const QByteArray tag = imap.sendAppend(mailbox, "\\Seen", message, &answer);
         if (answer.tag != tag)
             answer = imap.finish(tag);
         imap.expectOk(answer, "APPEND to " + mailbox);
