@@ -10,7 +10,6 @@
 #include <QCryptographicHash>
 
 namespace platform {
-namespace {
 
 QByteArray withCrLf(const QByteArray& message)
 {
@@ -26,6 +25,8 @@ QByteArray withCrLf(const QByteArray& message)
     }
     return lines;
 }
+
+namespace {
 
 // Whether the line starts the field of that name (letter case aside).
 bool startsField(QByteArrayView line, QByteArrayView name)

@@ -25,6 +25,9 @@ StoredDraft readStoredDraft(const QByteArray& draft);
 // The Message-ID of a message's header, without its angle brackets; empty when it has none.
 QString messageIdOf(const QByteArray& header);
 
+// The message with every line ending in CR LF, whatever ends it had.
+QByteArray withCrLf(const QByteArray& message);
+
 // The message without its Bcc fields (with their continuation lines), every line ending in CR LF.
 QByteArray withoutBcc(const QByteArray& message);
 

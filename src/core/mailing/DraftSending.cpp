@@ -62,13 +62,13 @@ public:
         if (imap_) {
             const auto drafts = imap_->draftsWithMessageIds(messageIds);
             for (auto it = drafts.begin(); it != drafts.end(); ++it)
-                found.insert(it.key(), {withCrLf(it->message), {}, it->uid});
+                found.insert(it.key(), {platform::withCrLf(it->message), {}, it->uid});
             return found;
         }
         named([&] {
             const auto drafts = maildir().draftsWithMessageIds(messageIds);
             for (auto it = drafts.begin(); it != drafts.end(); ++it)
-                found.insert(it.key(), {withCrLf(it->message), it->path, 0});
+                found.insert(it.key(), {platform::withCrLf(it->message), it->path, 0});
         });
         return found;
     }
@@ -89,10 +89,6 @@ public:
     }
 
 private:
-    static QByteArray withCrLf(const QByteArray& message)
-    {
-        return QByteArray(message).replace("\r\n", "\n").replace("\n", "\r\n");
-    }
     platform::MaildirStore maildir() const { return platform::MaildirStore(account_.path, account_.draftsMailbox); }
     // Maildir failures name the folder; the account is named too.
     template <typename Call>
@@ -191,18 +187,21 @@ void SendLog::record(const QString& messageId, State state)
     states_.insert(messageId, state);
 }
 
+bool DraftStatus::sendable() const
+{
+    return (state == DraftState::Present || state == DraftState::Edited) && problem.isEmpty();
+}
+
 qsizetype DraftsOverview::messagesToSend() const
 {
-    return std::count_if(drafts.begin(), drafts.end(), [](const DraftStatus& draft) {
-        return (draft.state == DraftState::Present || draft.state == DraftState::Edited) && draft.problem.isEmpty();
-    });
+    return std::count_if(drafts.begin(), drafts.end(), [](const DraftStatus& draft) { return draft.sendable(); });
 }
 
 qsizetype DraftsOverview::recipientsToSend() const
 {
     qsizetype recipients = 0;
     for (const DraftStatus& draft : drafts)
-        if ((draft.state == DraftState::Present || draft.state == DraftState::Edited) && draft.problem.isEmpty())
+        if (draft.sendable())
             recipients += draft.recipients;
     return recipients;
 }

@@ -67,6 +67,9 @@ struct DraftStatus {
     qsizetype recipients = 0;
     QString subject;
     QString problem; // why a draft that is there cannot be sent (no recipient, a bad address)
+
+    // Whether a run sends it: in Drafts, and readable as a message to send.
+    bool sendable() const;
 };
 
 struct DraftsOverview {
